@@ -16,17 +16,17 @@ int PurgeOldFiles(const char* directory, const char* extension, int64_t age_seco
   const int64_t limit = now - age_seconds;
 
   std::string dir = directory[0] != '\0' ? directory : ".";
-  std::vector<platform::FilesEntry> entries;
-  if (!platform::FilesListDirectory(dir, &entries)) return 0;
-  if (!platform::FilesEndsInSeparator(dir)) dir += platform::kFilesSeparator;
+  std::vector<qz::platform::FilesEntry> entries;
+  if (!qz::platform::FilesListDirectory(dir, &entries)) return 0;
+  if (!qz::platform::FilesEndsInSeparator(dir)) dir += qz::platform::kFilesSeparator;
 
   const size_t ext_len = std::strlen(extension);
   int count = 0;
-  for (const platform::FilesEntry& e : entries) {
+  for (const qz::platform::FilesEntry& e : entries) {
     if (!e.regular || e.name.size() < ext_len) continue;
     if (e.name.compare(e.name.size() - ext_len, ext_len, extension) != 0) continue;
     if (e.modified_seconds >= limit) continue;
-    platform::FilesRemove(dir + e.name);
+    qz::platform::FilesRemove(dir + e.name);
     ++count;
   }
   return count;

@@ -3,14 +3,14 @@
 #include <chrono>
 #include <ctime>
 
+#include "runtime/platform/clock.h"
+
 TimeSnapshot TimeNow() {
   TimeSnapshot now;
   now.wall_seconds = static_cast<int64_t>(
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
           .count());
-  now.tick_ms = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
+  now.tick_ms = qz::platform::TickCount();
   return now;
 }
 

@@ -7,7 +7,7 @@
 
 struct TimeSnapshot {
   int64_t wall_seconds = 0;  // seconds since the epoch
-  uint64_t tick_ms = 0;      // milliseconds of a monotonic clock
+  uint64_t tick_ms = 0;      // milliseconds since the system started
 };
 
 // Where the log and the purge take their time from; tests inject their own.

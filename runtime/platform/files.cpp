@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <utility>
 
-namespace platform {
+namespace qz::platform {
 
 namespace {
 
@@ -229,4 +229,4 @@ void FilesNamedLock::Unlock() {
   }
 }
 
-}  // namespace platform
+}  // namespace qz::platform

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace qz::platform {
 
 // The separator written into every path this library forms.
 constexpr char kFilesSeparator = '/';
@@ -106,4 +106,4 @@ class FilesNamedLock {
   bool held_ = false;
 };
 
-}  // namespace platform
+}  // namespace qz::platform
