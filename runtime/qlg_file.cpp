@@ -70,7 +70,10 @@ bool QlgHeader::IsValid() const {
 void QlgXor(uint8_t* data, size_t length, const char* text, size_t text_limit) {
   const size_t n = text != nullptr ? strnlen(text, text_limit) : 0;
   if (n == 0) return;
-  for (size_t i = 0; i < length; ++i) data[i] ^= static_cast<uint8_t>(text[i % n]);
+  for (size_t i = 0, j = 0; i < length; ++i) {
+    data[i] ^= static_cast<uint8_t>(text[j]);
+    if (++j == n) j = 0;
+  }
 }
 
 void QlgScrambleHeader(uint8_t bytes[kQlgHeaderSize], const std::string& key_text) {
