@@ -398,10 +398,9 @@ class QZ_API_EXPORT CVarneObluTraderSpi {
 ///    through the response callback);
 ///  - 1: the library's queue stayed full for 3 s; nothing was sent;
 ///  - -1: operation not provided, or a login refused locally;
-///  - -4: the session has no conditional-order permission;
 ///  - -5: operation not implemented by this library;
 ///  - -6: null record; -7: the session is not logged in and synchronised;
-///  - -8: price out of range.
+///  - 15: a login text field holds '|'.
 ///
 /// The request methods may be called from any program thread. Registration
 /// (RegisterSpi, LoadExtApi) is a plain pointer store: do it before Init, or
