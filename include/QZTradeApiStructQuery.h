@@ -44,8 +44,8 @@ static_assert(sizeof(CVarneObluQryInvestorPositionField) == 117, "CVarneObluQryI
 struct CVarneObluQryTradingAccountField {
   char BrokerID[11];
   char InvestorID[16];
-  char CurrencyID[4];
-  char QueryKind;       ///< Code character; not sent.
+  char CurrencyID[4];   ///< "RMB", "USD" or "HKD".
+  char QueryKind;       ///< Not sent.
 };
 static_assert(sizeof(CVarneObluQryTradingAccountField) == 32, "CVarneObluQryTradingAccountField: stated size is 32 bytes");
 
@@ -97,7 +97,7 @@ struct CVarneObluQryProductField {
 };
 static_assert(sizeof(CVarneObluQryProductField) == 82, "CVarneObluQryProductField: layout size is 82 bytes");
 
-/// Argument of `ReqQryInstrument`.
+/// Argument of `ReqQryInstrument`; the library answers it from the instruments loaded at login.
 struct CVarneObluQryInstrumentField {
   char InstrumentID[81];
   char ExchangeID[9];
@@ -178,7 +178,7 @@ struct CVarneObluQryAccountregisterField {
   char BrokerID[11];
   char AccountID[16];
   char BankID[9];
-  char CurrencyID[4];
+  char CurrencyID[4];  ///< "RMB", "USD" or "HKD".
 };
 static_assert(sizeof(CVarneObluQryAccountregisterField) == 40, "CVarneObluQryAccountregisterField: stated size is 40 bytes");
 
@@ -305,6 +305,7 @@ struct CVarneObluQryLockPositionField {
 static_assert(sizeof(CVarneObluQryLockPositionField) == 117, "CVarneObluQryLockPositionField: stated size is 117 bytes");
 
 /// Argument of `ReqQryFn6256`.
+/// The library reads the instrument code as the 81-byte text that starts at ExchangeID (ExchangeID and Reserved together).
 struct CVarneObluQryFn6256Field {
   char BrokerID[11];
   char ExchangeID[9];

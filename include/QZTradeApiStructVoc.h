@@ -223,7 +223,7 @@ static_assert(sizeof(CQZQryTradingAccountField) == 31, "CQZQryTradingAccountFiel
 struct CQZQryWithdrawReservedAccountField {
   char BrokerID[11];
   char InvestorID[16];
-  char Password[41];    ///< Secret: the library masks it in every log line.
+  char Password[41];    ///< Secret: the library masks it in every log line. Not sent; the query uses the login password.
   char CurrencyID[7];   ///< "RMB", "USD" or "HKD".
 };
 static_assert(sizeof(CQZQryWithdrawReservedAccountField) == 75, "CQZQryWithdrawReservedAccountField: layout size is 75 bytes");
@@ -232,7 +232,7 @@ static_assert(sizeof(CQZQryWithdrawReservedAccountField) == 75, "CQZQryWithdrawR
 struct CQZInputWithdrawReservedApplyField {
   char BrokerID[11];
   char InvestorID[16];
-  char Password[41];    ///< Secret: the library masks it in every log line. Funds password sent in the request header.
+  char Password[41];    ///< Secret: the library masks it in every log line. Funds password; sent with the request.
   double Amount;
   char Text1[41];
   char Text2[4];
@@ -245,7 +245,7 @@ static_assert(sizeof(CQZInputWithdrawReservedApplyField) == 136, "CQZInputWithdr
 struct CQZWithdrawReservedCancelField {
   char BrokerID[11];
   char InvestorID[16];
-  char Password[41];    ///< Secret: the library masks it in every log line. Funds password sent in the request header.
+  char Password[41];    ///< Secret: the library masks it in every log line. Funds password; sent with the request.
   int ApplyNo;
 };
 static_assert(sizeof(CQZWithdrawReservedCancelField) == 72, "CQZWithdrawReservedCancelField: stated size is 72 bytes");
@@ -254,7 +254,7 @@ static_assert(sizeof(CQZWithdrawReservedCancelField) == 72, "CQZWithdrawReserved
 struct CQZQryWithdrawReservedApplyField {
   char BrokerID[11];
   char InvestorID[16];
-  char Password[41];    ///< Secret: the library masks it in every log line. Funds password sent in the request header.
+  char Password[41];    ///< Secret: the library masks it in every log line. Funds password; sent with the request.
   char Text1[9];
   char Text2[11];
   int Number1;
@@ -371,7 +371,7 @@ struct CQZTradingNoticeField {
 };
 static_assert(sizeof(CQZTradingNoticeField) == 592, "CQZTradingNoticeField: layout size is 592 bytes");
 
-/// Answer of `OnRspQryUserProductUrl`: a copy of the data manager's user-product-URL record, Part 3.102.
+/// Product address record: answer of `OnRspQryUserProductUrl`.
 struct CQZUserProductUrlField {
   char BrokerID[11];
   char Text1[11];
