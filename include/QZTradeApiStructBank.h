@@ -29,7 +29,7 @@ struct CVarneObluBankTransferField {
   char BankAccount[41];
   char BankPassword[41];  ///< Secret: the library masks it in every log line.
   char AccountID[16];
-  char Password[41];      ///< Secret: the library masks it in every log line. Funds-account password.
+  char Password[41];      ///< Funds-account password. Secret: the library masks it in every log line.
   int Number3;
   int Number4;
   char UserID[16];
@@ -78,7 +78,7 @@ struct CVarneObluBankAccountQueryField {
   char BankAccount[41];
   char BankPassword[41];  ///< Secret: the library masks it in every log line.
   char AccountID[16];
-  char Password[41];      ///< Secret: the library masks it in every log line. Funds-account password.
+  char Password[41];      ///< Funds-account password. Secret: the library masks it in every log line.
   int Number3;
   int Number4;
   char UserID[16];
@@ -184,7 +184,7 @@ struct CVarneObluBankTransferNoticeField {
   char BankAccount[41];
   char BankPassword[41];   ///< Secret: the library masks it in every log line.
   char AccountID[16];
-  char Password[41];       ///< Secret: the library masks it in every log line. Funds-account password.
+  char Password[41];       ///< Funds-account password. Secret: the library masks it in every log line.
   int Number3;
   int Number4;
   char UserID[16];
@@ -234,7 +234,7 @@ struct CVarneObluBankAccountMoneyField {
   char BankAccount[41];
   char BankPassword[41];   ///< Secret: the library masks it in every log line.
   char AccountID[16];
-  char Password[41];       ///< Secret: the library masks it in every log line. Funds-account password.
+  char Password[41];       ///< Funds-account password. Secret: the library masks it in every log line.
   int Number3;
   int Number4;
   char UserID[16];

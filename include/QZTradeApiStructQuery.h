@@ -339,4 +339,7 @@ struct CVarneObluQryParkedOrderActionField {
 };
 static_assert(sizeof(CVarneObluQryParkedOrderActionField) == 36, "CVarneObluQryParkedOrderActionField: layout size is 36 bytes");
 
+// Records that share a layout keep their fields at the same offsets.
+static_assert(offsetof(CVarneObluQryFn6256Field, ExchangeID) == 11 && offsetof(CVarneObluQryFn6256Field, Reserved) + sizeof(CVarneObluQryFn6256Field::Reserved) - offsetof(CVarneObluQryFn6256Field, ExchangeID) == 81, "CVarneObluQryFn6256Field.ExchangeID..Reserved are read as one 81-byte text at offset 11");
+
 #endif  // QZ_TRADE_API_STRUCT_QUERY_H

@@ -59,8 +59,8 @@ static_assert(sizeof(CVarneObluUserLogoutField) == 27, "CVarneObluUserLogoutFiel
 struct CVarneObluUserPasswordUpdateField {
   char BrokerID[11];
   char UserID[16];       ///< Sent as the investor of the request.
-  char OldPassword[41];  ///< Secret: the library masks it in every log line. Current login password.
-  char NewPassword[41];  ///< Secret: the library masks it in every log line. Becomes the session's login password when the change succeeds.
+  char OldPassword[41];  ///< Current login password. Secret: the library masks it in every log line.
+  char NewPassword[41];  ///< Becomes the session's login password when the change succeeds. Secret: the library masks it in every log line.
 };
 static_assert(sizeof(CVarneObluUserPasswordUpdateField) == 109, "CVarneObluUserPasswordUpdateField: stated size is 109 bytes");
 
