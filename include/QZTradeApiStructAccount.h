@@ -24,14 +24,15 @@ struct CVarneObluInvestorField {
 };
 static_assert(sizeof(CVarneObluInvestorField) == 404, "CVarneObluInvestorField: stated size is 404 bytes");
 
-/// Rows of the trading-code table; answer of `OnRspQryTradingCode`.
+/// Trading code at an exchange: answer of `OnRspQryTradingCode`.
+/// ExchangeID and ClientIDType identify it.
 struct CVarneObluTradingCodeField {
   char InvestorID[16];
   char BrokerID[11];      ///< Filled from the login.
-  char ExchangeID[9];     ///< Exchange code; with `ClientIDType` the key of the trading-code table.
+  char ExchangeID[9];
   char ClientID[11];
   int Number1;
-  char ClientIDType;      ///< Kind of trading code; with `ExchangeID` the key of the table.
+  char ClientIDType;      ///< Kind of trading code.
   char ReservedTail[11];  ///< Reserved; the library leaves it empty.
 };
 static_assert(sizeof(CVarneObluTradingCodeField) == 64, "CVarneObluTradingCodeField: stated size is 64 bytes");
@@ -97,10 +98,11 @@ struct CVarneObluProductField {
 };
 static_assert(sizeof(CVarneObluProductField) == 248, "CVarneObluProductField: stated size is 248 bytes");
 
-/// Answer of `OnRspQryInstrument`; the public part of the instrument table's rows.
+/// Instrument: answer of `OnRspQryInstrument`.
+/// The library loads every instrument at login and answers the query from that list.
 struct CVarneObluInstrumentField {
-  char InstrumentID[81];          ///< Instrument code; key of the instrument table.
-  char ExchangeID[9];             ///< Exchange code (from the exchange table).
+  char InstrumentID[81];
+  char ExchangeID[9];
   char InstrumentName[21];
   char ExchangeInstrumentID[31];
   char ProductID[81];
@@ -136,7 +138,8 @@ struct CVarneObluInstrumentField {
 };
 static_assert(sizeof(CVarneObluInstrumentField) == 496, "CVarneObluInstrumentField: stated size is 496 bytes");
 
-/// Answer of `OnRspQryDepthMarketData`; a price that the answer leaves blank is the largest double.
+/// Market data snapshot: answer of `OnRspQryDepthMarketData`.
+/// A price that the answer leaves blank holds the largest double (DBL_MAX).
 struct CVarneObluDepthMarketDataField {
   char TradingDay[9];
   char InstrumentID[81];
@@ -185,13 +188,14 @@ struct CVarneObluDepthMarketDataField {
 };
 static_assert(sizeof(CVarneObluDepthMarketDataField) == 464, "CVarneObluDepthMarketDataField: stated size is 464 bytes");
 
-/// Answer of `OnRspQrySettlementInfo`.
+/// One section of a settlement statement: answer of `OnRspQrySettlementInfo`.
+/// A long statement arrives as several records in SequenceNo order; join their Content texts.
 struct CVarneObluSettlementInfoField {
   char TradingDay[9];   ///< The session's trading day.
   int SettlementID;
   char BrokerID[11];    ///< Filled from the login.
   char InvestorID[16];  ///< The logged-in user.
-  int SequenceNo;       ///< Part number of a statement split into several records.
+  int SequenceNo;       ///< Number of this section of the statement.
   char Content[504];
 };
 static_assert(sizeof(CVarneObluSettlementInfoField) == 552, "CVarneObluSettlementInfoField: stated size is 552 bytes");
@@ -201,7 +205,7 @@ struct CVarneObluInvestorPositionField {
   char InstrumentID[81];
   char BrokerID[11];       ///< Filled from the login.
   char InvestorID[16];     ///< The logged-in user.
-  char PositionDirection;  ///< Long or short code.
+  char PositionDirection;  ///< Long or short.
   char HedgeFlag;
   char Code1;
   int Number1;
@@ -245,7 +249,7 @@ struct CVarneObluInvestorPositionField {
 };
 static_assert(sizeof(CVarneObluInvestorPositionField) == 384, "CVarneObluInvestorPositionField: stated size is 384 bytes");
 
-/// Answer of `OnRspQryInvestorPositionDetail` and of the extension callback `OnRspQryInvestorOpenPosition`.
+/// Position detail: answer of `OnRspQryInvestorPositionDetail` and of the further-request callback `OnRspQryInvestorOpenPosition`.
 struct CVarneObluInvestorPositionDetailField {
   char InstrumentID[81];
   char BrokerID[11];      ///< Filled from the login.
@@ -276,9 +280,9 @@ struct CVarneObluInvestorPositionDetailField {
 };
 static_assert(sizeof(CVarneObluInvestorPositionDetailField) == 360, "CVarneObluInvestorPositionDetailField: stated size is 360 bytes");
 
-/// Answer of `OnRspQryInvestorPositionCombineDetail` and of the extension callback `OnRspQryInvestorOpenCombinePosition`; the legs of the data manager's open combinations.
+/// Leg of a combination position: answer of `OnRspQryInvestorPositionCombineDetail` and of the further-request callback `OnRspQryInvestorOpenCombinePosition`.
 struct CVarneObluInvestorPositionCombineDetailField {
-  char TradingDay[9];         ///< Trading day (the session's, or from the answer).
+  char TradingDay[9];         ///< The session's trading day, or the answer's.
   char Text1[9];
   char Text2[10];
   int Number1;
@@ -294,7 +298,7 @@ struct CVarneObluInvestorPositionCombineDetailField {
   double Amount2;
   double Amount3;
   double Amount4;
-  int LegID;
+  int LegID;                  ///< Leg number within the combination.
   int Number3;
   char CombInstrumentID[81];
   int Number4;
@@ -402,7 +406,7 @@ struct CVarneObluBrokerTradingParamsField {
 };
 static_assert(sizeof(CVarneObluBrokerTradingParamsField) == 30, "CVarneObluBrokerTradingParamsField: stated size is 30 bytes");
 
-/// Answer of `OnRspQryBrokerTradingAlgos`, which the library answers itself.
+/// Broker trading algorithms: answer of `OnRspQryBrokerTradingAlgos`, which the library answers itself.
 struct CVarneObluBrokerTradingAlgosField {
   char BrokerID[11];
   char ExchangeID[9];
@@ -438,11 +442,11 @@ struct CVarneObluExchangeMarginRateField {
 };
 static_assert(sizeof(CVarneObluExchangeMarginRateField) == 128, "CVarneObluExchangeMarginRateField: layout size is 128 bytes");
 
-/// Answer of `OnRspQryProductExchangeRate`.
+/// Exchange rate of a product's currency: answer of `OnRspQryProductExchangeRate`.
 struct CVarneObluProductExchangeRateField {
   char ProductID[81];
   char CurrencyID[4];
-  double ExchangeRate;  ///< Rate from the answer.
+  double ExchangeRate;
 };
 static_assert(sizeof(CVarneObluProductExchangeRateField) == 96, "CVarneObluProductExchangeRateField: layout size is 96 bytes");
 
@@ -472,25 +476,26 @@ struct CVarneObluFn6256Field {
 };
 static_assert(sizeof(CVarneObluFn6256Field) == 104, "CVarneObluFn6256Field: layout size is 104 bytes");
 
-/// Notification `OnRtnInstrumentStatus`, one per instrument of the pushed list.
+/// Instrument trading status: notification `OnRtnInstrumentStatus`, one per instrument of the pushed list.
 struct CVarneObluInstrumentStatusField {
   char ExchangeID[9];
   char Text1[31];
   char Text2[9];
   char InstrumentID[81];
-  char InstrumentStatus;
+  char InstrumentStatus;  ///< Trading status code.
   int Number1;
   char Text3[9];
   char Code1;
 };
 static_assert(sizeof(CVarneObluInstrumentStatusField) == 148, "CVarneObluInstrumentStatusField: layout size is 148 bytes");
 
-/// Notification `OnRtnTradingNotice`.
+/// Trading notice: notification `OnRtnTradingNotice`.
+/// A longer notice arrives as several records with the text in parts of 500 characters.
 struct CVarneObluTradingNoticeInfoField {
   char BrokerID[11];
   char InvestorID[16];
   char Text1[9];
-  char Content[501];    ///< Notice text (pushed in parts of 500 characters).
+  char Content[501];
   short ShortNumber1;
   int Number1;
 };

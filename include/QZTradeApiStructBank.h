@@ -7,7 +7,8 @@
 /// @file
 /// Records of transfers between bank and futures accounts. Conventions of every record: see QZTradeApiStruct.h.
 
-/// Argument of `ReqFromBankToFutureByFuture` and `ReqFromFutureToBankByFuture`; answer record of their response callbacks.
+/// Transfer between bank and futures account: argument of `ReqFromBankToFutureByFuture` and `ReqFromFutureToBankByFuture`; answer of their response callbacks.
+/// Begins with the fields of CVarneObluBankAccountQueryField up to CurrencyID, at the same offsets.
 struct CVarneObluBankTransferField {
   char TradeCode[7];      ///< Kind of transfer: "202001" bank to futures, "202002" futures to bank, "204002" bank balance.
   char BankID[4];
@@ -26,14 +27,14 @@ struct CVarneObluBankTransferField {
   char Text6[51];
   char Code3;
   char BankAccount[41];
-  char BankPassword[41];  ///< Secret: the library masks it in every log line. Bank password.
+  char BankPassword[41];  ///< Secret: the library masks it in every log line.
   char AccountID[16];
-  char Password[41];      ///< Secret: the library masks it in every log line. Funds password.
+  char Password[41];      ///< Funds-account password. Secret: the library masks it in every log line.
   int Number3;
   int Number4;
   char UserID[16];
   char Code4;
-  char CurrencyID[4];
+  char CurrencyID[4];     ///< "RMB", "USD" or "HKD".
   double Amount1;
   double Amount2;
   char Code5;
@@ -55,7 +56,8 @@ struct CVarneObluBankTransferField {
 };
 static_assert(sizeof(CVarneObluBankTransferField) == 712, "CVarneObluBankTransferField: stated size is 712 bytes");
 
-/// Argument of `ReqQueryBankAccountMoneyByFuture`; answer record of `OnRspQueryBankAccountMoneyByFuture`.
+/// Bank balance query: argument of `ReqQueryBankAccountMoneyByFuture`; answer of `OnRspQueryBankAccountMoneyByFuture`.
+/// Its fields up to CurrencyID lie where CVarneObluBankTransferField has them.
 struct CVarneObluBankAccountQueryField {
   char TradeCode[7];      ///< Kind of transfer: "202001" bank to futures, "202002" futures to bank, "204002" bank balance.
   char BankID[4];
@@ -74,14 +76,14 @@ struct CVarneObluBankAccountQueryField {
   char Text6[51];
   char Code3;
   char BankAccount[41];
-  char BankPassword[41];  ///< Secret: the library masks it in every log line. Bank password.
+  char BankPassword[41];  ///< Secret: the library masks it in every log line.
   char AccountID[16];
-  char Password[41];      ///< Secret: the library masks it in every log line. Funds password.
+  char Password[41];      ///< Funds-account password. Secret: the library masks it in every log line.
   int Number3;
   int Number4;
   char UserID[16];
   char Code4;
-  char CurrencyID[4];
+  char CurrencyID[4];     ///< "RMB", "USD" or "HKD".
   char Text8[36];
   char Code6;
   char Text9[3];
@@ -129,10 +131,10 @@ struct CVarneObluTransferSerialField {
 };
 static_assert(sizeof(CVarneObluTransferSerialField) == 592, "CVarneObluTransferSerialField: stated size is 592 bytes");
 
-/// Rows of the account-register table; answer of `OnRspQryAccountregister`.
+/// Bank account registered for transfers: answer of `OnRspQryAccountregister`.
 struct CVarneObluAccountregisterField {
   char TradingDay[9];    ///< The session's trading day.
-  char BankID[4];        ///< Bank code; key of the account-register table.
+  char BankID[4];
   char BankBranchID[5];
   char BankAccount[41];
   char BrokerID[11];     ///< Filled from the login.
@@ -180,14 +182,14 @@ struct CVarneObluBankTransferNoticeField {
   char Text6[51];
   char Code3;
   char BankAccount[41];
-  char BankPassword[41];   ///< Secret: the library masks it in every log line. Bank password.
+  char BankPassword[41];   ///< Secret: the library masks it in every log line.
   char AccountID[16];
-  char Password[41];       ///< Secret: the library masks it in every log line. Funds password.
+  char Password[41];       ///< Funds-account password. Secret: the library masks it in every log line.
   int Number3;
   int Number4;
   char UserID[16];
   char Code4;
-  char CurrencyID[4];
+  char CurrencyID[4];      ///< "RMB", "USD" or "HKD".
   double Amount1;
   double Amount2;
   char Code5;
@@ -230,14 +232,14 @@ struct CVarneObluBankAccountMoneyField {
   char Text6[51];
   char Code3;
   char BankAccount[41];
-  char BankPassword[41];   ///< Secret: the library masks it in every log line. Bank password.
+  char BankPassword[41];   ///< Secret: the library masks it in every log line.
   char AccountID[16];
-  char Password[41];       ///< Secret: the library masks it in every log line. Funds password.
+  char Password[41];       ///< Funds-account password. Secret: the library masks it in every log line.
   int Number3;
   int Number4;
   char UserID[16];
   char Code4;
-  char CurrencyID[4];
+  char CurrencyID[4];      ///< "RMB", "USD" or "HKD".
   char Text8[36];
   char Code6;
   char Text9[3];

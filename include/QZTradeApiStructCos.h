@@ -96,11 +96,11 @@ static_assert(sizeof(CQZProfitAndLossOrderActionField) == 136, "CQZProfitAndLoss
 struct CQZConditionalOrderField {
   char BrokerID[11];            ///< Filled from the login.
   char InvestorID[16];          ///< The logged-in user.
-  int ConditionalOrderNo;       ///< Number of the conditional order.
+  int ConditionalOrderNo;
   char Text1[13];
-  char ExchangeID[9];           ///< Exchange of the exchange number in the answer.
+  char ExchangeID[9];
   char InstrumentID[81];
-  char Code1;                   ///< Code from the answer.
+  char Code1;                   ///< Order status code; a blank status gives 'b'.
   char OpenCloseFlag;
   char HedgeFlag;
   char Direction;
@@ -110,7 +110,7 @@ struct CQZConditionalOrderField {
   char Text3[16];
   char Text4[9];
   char Text5[11];
-  char ConditionalOrderStatus;  ///< Status worked out from two answer codes.
+  char ConditionalOrderStatus;  ///< Status worked out from two codes of the answer.
   char Text6[256];
   char Code2;
   int Number2;
@@ -126,10 +126,10 @@ static_assert(sizeof(CQZConditionalOrderField) == 656, "CQZConditionalOrderField
 struct CQZProfitAndLossOrderField {
   char BrokerID[11];         ///< Filled from the login.
   char InvestorID[16];
-  int ProfitAndLossOrderNo;  ///< Number of the profit-and-loss order.
+  int ProfitAndLossOrderNo;
   char Text1[16];
   char InstrumentID[81];
-  char OrderRef[13];         ///< Order reference.
+  char OrderRef[13];         ///< Reference of the protected order.
   double Amount1;
   double Amount2;
   char Code1;
@@ -140,7 +140,7 @@ struct CQZProfitAndLossOrderField {
   char Text4[9];
   char Code2;
   int Number1;
-  char ExchangeID[9];        ///< Exchange of the exchange number in the answer.
+  char ExchangeID[9];
   char Text5[11];
   char Text6[81];
   char OpenCloseFlag;
@@ -211,7 +211,7 @@ struct CQZPLStatusField {
   int Number2;
   char Reserved[8];     ///< Reserved; the library leaves it empty.
   char Code1;
-  char Text2[451];      ///< Values that the push handler reads from the notice text.
+  char Text2[451];      ///< Status values of the profit-and-loss order, as pushed.
 };
 static_assert(sizeof(CQZPLStatusField) == 512, "CQZPLStatusField: layout size is 512 bytes");
 

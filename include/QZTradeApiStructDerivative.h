@@ -7,59 +7,62 @@
 /// @file
 /// Records of option exercise, position locks, quotes and combination actions. Conventions of every record: see QZTradeApiStruct.h.
 
-/// Argument of `ReqExecOrderInsert`, echoed to `OnRspExecOrderInsert`.
+/// Option exercise to enter: argument of `ReqExecOrderInsert`, echoed to `OnRspExecOrderInsert` when refused.
+/// The request copies the whole record.
 struct CVarneObluInputExecOrderField {
   char BrokerID[11];
   char InvestorID[16];
   char InstrumentID[81];
-  char ExecOrderRef[13];    ///< Exercise-order reference; with `FrontID` and `SessionID` it identifies the exercise order.
+  char ExecOrderRef[13];    ///< With FrontID and SessionID of the session it identifies the exercise order.
   char UserID[16];
   int Volume;               ///< Volume to exercise.
   int RequestID;
   char BusinessUnit[21];
-  char OpenCloseFlag;       ///< Sent as it stands, without conversion.
+  char OpenCloseFlag;       ///< Sent as it stands, without code conversion.
   char HedgeFlag;
-  char PositionDirection;   ///< Sent as it stands, without conversion.
+  char PositionDirection;   ///< Sent as it stands, without code conversion.
   char ExerciseFlag;
   char SecondExerciseFlag;
-  char ActionType;          ///< Sent as it stands, without conversion.
+  char ActionType;          ///< Sent as it stands, without code conversion.
   char ExchangeID[9];
 };
 static_assert(sizeof(CVarneObluInputExecOrderField) == 184, "CVarneObluInputExecOrderField: stated size is 184 bytes");
 
-/// Argument of `ReqExecOrderAction`, echoed to `OnRspExecOrderAction`.
+/// Cancel of an exercise order: argument of `ReqExecOrderAction`, echoed to `OnRspExecOrderAction` when refused.
+/// Same layout as CVarneObluInputQuoteActionField. The request copies the whole record.
 struct CVarneObluInputExecOrderActionField {
   char BrokerID[11];
   char InvestorID[16];
   int ExecOrderActionRef;
   char ExecOrderRef[13];         ///< Reference of the exercise order acted on.
   int RequestID;
-  int FrontID;                   ///< Front number of the exercise order's session.
-  int SessionID;                 ///< Session number of the exercise order's session.
+  int FrontID;                   ///< Front number of the session that entered the exercise order.
+  int SessionID;                 ///< Session number of the session that entered the exercise order.
   char ExchangeID[9];
-  char ExchangeExecOrderID[21];  ///< Exercise-order number given by the exchange.
+  char ExchangeExecOrderID[21];
   char ActionFlag;
   char UserID[16];
   char InstrumentID[81];
 };
 static_assert(sizeof(CVarneObluInputExecOrderActionField) == 188, "CVarneObluInputExecOrderActionField: stated size is 188 bytes");
 
-/// Exercise order; rows of the exercise-order table; argument of `OnRtnExecOrder` and `OnRspQryExecOrder`.
+/// Exercise order: argument of `OnRtnExecOrder` and `OnRspQryExecOrder`.
+/// ExecOrderRef, FrontID and SessionID identify it; the library keeps the latest state of each.
 struct CVarneObluExecOrderField {
   char BrokerID[11];
   char InvestorID[16];
   char InstrumentID[81];
-  char ExecOrderRef[13];          ///< Exercise-order reference.
+  char ExecOrderRef[13];
   char UserID[16];
   int Volume;
   int RequestID;
   char BusinessUnit[21];
   char OpenCloseFlag;             ///< Not filled from answers.
   char HedgeFlag;
-  char PositionDirection;         ///< As the back office sends it, without conversion.
+  char PositionDirection;         ///< As the back office sends it, without code conversion.
   char ExerciseFlag;
   char SecondExerciseFlag;
-  char ActionType;                ///< As the back office sends it, without conversion.
+  char ActionType;                ///< As the back office sends it, without code conversion.
   char ExecOrderLocalID[13];
   char ExchangeID[9];
   char MemberID[11];
@@ -84,16 +87,17 @@ struct CVarneObluExecOrderField {
   char StatusMsg[256];
   char ActiveUserID[16];
   int BrokerExecOrderSequence;
-  char ExtraText[12];             ///< Reserved; the library leaves it empty.
+  char ExtraText[12];             ///< Never filled by the library.
 };
 static_assert(sizeof(CVarneObluExecOrderField) == 672, "CVarneObluExecOrderField: stated size is 672 bytes");
 
-/// Argument of `ReqLockInsert`, echoed to `OnRspLockInsert`.
+/// Lock or unlock of a position: argument of `ReqLockInsert`, echoed to `OnRspLockInsert` when refused.
+/// The request copies the whole record.
 struct CVarneObluInputLockField {
   char BrokerID[11];
   char InvestorID[16];
   char InstrumentID[81];
-  char LockRef[13];       ///< Lock reference; with `FrontID` and `SessionID` it identifies the lock.
+  char LockRef[13];       ///< With FrontID and SessionID of the session it identifies the lock.
   char UserID[16];
   int Volume;             ///< Volume to lock or unlock.
   int RequestID;
@@ -103,12 +107,13 @@ struct CVarneObluInputLockField {
 };
 static_assert(sizeof(CVarneObluInputLockField) == 180, "CVarneObluInputLockField: stated size is 180 bytes");
 
-/// Lock; rows of the lock table; argument of `OnRtnLock` and `OnRspQryLock`.
+/// Lock: argument of `OnRtnLock` and `OnRspQryLock`.
+/// LockRef, FrontID and SessionID identify it; the library keeps the latest state of each.
 struct CVarneObluLockField {
   char BrokerID[11];
   char InvestorID[16];
   char InstrumentID[81];
-  char LockRef[13];               ///< Lock reference.
+  char LockRef[13];
   char UserID[16];
   int Volume;
   int RequestID;
@@ -138,22 +143,24 @@ struct CVarneObluLockField {
   char StatusMsg[256];
   char ActiveUserID[16];
   int BrokerLockSequence;
-  char ExtraText[12];             ///< Reserved; the library leaves it empty.
+  char ExtraText[12];             ///< Never filled by the library.
 };
 static_assert(sizeof(CVarneObluLockField) == 668, "CVarneObluLockField: stated size is 668 bytes");
 
-/// Locked position; rows of the lock-position table; answer of `OnRspQryLockPosition`.
+/// Locked position: answer of `OnRspQryLockPosition`.
+/// ExchangeID and InstrumentID identify it.
 struct CVarneObluLockPositionField {
   char BrokerID[11];
   char InvestorID[16];
   char InstrumentID[81];
-  char ExchangeID[9];     ///< Exchange code; with `InstrumentID` the key of the table.
+  char ExchangeID[9];
   int Volume;
   int FrozenVolume;       ///< Volume frozen by pending requests.
 };
 static_assert(sizeof(CVarneObluLockPositionField) == 128, "CVarneObluLockPositionField: stated size is 128 bytes");
 
-/// Argument of `ReqForQuoteInsert`, echoed to `OnRspForQuoteInsert`.
+/// Request for quote: argument of `ReqForQuoteInsert`, echoed to `OnRspForQuoteInsert` when refused.
+/// The request copies the whole record.
 struct CVarneObluInputForQuoteField {
   char BrokerID[11];
   char InvestorID[16];
@@ -164,7 +171,7 @@ struct CVarneObluInputForQuoteField {
 };
 static_assert(sizeof(CVarneObluInputForQuoteField) == 146, "CVarneObluInputForQuoteField: stated size is 146 bytes");
 
-/// Quote request; answer of `OnRspQryForQuote`.
+/// Request for quote: answer of `OnRspQryForQuote`.
 struct CVarneObluForQuoteField {
   char BrokerID[11];
   char InvestorID[16];
@@ -189,12 +196,13 @@ struct CVarneObluForQuoteField {
 };
 static_assert(sizeof(CVarneObluForQuoteField) == 544, "CVarneObluForQuoteField: stated size is 544 bytes");
 
-/// Argument of `ReqQuoteInsert`, echoed to `OnRspQuoteInsert`.
+/// Two-sided quote to enter: argument of `ReqQuoteInsert`, echoed to `OnRspQuoteInsert` when refused.
+/// The request copies the whole record.
 struct CVarneObluInputQuoteField {
   char BrokerID[11];
   char InvestorID[16];
   char InstrumentID[81];
-  char QuoteRef[13];        ///< Quote reference; with `FrontID` and `SessionID` it identifies the quote.
+  char QuoteRef[13];        ///< With FrontID and SessionID of the session it identifies the quote.
   char UserID[16];
   double AskPrice;
   double BidPrice;
@@ -208,20 +216,21 @@ struct CVarneObluInputQuoteField {
   char BidHedgeFlag;
   char AskOrderRef[13];
   char BidOrderRef[13];
-  char ForQuoteNumber[21];  ///< Number of the quote request answered.
+  char ForQuoteNumber[21];  ///< Number of the request for quote answered.
   char ExchangeID[9];
 };
 static_assert(sizeof(CVarneObluInputQuoteField) == 256, "CVarneObluInputQuoteField: stated size is 256 bytes");
 
-/// Argument of `ReqQuoteAction`, echoed to `OnRspQuoteAction`.
+/// Cancel of a quote: argument of `ReqQuoteAction`, echoed to `OnRspQuoteAction` when refused.
+/// Same layout as CVarneObluInputExecOrderActionField. The request copies the whole record.
 struct CVarneObluInputQuoteActionField {
   char BrokerID[11];
   char InvestorID[16];
   int QuoteActionRef;
   char QuoteRef[13];         ///< Reference of the quote acted on.
   int RequestID;
-  int FrontID;               ///< Front number of the quote's session.
-  int SessionID;             ///< Session number of the quote's session.
+  int FrontID;               ///< Front number of the session that entered the quote.
+  int SessionID;             ///< Session number of the session that entered the quote.
   char ExchangeID[9];
   char ExchangeQuoteID[21];
   char ActionFlag;
@@ -230,12 +239,13 @@ struct CVarneObluInputQuoteActionField {
 };
 static_assert(sizeof(CVarneObluInputQuoteActionField) == 188, "CVarneObluInputQuoteActionField: stated size is 188 bytes");
 
-/// Quote; rows of the quote table; argument of `OnRtnQuote` and `OnRspQryQuote`.
+/// Quote: argument of `OnRtnQuote` and `OnRspQryQuote`.
+/// QuoteRef, FrontID and SessionID identify it; the library keeps the latest state of each.
 struct CVarneObluQuoteField {
   char BrokerID[11];
   char InvestorID[16];
   char InstrumentID[81];
-  char QuoteRef[13];              ///< Quote reference; with `FrontID` and `SessionID` it identifies the quote.
+  char QuoteRef[13];
   char UserID[16];
   double AskPrice;
   double BidPrice;
@@ -275,16 +285,17 @@ struct CVarneObluQuoteField {
   int BrokerQuoteSequence;
   char AskOrderRef[13];
   char BidOrderRef[13];
-  char ForQuoteNumber[21];        ///< Number of the quote request answered.
-  char ExtraText[13];             ///< Reserved; the library leaves it empty.
+  char ForQuoteNumber[21];        ///< Number of the request for quote answered.
+  char ExtraText[13];             ///< Never filled by the library.
 };
 static_assert(sizeof(CVarneObluQuoteField) == 784, "CVarneObluQuoteField: stated size is 784 bytes");
 
-/// Argument of `ReqCombActionInsert`, echoed to `OnRspCombActionInsert`.
+/// Combination or split of positions: argument of `ReqCombActionInsert`, echoed to `OnRspCombActionInsert` when refused.
+/// The request copies the whole record.
 struct CVarneObluInputCombActionField {
   char BrokerID[11];
   char InvestorID[16];
-  char InstrumentID[81];
+  char InstrumentID[81];   ///< Strategy, a blank, then the two legs joined by "&".
   char CombActionRef[13];
   char UserID[16];
   char Direction;
@@ -295,7 +306,8 @@ struct CVarneObluInputCombActionField {
 };
 static_assert(sizeof(CVarneObluInputCombActionField) == 156, "CVarneObluInputCombActionField: stated size is 156 bytes");
 
-/// Combination action; rows of the combination-action table; argument of the trader `OnRtnCombAction` and of `OnRspQryCombAction`.
+/// Combination action: argument of the trader callback `OnRtnCombAction` and of `OnRspQryCombAction`.
+/// CombActionRef, FrontID and SessionID identify it; the library keeps the latest state of each.
 struct CVarneObluCombActionField {
   char BrokerID[11];
   char InvestorID[16];

@@ -212,7 +212,7 @@ struct CQZInputThreeLegOrderField {
 };
 static_assert(sizeof(CQZInputThreeLegOrderField) == 264, "CQZInputThreeLegOrderField: stated size is 264 bytes");
 
-/// Answer of the option callback slot 0 `OnRspQryOptionFn6256`.
+/// Answer of `OnRspQryOptionFn6256`.
 struct CQZOptionFn6256Field {
   char BrokerID[11];
   char Reserved[9];   ///< Reserved; the library leaves it empty.
@@ -222,7 +222,7 @@ struct CQZOptionFn6256Field {
 };
 static_assert(sizeof(CQZOptionFn6256Field) == 120, "CQZOptionFn6256Field: layout size is 120 bytes");
 
-/// Answer of the option callback slot 1 `OnRspQryOptionFn6258`, for both functions 6258 and 6259.
+/// Answer of `OnRspQryOptionFn6258`, for the plain and the selecting query alike.
 struct CQZOptionFn6258Field {
   char BrokerID[11];
   char Text1[9];
@@ -326,7 +326,7 @@ struct CQZHistoryOrderField {
   int Number4;
   int Number5;
   double Amount4;
-  char Reserved[1];     ///< Reserved; the library leaves it empty.
+  char Reserved[1];     ///< One character without terminator.
   char Text10[9];
   char Text11[9];
   int Number6;

@@ -44,8 +44,8 @@ static_assert(sizeof(CVarneObluQryInvestorPositionField) == 117, "CVarneObluQryI
 struct CVarneObluQryTradingAccountField {
   char BrokerID[11];
   char InvestorID[16];
-  char CurrencyID[4];
-  char QueryKind;       ///< Code character; not sent.
+  char CurrencyID[4];   ///< "RMB", "USD" or "HKD".
+  char QueryKind;       ///< Not sent.
 };
 static_assert(sizeof(CVarneObluQryTradingAccountField) == 32, "CVarneObluQryTradingAccountField: stated size is 32 bytes");
 
@@ -97,7 +97,7 @@ struct CVarneObluQryProductField {
 };
 static_assert(sizeof(CVarneObluQryProductField) == 82, "CVarneObluQryProductField: layout size is 82 bytes");
 
-/// Argument of `ReqQryInstrument`.
+/// Argument of `ReqQryInstrument`; the library answers it from the instruments loaded at login.
 struct CVarneObluQryInstrumentField {
   char InstrumentID[81];
   char ExchangeID[9];
@@ -178,7 +178,7 @@ struct CVarneObluQryAccountregisterField {
   char BrokerID[11];
   char AccountID[16];
   char BankID[9];
-  char CurrencyID[4];
+  char CurrencyID[4];  ///< "RMB", "USD" or "HKD".
 };
 static_assert(sizeof(CVarneObluQryAccountregisterField) == 40, "CVarneObluQryAccountregisterField: stated size is 40 bytes");
 
@@ -305,6 +305,7 @@ struct CVarneObluQryLockPositionField {
 static_assert(sizeof(CVarneObluQryLockPositionField) == 117, "CVarneObluQryLockPositionField: stated size is 117 bytes");
 
 /// Argument of `ReqQryFn6256`.
+/// The library reads the instrument code as the 81-byte text that starts at ExchangeID (ExchangeID and Reserved together).
 struct CVarneObluQryFn6256Field {
   char BrokerID[11];
   char ExchangeID[9];
@@ -337,5 +338,8 @@ struct CVarneObluQryParkedOrderActionField {
   char ExchangeID[9];
 };
 static_assert(sizeof(CVarneObluQryParkedOrderActionField) == 36, "CVarneObluQryParkedOrderActionField: layout size is 36 bytes");
+
+// Records that share a layout keep their fields at the same offsets.
+static_assert(offsetof(CVarneObluQryFn6256Field, ExchangeID) == 11 && offsetof(CVarneObluQryFn6256Field, Reserved) + sizeof(CVarneObluQryFn6256Field::Reserved) - offsetof(CVarneObluQryFn6256Field, ExchangeID) == 81, "CVarneObluQryFn6256Field.ExchangeID..Reserved are read as one 81-byte text at offset 11");
 
 #endif  // QZ_TRADE_API_STRUCT_QUERY_H

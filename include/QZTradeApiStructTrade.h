@@ -7,100 +7,103 @@
 /// @file
 /// Records of logging in, orders and trades. Conventions of every record: see QZTradeApiStruct.h.
 
-/// Error block; passed as the second argument of every response callback.
+/// Error block: the second argument of every response callback.
 struct CVarneObluRspInfoField {
   int ErrorID;         ///< 0 for success, otherwise the error code of the back office or of the library.
-  char ErrorMsg[256];  ///< Error text; "正确" with code 0.
+  char ErrorMsg[256];  ///< Error text (GBK); "正确" with code 0.
 };
 static_assert(sizeof(CVarneObluRspInfoField) == 260, "CVarneObluRspInfoField: stated size is 260 bytes");
 
-/// Argument of `ReqUserLogin`.
+/// Login request: argument of `ReqUserLogin`.
+/// The broker, user and password are kept for the session and identify every later request.
 struct CVarneObluReqUserLoginField {
   char TradingDay[9];        ///< Not sent.
-  char BrokerID[11];         ///< Broker code; kept in the login block and sent as the first field of every request header.
-  char UserID[16];           ///< User code; kept in the login block.
-  char Password[41];         ///< Secret: the library masks it in every log line. Login password; kept in the login block.
-  char UserProductInfo[11];  ///< Calling product's name; sent as "other#" followed by it, or "other#QZF" when empty.
-  char ApiProductInfo[11];   ///< Sent only in the one-time-password form of the login text; its first character also selects the certificate-authority name sent there.
-  char ProtocolInfo[11];     ///< Sent only in the one-time-password form.
-  char MacAddress[21];       ///< MAC address text; first field of the login text.
-  char OneTimePassword[41];  ///< When not empty, the one-time-password form of the login text is used and this value is sent in it.
-  char ClientIpAddress[16];  ///< IP address text sent in the login text.
+  char BrokerID[11];
+  char UserID[16];
+  char Password[41];         ///< Secret: the library masks it in every log line.
+  char UserProductInfo[11];  ///< Name of the calling product; "QZF" is sent when it is empty.
+  char ApiProductInfo[11];   ///< Sent only with a one-time password; its first character also selects the certificate authority named in that login.
+  char ProtocolInfo[11];     ///< Sent only with a one-time password.
+  char MacAddress[21];       ///< MAC address of the calling host, as text.
+  char OneTimePassword[41];  ///< When not empty, the login is made in its one-time-password form with this value.
+  char ClientIpAddress[16];  ///< IP address of the calling host, as text.
 };
 static_assert(sizeof(CVarneObluReqUserLoginField) == 188, "CVarneObluReqUserLoginField: stated size is 188 bytes");
 
-/// Login answer; argument of `OnRspUserLogin`.
+/// Login answer: argument of `OnRspUserLogin` (also the answer of the second login `ReqQZEMailLogin`).
 struct CVarneObluRspUserLoginField {
-  char TradingDay[9];    ///< The session's trading day.
-  char LoginTime[9];     ///< Login time.
+  char TradingDay[9];    ///< Trading day of the session, "YYYYMMDD".
+  char LoginTime[9];
   char BrokerID[11];
   char UserID[16];
-  char SystemName[41];   ///< Name of the back-office system, from the answer.
-  int FrontID;           ///< Front number of the session.
+  char SystemName[41];   ///< Name of the back-office system.
+  int FrontID;           ///< Front number of the session; with SessionID and an order reference it identifies an order.
   int SessionID;
   char MaxOrderRef[13];  ///< Always "1".
-  char ShfeTime[9];      ///< Exchange time of SHFE.
-  char DceTime[9];       ///< Exchange time of DCE.
-  char CzceTime[9];      ///< Exchange time of CZCE.
-  char CffexTime[9];     ///< Exchange time of CFFEX.
-  char IneTime[9];       ///< Exchange time of INE (not printed in the trace line).
+  char ShfeTime[9];      ///< Current time at SHFE, "HH:MM:SS".
+  char DceTime[9];       ///< Current time at DCE, "HH:MM:SS".
+  char CzceTime[9];      ///< Current time at CZCE, "HH:MM:SS".
+  char CffexTime[9];     ///< Current time at CFFEX, "HH:MM:SS".
+  char IneTime[9];       ///< Current time at INE, "HH:MM:SS".
 };
 static_assert(sizeof(CVarneObluRspUserLoginField) == 156, "CVarneObluRspUserLoginField: stated size is 156 bytes");
 
-/// Argument of `ReqUserLogout`, echoed to `OnRspUserLogout`.
+/// Logout request: argument of `ReqUserLogout`, echoed to `OnRspUserLogout`.
 struct CVarneObluUserLogoutField {
   char BrokerID[11];
-  char UserID[16];    ///< Sent as the investor field of the 6061 header.
+  char UserID[16];    ///< Sent as the investor of the logout.
 };
 static_assert(sizeof(CVarneObluUserLogoutField) == 27, "CVarneObluUserLogoutField: stated size is 27 bytes");
 
-/// Argument of `ReqUserPasswordUpdate`.
+/// Change of the login password: argument of `ReqUserPasswordUpdate`, echoed to `OnRspUserPasswordUpdate`.
 struct CVarneObluUserPasswordUpdateField {
   char BrokerID[11];
-  char UserID[16];       ///< Sent as the investor field of the header.
-  char OldPassword[41];  ///< Secret: the library masks it in every log line. Sent as the password field of the header.
-  char NewPassword[41];  ///< Secret: the library masks it in every log line. Sent after the header; becomes the login block's password on success.
+  char UserID[16];       ///< Sent as the investor of the request.
+  char OldPassword[41];  ///< Current login password. Secret: the library masks it in every log line.
+  char NewPassword[41];  ///< Becomes the session's login password when the change succeeds. Secret: the library masks it in every log line.
 };
 static_assert(sizeof(CVarneObluUserPasswordUpdateField) == 109, "CVarneObluUserPasswordUpdateField: stated size is 109 bytes");
 
-/// Argument of `ReqTradingAccountPasswordUpdate`.
+/// Change of the funds-account password: argument of `ReqTradingAccountPasswordUpdate`, echoed to `OnRspTradingAccountPasswordUpdate`.
+/// After a successful change the library sends the new password with the option queries that need it.
 struct CVarneObluTradingAccountPasswordUpdateField {
   char BrokerID[11];
-  char AccountID[16];    ///< Funds account; sent as the investor field of the header.
+  char AccountID[16];    ///< Funds account; sent as the investor of the request.
   char OldPassword[41];  ///< Secret: the library masks it in every log line.
   char NewPassword[41];  ///< Secret: the library masks it in every log line.
-  char ReservedText[4];  ///< Never read or written by the library.
+  char ReservedText[4];  ///< Reserved; the library leaves it empty.
 };
 static_assert(sizeof(CVarneObluTradingAccountPasswordUpdateField) == 113, "CVarneObluTradingAccountPasswordUpdateField: stated size is 113 bytes");
 
-/// Argument of `RegisterFensUserInfo`.
+/// User under which the name servers are asked for the front list: argument of `RegisterFensUserInfo`.
 struct CVarneObluFensUserInfoField {
   char BrokerID[11];
-  char UserID[16];    ///< Key under which the portal's switch list is asked for.
-  char LoginMode;     ///< Character handed to the portal start-up.
+  char UserID[16];    ///< Key of the front list asked of the name servers.
+  char LoginMode;     ///< Login mode handed to the name-server portal.
 };
 static_assert(sizeof(CVarneObluFensUserInfoField) == 28, "CVarneObluFensUserInfoField: stated size is 28 bytes");
 
-/// Argument of `ReqSettlementInfoConfirm`; also the answer record of `OnRspSettlementInfoConfirm` and `OnRspQrySettlementInfoConfirm`.
+/// Settlement confirmation: argument of `ReqSettlementInfoConfirm`; answer of `OnRspSettlementInfoConfirm` and `OnRspQrySettlementInfoConfirm`.
 struct CVarneObluSettlementInfoConfirmField {
   char BrokerID[11];
   char InvestorID[16];
-  char ConfirmDate[9];  ///< Date of the confirmation.
-  char ConfirmTime[9];  ///< Time of the confirmation.
+  char ConfirmDate[9];
+  char ConfirmTime[9];
 };
 static_assert(sizeof(CVarneObluSettlementInfoConfirmField) == 45, "CVarneObluSettlementInfoConfirmField: stated size is 45 bytes");
 
-/// Argument of `ReqOrderInsert`, echoed to `OnRspOrderInsert`.
+/// Order to enter: argument of `ReqOrderInsert`, echoed to `OnRspOrderInsert` when the order is refused.
+/// The request copies the whole record.
 struct CVarneObluInputOrderField {
   char BrokerID[11];
   char InvestorID[16];
-  char InstrumentID[81];   ///< Instrument code; a code containing "&" names a combination whose legs are separated by "&".
-  char OrderRef[13];       ///< Order reference; with `FrontID` and `SessionID` it identifies an order of a session.
+  char InstrumentID[81];   ///< A code containing "&" names a combination: the strategy, a blank, then the legs joined by "&".
+  char OrderRef[13];       ///< With FrontID and SessionID it identifies an order of a session.
   char UserID[16];
   char PriceType;
   char Direction;
-  char OpenCloseFlags[5];  ///< Open/close codes; the first character is converted.
-  char HedgeFlags[5];      ///< Speculation/hedge codes; the first character is converted.
+  char OpenCloseFlags[5];  ///< Open/close code in the first character; the rest is not sent.
+  char HedgeFlags[5];      ///< Speculation/hedge code in the first character; the rest is not sent.
   double LimitPrice;
   int Volume;
   char ValidityType;
@@ -110,45 +113,47 @@ struct CVarneObluInputOrderField {
   char TriggerCondition;
   double TriggerPrice;
   char ForcedCloseReason;
-  int AutoSuspend;
+  int AutoSuspend;         ///< 0 or 1.
   char BusinessUnit[21];
-  int RequestID;
-  int UserForcedClose;
-  int SwapOrder;
+  int RequestID;           ///< Sent with the order and returned in its notifications.
+  int UserForcedClose;     ///< 0 or 1.
+  int SwapOrder;           ///< 0 or 1.
   char ExchangeID[9];
 };
 static_assert(sizeof(CVarneObluInputOrderField) == 248, "CVarneObluInputOrderField: stated size is 248 bytes");
 
-/// Argument of `ReqOrderAction`, echoed to `OnRspOrderAction`.
+/// Cancel or change of an order: argument of `ReqOrderAction`, echoed to `OnRspOrderAction` when the action is refused.
+/// The request copies the whole record.
 struct CVarneObluInputOrderActionField {
   char BrokerID[11];
   char InvestorID[16];
   int OrderActionRef;
-  char OrderRef[13];         ///< Reference of the order acted on.
+  char OrderRef[13];         ///< Reference of the order acted on; with FrontID and SessionID it names the order.
   int RequestID;
-  int FrontID;               ///< Front number of the order's session.
-  int SessionID;             ///< Session number of the order's session.
+  int FrontID;               ///< Front number of the session that entered the order.
+  int SessionID;             ///< Session number of the session that entered the order.
   char ExchangeID[9];
-  char ExchangeOrderID[21];  ///< Order number given by the exchange.
+  char ExchangeOrderID[21];
   char ActionFlag;           ///< Action code (cancel or modify).
-  double LimitPrice;         ///< New price.
-  int VolumeChange;          ///< Volume change.
+  double LimitPrice;         ///< New price of a change.
+  int VolumeChange;
   char UserID[16];
-  char InstrumentID[81];     ///< Instrument code; "&" marks a combination (function 6102).
+  char InstrumentID[81];     ///< A code containing "&" acts on a combination order.
 };
 static_assert(sizeof(CVarneObluInputOrderActionField) == 208, "CVarneObluInputOrderActionField: stated size is 208 bytes");
 
-/// Order; rows of the order table; argument of `OnRtnOrder` and `OnRspQryOrder`.
+/// Order: argument of `OnRtnOrder` and `OnRspQryOrder`.
+/// The library keeps the latest state of every order of the session.
 struct CVarneObluOrderField {
   char BrokerID[11];
   char InvestorID[16];
-  char InstrumentID[81];          ///< Instrument code; a code containing "&" names a combination whose legs are separated by "&".
-  char OrderRef[13];              ///< Order reference; with `FrontID` and `SessionID` it identifies an order of a session.
+  char InstrumentID[81];          ///< A code containing "&" names a combination: the strategy, a blank, then the legs joined by "&".
+  char OrderRef[13];              ///< With FrontID and SessionID it identifies an order of a session.
   char UserID[16];
   char PriceType;
   char Direction;
-  char OpenCloseFlags[5];         ///< Open/close codes; the first character is converted.
-  char HedgeFlags[5];             ///< Speculation/hedge codes; the first character is converted.
+  char OpenCloseFlags[5];         ///< Open/close code in the first character; the rest is not sent.
+  char HedgeFlags[5];             ///< Speculation/hedge code in the first character; the rest is not sent.
   double LimitPrice;
   int Volume;
   char ValidityType;
@@ -158,9 +163,9 @@ struct CVarneObluOrderField {
   char TriggerCondition;
   double TriggerPrice;
   char ForcedCloseReason;
-  int AutoSuspend;
+  int AutoSuspend;                ///< 0 or 1.
   char BusinessUnit[21];
-  int RequestID;
+  int RequestID;                  ///< Request number given when the order was entered.
   char OrderLocalID[13];
   char ExchangeID[9];
   char MemberID[11];
@@ -172,33 +177,34 @@ struct CVarneObluOrderField {
   int NotifySequence;
   char TradingDay[9];
   int SettlementID;
-  char ExchangeOrderID[21];       ///< Order number given by the exchange.
+  char ExchangeOrderID[21];
   char OrderSource;
   char OrderStatus;
   char OrderType;
   int VolumeTraded;
-  int VolumeRemaining;            ///< Volume still open.
+  int VolumeRemaining;
   char InsertDate[9];
   char InsertTime[9];
   char ActiveTime[9];
   char SuspendTime[9];
   char UpdateTime[9];
   char CancelTime[9];
-  char ActiveTraderID[21];        ///< Trader who last changed the order.
+  char ActiveTraderID[21];        ///< Exchange trader who last changed the order.
   char ClearingMemberID[13];
   int SequenceNo;
   int FrontID;                    ///< Front number of the session that entered the order.
   int SessionID;                  ///< Session number of the session that entered the order.
   char UserProductInfo[11];       ///< Product information of the program that entered it.
   char StatusMsg[256];
-  int UserForcedClose;
+  int UserForcedClose;            ///< 0 or 1.
   char ActiveUserID[16];          ///< User who last changed the order.
   int BrokerOrderSequence;
-  char ExtraText[48];             ///< Printed in trace lines; never filled by the library.
+  char ExtraText[48];             ///< Never filled by the library.
 };
 static_assert(sizeof(CVarneObluOrderField) == 824, "CVarneObluOrderField: stated size is 824 bytes");
 
-/// Trade; rows of the trade table; argument of `OnRtnTrade` and `OnRspQryTrade`.
+/// Trade: argument of `OnRtnTrade` and `OnRspQryTrade`.
+/// ExchangeID, TradeID and Direction identify a trade.
 struct CVarneObluTradeField {
   char BrokerID[11];
   char InvestorID[16];
@@ -208,7 +214,7 @@ struct CVarneObluTradeField {
   char ExchangeID[9];
   char TradeID[21];
   char Direction;
-  char ExchangeOrderID[21];       ///< Order number given by the exchange.
+  char ExchangeOrderID[21];
   char MemberID[11];
   char ClientID[11];
   char TradingRole;
@@ -233,7 +239,7 @@ struct CVarneObluTradeField {
 };
 static_assert(sizeof(CVarneObluTradeField) == 376, "CVarneObluTradeField: stated size is 376 bytes");
 
-/// Argument of `ReqQueryMaxOrderVolume`; answer of `OnRspQueryMaxOrderVolume`.
+/// Largest volume that can be ordered: argument of `ReqQueryMaxOrderVolume`; answer of `OnRspQueryMaxOrderVolume`.
 struct CVarneObluQueryMaxOrderVolumeField {
   char BrokerID[11];
   char InvestorID[16];
@@ -241,8 +247,8 @@ struct CVarneObluQueryMaxOrderVolumeField {
   char Direction;
   char OpenCloseFlag;
   char HedgeFlag;
-  int MaxVolume;          ///< Largest volume that can be ordered (answer).
-  char ExchangeID[12];    ///< Exchange code; `ReqQueryMaxOrderVolume` looks the exchange number and market code up by it.
+  int MaxVolume;          ///< Filled in the answer.
+  char ExchangeID[12];    ///< Exchange of the instrument; the request needs it.
 };
 static_assert(sizeof(CVarneObluQueryMaxOrderVolumeField) == 128, "CVarneObluQueryMaxOrderVolumeField: stated size is 128 bytes");
 

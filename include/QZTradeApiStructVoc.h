@@ -187,7 +187,7 @@ static_assert(sizeof(CQZQryLargeWithdrawApplyField) == 55, "CQZQryLargeWithdrawA
 struct CQZEMailLoginField {
   char BrokerID[11];         ///< Not sent; the broker of the first login is used.
   char EMailUser[101];
-  char Password[41];         ///< Secret: the library masks it in every log line. Not sent in the request text.
+  char Password[41];         ///< Not sent in the request text. Secret: the library masks it in every log line.
   char Text1[11];
   char Text2[11];
   char MacAddress[21];
@@ -223,7 +223,7 @@ static_assert(sizeof(CQZQryTradingAccountField) == 31, "CQZQryTradingAccountFiel
 struct CQZQryWithdrawReservedAccountField {
   char BrokerID[11];
   char InvestorID[16];
-  char Password[41];    ///< Secret: the library masks it in every log line.
+  char Password[41];    ///< Not sent; the query uses the login password. Secret: the library masks it in every log line.
   char CurrencyID[7];   ///< "RMB", "USD" or "HKD".
 };
 static_assert(sizeof(CQZQryWithdrawReservedAccountField) == 75, "CQZQryWithdrawReservedAccountField: layout size is 75 bytes");
@@ -232,7 +232,7 @@ static_assert(sizeof(CQZQryWithdrawReservedAccountField) == 75, "CQZQryWithdrawR
 struct CQZInputWithdrawReservedApplyField {
   char BrokerID[11];
   char InvestorID[16];
-  char Password[41];    ///< Secret: the library masks it in every log line. Funds password sent in the request header.
+  char Password[41];    ///< Funds password; sent with the request. Secret: the library masks it in every log line.
   double Amount;
   char Text1[41];
   char Text2[4];
@@ -245,7 +245,7 @@ static_assert(sizeof(CQZInputWithdrawReservedApplyField) == 136, "CQZInputWithdr
 struct CQZWithdrawReservedCancelField {
   char BrokerID[11];
   char InvestorID[16];
-  char Password[41];    ///< Secret: the library masks it in every log line. Funds password sent in the request header.
+  char Password[41];    ///< Funds password; sent with the request. Secret: the library masks it in every log line.
   int ApplyNo;
 };
 static_assert(sizeof(CQZWithdrawReservedCancelField) == 72, "CQZWithdrawReservedCancelField: stated size is 72 bytes");
@@ -254,7 +254,7 @@ static_assert(sizeof(CQZWithdrawReservedCancelField) == 72, "CQZWithdrawReserved
 struct CQZQryWithdrawReservedApplyField {
   char BrokerID[11];
   char InvestorID[16];
-  char Password[41];    ///< Secret: the library masks it in every log line. Funds password sent in the request header.
+  char Password[41];    ///< Funds password; sent with the request. Secret: the library masks it in every log line.
   char Text1[9];
   char Text2[11];
   int Number1;
@@ -371,7 +371,7 @@ struct CQZTradingNoticeField {
 };
 static_assert(sizeof(CQZTradingNoticeField) == 592, "CQZTradingNoticeField: layout size is 592 bytes");
 
-/// Answer of `OnRspQryUserProductUrl`: a copy of the data manager's user-product-URL record, Part 3.102.
+/// Product address record: answer of `OnRspQryUserProductUrl`.
 struct CQZUserProductUrlField {
   char BrokerID[11];
   char Text1[11];
@@ -602,5 +602,17 @@ struct CQZWithdrawReservedApplyField {
   char Text8[8];
 };
 static_assert(sizeof(CQZWithdrawReservedApplyField) == 672, "CQZWithdrawReservedApplyField: layout size is 672 bytes");
+
+// Records that share a layout keep their fields at the same offsets.
+static_assert(offsetof(CQZQryInvestorOpenPositionField, BrokerID) == offsetof(CQZQryInvestorOpenCombinePositionField, BrokerID), "CQZQryInvestorOpenPositionField.BrokerID lies where CQZQryInvestorOpenCombinePositionField.BrokerID does");
+static_assert(offsetof(CQZQryInvestorOpenPositionField, InvestorID) == offsetof(CQZQryInvestorOpenCombinePositionField, InvestorID), "CQZQryInvestorOpenPositionField.InvestorID lies where CQZQryInvestorOpenCombinePositionField.InvestorID does");
+static_assert(offsetof(CQZQryInvestorOpenPositionField, InstrumentID) == offsetof(CQZQryInvestorOpenCombinePositionField, InstrumentID), "CQZQryInvestorOpenPositionField.InstrumentID lies where CQZQryInvestorOpenCombinePositionField.InstrumentID does");
+static_assert(sizeof(CQZQryInvestorOpenPositionField) == sizeof(CQZQryInvestorOpenCombinePositionField), "CQZQryInvestorOpenPositionField and CQZQryInvestorOpenCombinePositionField share one layout");
+static_assert(offsetof(CQZQryCloseStrategyField, BrokerID) == offsetof(CQZQryWithdrawCreditField, BrokerID), "CQZQryCloseStrategyField.BrokerID lies where CQZQryWithdrawCreditField.BrokerID does");
+static_assert(offsetof(CQZQryCloseStrategyField, InvestorID) == offsetof(CQZQryWithdrawCreditField, InvestorID), "CQZQryCloseStrategyField.InvestorID lies where CQZQryWithdrawCreditField.InvestorID does");
+static_assert(sizeof(CQZQryCloseStrategyField) == sizeof(CQZQryWithdrawCreditField), "CQZQryCloseStrategyField and CQZQryWithdrawCreditField share one layout");
+static_assert(offsetof(CQZQryCloseStrategyField, BrokerID) == offsetof(CQZQryTradingParamsField, BrokerID), "CQZQryCloseStrategyField.BrokerID lies where CQZQryTradingParamsField.BrokerID does");
+static_assert(offsetof(CQZQryCloseStrategyField, InvestorID) == offsetof(CQZQryTradingParamsField, InvestorID), "CQZQryCloseStrategyField.InvestorID lies where CQZQryTradingParamsField.InvestorID does");
+static_assert(sizeof(CQZQryCloseStrategyField) == sizeof(CQZQryTradingParamsField), "CQZQryCloseStrategyField and CQZQryTradingParamsField share one layout");
 
 #endif  // QZ_TRADE_API_STRUCT_VOC_H

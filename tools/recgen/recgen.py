@@ -20,6 +20,7 @@ The list format, one item per line ('#' starts a comment line):
     check same-layout A B          A and B have the same field types at the same offsets
     check prefix A B [upto FIELD]  A starts with B's fields (up to FIELD) at B's offsets
     check leading A B N            A's first N fields lie where B's first N do (names may differ)
+    check span R F L OFF N         fields F..L of R start at OFF and cover N bytes together
 
 TYPE is text (WIDTH bytes, a NUL-terminated GBK text of at most WIDTH-1
 bytes), char, short, int, double, or the name of an earlier record followed
@@ -192,7 +193,8 @@ def resolve_checks(checks, records):
     resolved = []
     for no, words in checks:
         try:
-            kind, a, b = words[0], records[words[1]], records[words[2]]
+            kind, a = words[0], records[words[1]]
+            b = a if kind == "span" else records[words[2]]
         except (IndexError, KeyError):
             raise DefError(f"line {no}: check needs a kind and two known records")
         if kind == "same-layout" and len(words) == 3:
@@ -219,6 +221,15 @@ def resolve_checks(checks, records):
                 if (x.kind, x.offset, x.size) != (y.kind, y.offset, y.size):
                     raise DefError(f"line {no}: {a.name}.{x.name} is not where {b.name}.{y.name} is")
             resolved.append(("leading", a, b, pairs))
+        elif kind == "span" and len(words) == 6 and words[4].isdigit() and words[5].isdigit():
+            # check span R FIRST LAST OFFSET BYTES: FIRST starts at OFFSET and
+            # FIRST..LAST cover BYTES, for code that reads them as one text.
+            r = records[words[1]]
+            first, last = r.field(words[2]), r.field(words[3])
+            off, nbytes = int(words[4]), int(words[5])
+            if first.offset != off or last.offset + last.size - first.offset != nbytes:
+                raise DefError(f"line {no}: {r.name}.{first.name}..{last.name} is not {nbytes} bytes at {off}")
+            resolved.append(("span", r, r, (first, last, off, nbytes)))
         else:
             raise DefError(f"line {no}: unknown check {' '.join(words)}")
     return resolved
@@ -246,10 +257,10 @@ def c_decl(f):
 
 def field_doc(f):
     parts = []
-    if "password" in f.flags:
-        parts.append("Secret: the library masks it in every log line.")
     if f.doc:
         parts.append(f.doc)
+    if "password" in f.flags:
+        parts.append("Secret: the library masks it in every log line.")
     if "reserved" in f.flags and not f.doc:
         parts.append("Reserved; the library leaves it empty.")
     return " ".join(parts)
@@ -279,6 +290,13 @@ def emit_group_header(group, checks):
     if mine:
         out.append("// Records that share a layout keep their fields at the same offsets.")
         for kind, a, b, pairs in mine:
+            if kind == "span":
+                first, last, off, nbytes = pairs
+                out.append(f"static_assert(offsetof({a.name}, {first.name}) == {off} && "
+                           f"offsetof({a.name}, {last.name}) + sizeof({a.name}::{last.name}) - "
+                           f"offsetof({a.name}, {first.name}) == {nbytes}, "
+                           f'"{a.name}.{first.name}..{last.name} are read as one {nbytes}-byte text at offset {off}");')
+                continue
             for x, y in pairs:
                 out.append(f"static_assert(offsetof({a.name}, {x.name}) == offsetof({b.name}, {y.name}), "
                            f'"{a.name}.{x.name} lies where {b.name}.{y.name} does");')
