@@ -10,6 +10,7 @@
 // compiles with -fexec-charset=GBK).
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 namespace qzdict {
@@ -58,6 +59,10 @@ struct TableView {
 template <typename Pair, std::size_t N>
 constexpr TableView<Pair> ViewOf(const Pair (&pairs)[N]) {
   return TableView<Pair>{pairs, N};
+}
+template <typename Pair, std::size_t N>
+constexpr TableView<Pair> ViewOf(const std::array<Pair, N>& pairs) {
+  return TableView<Pair>{pairs.data(), N};
 }
 
 // ---- code maps (character -> character) ------------------------------------
@@ -124,10 +129,19 @@ inline constexpr CodePair kSubmitStatusInsertToApi[] = {
     {'n', '0'}, {'s', '0'}, {'a', '3'}, {'p', '3'}, {'c', '3'}, {'f', '1'}, {'e', '4'},
     {'q', '4'}, {'d', '3'}, {'b', '3'}, {'0', '0'}, {'1', '0'}, {'2', '3'}, {'3', '4'},
     {'6', '4'}, {'7', '0'}, {'8', '4'}, {'9', '3'}, {'A', '3'}, {'B', '3'}, {'C', '3'}};
-inline constexpr CodePair kSubmitStatusCancelToApi[] = {
-    {'n', '0'}, {'s', '0'}, {'a', '3'}, {'p', '3'}, {'c', '3'}, {'f', '1'}, {'e', '5'},
-    {'q', '5'}, {'d', '3'}, {'b', '3'}, {'0', '0'}, {'1', '0'}, {'2', '3'}, {'3', '4'},
-    {'6', '4'}, {'7', '0'}, {'8', '4'}, {'9', '3'}, {'A', '3'}, {'B', '3'}, {'C', '3'}};
+// The cancel variant: the insert variant with a refused request read as a
+// refused cancel.
+template <std::size_t N>
+constexpr std::array<CodePair, N> CancelVariant(const CodePair (&insert)[N]) {
+  std::array<CodePair, N> cancel{};
+  for (std::size_t i = 0; i < N; ++i) {
+    cancel[i] = insert[i];
+    if (insert[i].key == 'e' || insert[i].key == 'q') cancel[i].value = '5';
+  }
+  return cancel;
+}
+inline constexpr std::array<CodePair, sizeof(kSubmitStatusInsertToApi) / sizeof(CodePair)>
+    kSubmitStatusCancelToApi = CancelVariant(kSubmitStatusInsertToApi);
 
 inline constexpr CodePair kLockTypeToApi[] = {{'3', '1'}, {'4', '2'}};
 inline constexpr CodePair kLockTypeToBack[] = {{'1', '3'}, {'2', '4'}};
