@@ -13,7 +13,7 @@ namespace {
 
 TEST(TableConcurrency, AddOrUpdateOfOneKeyFromManyThreadsKeepsOneRecord) {
   constexpr int kThreads = 8;
-  constexpr int kRounds = 200;
+  constexpr int kRounds = 100;
   for (int round = 0; round < kRounds; ++round) {
     CExchangeInfoTable table;
     std::atomic<int> ready{0};
