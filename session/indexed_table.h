@@ -98,11 +98,21 @@ class CIndexedMemTable : public CMemTableByIndex<T> {
   }
 
   // Calls `visit(record)` for every stored record in insertion order, holding
-  // the mutex for the whole walk.
+  // the mutex for the whole walk. `visit` must not remove or clear records of
+  // this table.
   template <typename Visit>
   void ForEachLocked(Visit visit) {
     CPMUTEX hold(mutex_);
     for (std::size_t i = 0; i < Base::Count(); ++i) visit(*Base::At(i));
+  }
+
+  // Calls `visit(record)` for every indexed record in key order, holding the
+  // mutex for the whole walk. `visit` must not remove or clear records of
+  // this table.
+  template <typename Visit>
+  void ForEachInKeyOrder(Visit visit) {
+    CPMUTEX hold(mutex_);
+    for (const auto& entry : index_) visit(*entry.second);
   }
 
  protected:
