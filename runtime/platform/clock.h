@@ -1,0 +1,25 @@
+#pragma once
+// Clocks of the platform layer. Every timed wait in the library measures its
+// deadline on the monotonic clock, so a change of the wall clock never
+// stretches or shortens a time-out.
+#include <cstdint>
+#include <ctime>
+
+namespace qz::platform {
+
+// Milliseconds on the monotonic clock since an arbitrary fixed point.
+std::uint64_t MonotonicMs();
+
+// Nanoseconds on the monotonic clock; the high-resolution counter used for
+// measuring short intervals.
+std::uint64_t MonotonicNs();
+
+// Milliseconds since the system started, truncated to 32 bits: wraps after
+// about 49.7 days, so compare tick counts only by unsigned difference.
+std::uint32_t TickCount();
+
+// The absolute monotonic time that lies timeoutMs milliseconds ahead, in the
+// form the timed pthread waits take.
+timespec MonotonicDeadline(std::int64_t timeoutMs);
+
+}  // namespace qz::platform

@@ -1,0 +1,104 @@
+#pragma once
+// Synchronisation objects of the platform layer, on POSIX threads. These are
+// the only places in the library that call the OS for mutexes, condition
+// variables, events and semaphores. None of them throws; a failed creation
+// leaves the object invalid (Valid() false) and its operations fail.
+#include <pthread.h>
+
+#include <cstdint>
+
+namespace qz::platform {
+
+// Result of a wait.
+enum class WaitResult { kSignalled, kTimeout, kError };
+
+// Time-out value for a wait without limit.
+constexpr std::int64_t kInfinite = -1;
+
+// A process-local mutex. Recursive: the thread that holds it may lock it
+// again and must unlock it as often.
+class Mutex {
+ public:
+  Mutex();
+  ~Mutex();
+  Mutex(const Mutex&) = delete;
+  Mutex& operator=(const Mutex&) = delete;
+
+  bool Valid() const { return valid_; }
+  bool Lock();
+  bool Unlock();
+
+ private:
+  friend class CondVar;
+  pthread_mutex_t mutex_;
+  bool valid_ = false;
+};
+
+// A condition variable whose timed waits run on the monotonic clock.
+class CondVar {
+ public:
+  CondVar();
+  ~CondVar();
+  CondVar(const CondVar&) = delete;
+  CondVar& operator=(const CondVar&) = delete;
+
+  bool Valid() const { return valid_; }
+  // REQUIRES: mutex held exactly once by the caller. kSignalled may also be
+  // a spurious wake-up: callers re-check their condition.
+  WaitResult Wait(Mutex& mutex);
+  WaitResult WaitUntil(Mutex& mutex, const timespec& monotonicDeadline);
+  void Signal();
+  void Broadcast();
+
+ private:
+  pthread_cond_t cond_;
+  bool valid_ = false;
+};
+
+// An event: auto-reset (a Set wakes one waiter, or the next one to come,
+// and is used up by it) or manual-reset (stays set until Reset). A Set made
+// while nobody waits is kept until a Wait takes it.
+class Event {
+ public:
+  Event(bool manualReset, bool initiallySet);
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+
+  bool Valid() const { return mutex_.Valid() && cond_.Valid(); }
+  bool Set();
+  bool Reset();
+  // timeoutMs: kInfinite, or milliseconds (0 polls).
+  WaitResult Wait(std::int64_t timeoutMs);
+
+ private:
+  Mutex mutex_;
+  CondVar cond_;
+  const bool manual_;
+  bool set_;  // guarded by mutex_
+};
+
+// A counting semaphore with a maximum count.
+class Semaphore {
+ public:
+  enum class PostResult { kPosted, kAtMaximum, kError };
+
+  // REQUIRES: 0 <= initial <= maximum, maximum >= 1 (the caller clamps).
+  Semaphore(int initial, int maximum);
+  Semaphore(const Semaphore&) = delete;
+  Semaphore& operator=(const Semaphore&) = delete;
+
+  bool Valid() const { return mutex_.Valid() && cond_.Valid(); }
+  // timeoutMs: kInfinite, or milliseconds (0 polls).
+  WaitResult Wait(std::int64_t timeoutMs);
+  // Adds one count, waking one waiter; at the maximum changes nothing.
+  PostResult Post();
+
+ private:
+  Mutex mutex_;
+  CondVar cond_;
+  const int maximum_;
+  int count_;    // guarded by mutex_
+  int waiters_;  // guarded by mutex_
+};
+
+}  // namespace qz::platform

@@ -1,0 +1,54 @@
+#pragma once
+// Threads of the platform layer, on POSIX threads.
+#include <pthread.h>
+
+#include <cstdint>
+
+#include "runtime/platform/sync.h"
+
+namespace qz::platform {
+
+// The kernel's id of the calling thread.
+std::uint32_t CurrentThreadId();
+
+// Suspends the calling thread for at least ms milliseconds (0 yields).
+void SleepMs(std::int64_t ms);
+
+// One OS thread. Start runs routine(arg) on a new thread with the default
+// stack; Join waits for its end. Join may be called from several threads and
+// more than once: the first call reaps the thread, the others wait for that.
+class Thread {
+ public:
+  using Routine = void (*)(void* arg);
+
+  Thread() = default;
+  ~Thread();  // detaches a thread that was started and never joined
+  Thread(const Thread&) = delete;
+  Thread& operator=(const Thread&) = delete;
+
+  // name: shown by debuggers and ps (the kernel keeps 15 characters).
+  // Returns false when the thread could not be created, or was started before.
+  bool Start(Routine routine, void* arg, const char* name);
+  // Returns false when called from the thread itself (it cannot wait for its
+  // own end) or when no thread was started.
+  bool Join();
+  bool Started() const;
+  // The kernel id of the started thread, 0 before Start.
+  std::uint32_t Id() const;
+  bool IsCurrent() const;
+
+ private:
+  static void* Trampoline(void* self);
+
+  mutable Mutex mutex_;
+  CondVar idKnown_;
+  pthread_t handle_{};          // guarded by mutex_
+  bool started_ = false;        // guarded by mutex_
+  bool joined_ = false;         // guarded by mutex_
+  std::uint32_t id_ = 0;        // guarded by mutex_
+  Mutex joinMutex_;             // serialises the join itself
+  Routine routine_ = nullptr;   // written before the thread exists
+  void* arg_ = nullptr;
+};
+
+}  // namespace qz::platform
