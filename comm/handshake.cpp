@@ -125,3 +125,11 @@ int BuildHandshakeReply(const SHandshakeReplyInfo& info, uint8_t* out, int capac
 void ApplyHandshakeReply(int cipherKind, const SHandshakeReplyInfo& reply, CPackageKeys* keys) {
   if (cipherKind == kCipherXorDes) keys->SetSessionKey(reply.SessionKey);
 }
+
+bool IsHandshakeReplyFor(const SPackageHeadField& head, uint32_t requestSequence) {
+  return head.Type == kPackageHandshakeReply && head.Sequence == requestSequence;
+}
+
+bool IsDataAnswerFor(const SPackageHeadField& head, uint32_t requestSequence) {
+  return head.Type == kPackageServerData && (head.Sequence == requestSequence || head.Sequence == 0);
+}

@@ -84,3 +84,9 @@ int BuildHandshakeReply(const SHandshakeReplyInfo& info, uint8_t* out, int capac
 
 // Cipher kind 2 only: the reply's session key replaces both key blocks.
 void ApplyHandshakeReply(int cipherKind, const SHandshakeReplyInfo& reply, CPackageKeys* keys);
+
+// The reply header of a handshake: type 0x81 carrying the request's sequence word.
+bool IsHandshakeReplyFor(const SPackageHeadField& head, uint32_t requestSequence);
+// The answer header of a data exchange: type 0x83 whose sequence word is the
+// request's or 0.
+bool IsDataAnswerFor(const SPackageHeadField& head, uint32_t requestSequence);
