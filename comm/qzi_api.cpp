@@ -137,7 +137,8 @@ int QZI_StartConnect_B2C(int connection) {
   std::shared_ptr<CSpxSocket> c;
   if (const int rc = Find(connection, &c, QZI_BAD_ARGUMENT); rc != 0) return rc;
   const int rc = c->StartConnect();
-  if (rc != 0) c->StopConnect();
+  // A connection that already runs is left running.
+  if (rc != 0 && rc != QZI_ALREADY_STARTED) c->StopConnect();
   return rc;
 }
 

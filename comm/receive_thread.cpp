@@ -5,6 +5,7 @@
 
 #include "comm/qzi_log.h"
 #include "comm/spx_socket.h"
+#include "runtime/platform/clock.h"
 #include "runtime/platform/net.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "comm/receive_thread.h"
 #include "runtime/platform/clock.h"
 #include "runtime/platform/net.h"
+#include "runtime/text_utils.h"
 
 namespace {
 
@@ -27,10 +28,7 @@ constexpr const char kAnyReplyKey1[] = "1919750603503";
 constexpr const char kAnyReplyKey2[] = "00";
 
 void CopyText(char* dest, std::size_t size, const char* src) {
-  if (size == 0) return;
-  if (src == nullptr) src = "";
-  std::strncpy(dest, src, size - 1);
-  dest[size - 1] = '\0';
+  if (size > 0) SafeStrCopy(dest, src, size - 1);
 }
 
 void CopyText(char* dest, std::size_t size, const std::string& src) { CopyText(dest, size, src.c_str()); }
