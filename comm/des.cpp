@@ -1,0 +1,207 @@
+#include "comm/des.h"
+
+#include <cstring>
+
+namespace {
+
+// Bit positions are numbered 1..n from the most significant bit, as in the
+// standard's tables.
+constexpr uint8_t kInitialPerm[64] = {
+    58, 50, 42, 34, 26, 18, 10, 2, 60, 52, 44, 36, 28, 20, 12, 4,
+    62, 54, 46, 38, 30, 22, 14, 6, 64, 56, 48, 40, 32, 24, 16, 8,
+    57, 49, 41, 33, 25, 17, 9,  1, 59, 51, 43, 35, 27, 19, 11, 3,
+    61, 53, 45, 37, 29, 21, 13, 5, 63, 55, 47, 39, 31, 23, 15, 7};
+
+constexpr uint8_t kRoundPerm[32] = {16, 7,  20, 21, 29, 12, 28, 17, 1,  15, 23,
+                                    26, 5,  18, 31, 10, 2,  8,  24, 14, 32, 27,
+                                    3,  9,  19, 13, 30, 6,  22, 11, 4,  25};
+
+constexpr uint8_t kKeyPerm1[56] = {57, 49, 41, 33, 25, 17, 9,  1,  58, 50, 42, 34, 26, 18,
+                                   10, 2,  59, 51, 43, 35, 27, 19, 11, 3,  60, 52, 44, 36,
+                                   63, 55, 47, 39, 31, 23, 15, 7,  62, 54, 46, 38, 30, 22,
+                                   14, 6,  61, 53, 45, 37, 29, 21, 13, 5,  28, 20, 12, 4};
+
+constexpr uint8_t kKeyPerm2[48] = {14, 17, 11, 24, 1,  5,  3,  28, 15, 6,  21, 10,
+                                   23, 19, 12, 4,  26, 8,  16, 7,  27, 20, 13, 2,
+                                   41, 52, 31, 37, 47, 55, 30, 40, 51, 45, 33, 48,
+                                   44, 49, 39, 56, 34, 53, 46, 42, 50, 36, 29, 32};
+
+constexpr uint8_t kKeyShifts[16] = {1, 1, 2, 2, 2, 2, 2, 2, 1, 2, 2, 2, 2, 2, 2, 1};
+
+constexpr uint8_t kSBoxes[8][64] = {
+    {14, 4,  13, 1, 2,  15, 11, 8,  3,  10, 6,  12, 5,  9,  0, 7,
+     0,  15, 7,  4, 14, 2,  13, 1,  10, 6,  12, 11, 9,  5,  3, 8,
+     4,  1,  14, 8, 13, 6,  2,  11, 15, 12, 9,  7,  3,  10, 5, 0,
+     15, 12, 8,  2, 4,  9,  1,  7,  5,  11, 3,  14, 10, 0,  6, 13},
+    {15, 1,  8,  14, 6,  11, 3,  4,  9,  7, 2,  13, 12, 0, 5,  10,
+     3,  13, 4,  7,  15, 2,  8,  14, 12, 0, 1,  10, 6,  9, 11, 5,
+     0,  14, 7,  11, 10, 4,  13, 1,  5,  8, 12, 6,  9,  3, 2,  15,
+     13, 8,  10, 1,  3,  15, 4,  2,  11, 6, 7,  12, 0,  5, 14, 9},
+    {10, 0,  9,  14, 6, 3,  15, 5,  1,  13, 12, 7,  11, 4,  2,  8,
+     13, 7,  0,  9,  3, 4,  6,  10, 2,  8,  5,  14, 12, 11, 15, 1,
+     13, 6,  4,  9,  8, 15, 3,  0,  11, 1,  2,  12, 5,  10, 14, 7,
+     1,  10, 13, 0,  6, 9,  8,  7,  4,  15, 14, 3,  11, 5,  2,  12},
+    {7,  13, 14, 3, 0,  6,  9,  10, 1,  2, 8, 5,  11, 12, 4,  15,
+     13, 8,  11, 5, 6,  15, 0,  3,  4,  7, 2, 12, 1,  10, 14, 9,
+     10, 6,  9,  0, 12, 11, 7,  13, 15, 1, 3, 14, 5,  2,  8,  4,
+     3,  15, 0,  6, 10, 1,  13, 8,  9,  4, 5, 11, 12, 7,  2,  14},
+    {2,  12, 4,  1,  7,  10, 11, 6,  8,  5,  3,  15, 13, 0, 14, 9,
+     14, 11, 2,  12, 4,  7,  13, 1,  5,  0,  15, 10, 3,  9, 8,  6,
+     4,  2,  1,  11, 10, 13, 7,  8,  15, 9,  12, 5,  6,  3, 0,  14,
+     11, 8,  12, 7,  1,  14, 2,  13, 6,  15, 0,  9,  10, 4, 5,  3},
+    {12, 1,  10, 15, 9, 2,  6,  8,  0,  13, 3,  4,  14, 7,  5,  11,
+     10, 15, 4,  2,  7, 12, 9,  5,  6,  1,  13, 14, 0,  11, 3,  8,
+     9,  14, 15, 5,  2, 8,  12, 3,  7,  0,  4,  10, 1,  13, 11, 6,
+     4,  3,  2,  12, 9, 5,  15, 10, 11, 14, 1,  7,  6,  0,  8,  13},
+    {4,  11, 2,  14, 15, 0, 8,  13, 3,  12, 9, 7,  5,  10, 6, 1,
+     13, 0,  11, 7,  4,  9, 1,  10, 14, 3,  5, 12, 2,  15, 8, 6,
+     1,  4,  11, 13, 12, 3, 7,  14, 10, 15, 6, 8,  0,  5,  9, 2,
+     6,  11, 13, 8,  1,  4, 10, 7,  9,  5,  0, 15, 14, 2,  3, 12},
+    {13, 2,  8,  4, 6,  15, 11, 1,  10, 9,  3,  14, 5,  0,  12, 7,
+     1,  15, 13, 8, 10, 3,  7,  4,  12, 5,  6,  11, 0,  14, 9,  2,
+     7,  11, 4,  1, 9,  12, 14, 2,  0,  6,  10, 13, 15, 3,  5,  8,
+     2,  1,  14, 7, 4,  10, 8,  13, 15, 12, 9,  0,  3,  5,  6,  11}};
+
+inline uint64_t Bit64(int position) { return uint64_t{1} << (64 - position); }
+
+// Tables derived once from the standard's tables so that the per-block work
+// is table look-ups: the two block permutations byte by byte, and each S-box
+// merged with the round permutation.
+struct SDesTables {
+  uint64_t initial[8][256];
+  uint64_t final[8][256];
+  uint32_t sp[8][64];
+
+  SDesTables() {
+    uint8_t finalPerm[64];
+    for (int o = 0; o < 64; ++o) finalPerm[kInitialPerm[o] - 1] = static_cast<uint8_t>(o + 1);
+    BuildBytePerm(kInitialPerm, initial);
+    BuildBytePerm(finalPerm, final);
+    for (int box = 0; box < 8; ++box) {
+      for (int in = 0; in < 64; ++in) {
+        int row = ((in >> 4) & 2) | (in & 1);
+        int col = (in >> 1) & 15;
+        uint32_t s = static_cast<uint32_t>(kSBoxes[box][row * 16 + col]) << (28 - 4 * box);
+        uint32_t p = 0;
+        for (int o = 0; o < 32; ++o) {
+          if (s & (uint32_t{1} << (32 - kRoundPerm[o]))) p |= uint32_t{1} << (31 - o);
+        }
+        sp[box][in] = p;
+      }
+    }
+  }
+
+  // perm[o] names the input bit that lands on output bit o+1.
+  static void BuildBytePerm(const uint8_t perm[64], uint64_t table[8][256]) {
+    std::memset(table, 0, sizeof(uint64_t) * 8 * 256);
+    for (int o = 0; o < 64; ++o) {
+      int src = perm[o] - 1;
+      int byte = src / 8;
+      int mask = 0x80 >> (src % 8);
+      for (int v = 0; v < 256; ++v) {
+        if (v & mask) table[byte][v] |= Bit64(o + 1);
+      }
+    }
+  }
+};
+
+const SDesTables& Tables() {
+  static const SDesTables tables;
+  return tables;
+}
+
+inline uint64_t Permute(const uint64_t table[8][256], uint64_t x) {
+  uint64_t r = 0;
+  for (int b = 0; b < 8; ++b) r |= table[b][(x >> (56 - 8 * b)) & 0xFF];
+  return r;
+}
+
+inline uint32_t Rotl(uint32_t x, int n) { return n == 0 ? x : (x << n) | (x >> (32 - n)); }
+
+inline uint32_t RoundFunction(const SDesTables& t, uint32_t r, const uint8_t k[8]) {
+  // Expansion: S-box j reads bits 4j .. 4j+5 of r (wrapping), which are the
+  // top six bits of r rotated left by 4j-1.
+  uint32_t f = 0;
+  for (int j = 0; j < 8; ++j) {
+    uint32_t chunk = (Rotl(r, (4 * j + 31) & 31) >> 26) & 0x3F;
+    f |= t.sp[j][chunk ^ k[j]];
+  }
+  return f;
+}
+
+void Crypt(const SDesKeySchedule& schedule, const uint8_t in[8], uint8_t out[8], bool decrypt) {
+  const SDesTables& t = Tables();
+  uint64_t x = 0;
+  for (int i = 0; i < 8; ++i) x = (x << 8) | in[i];
+  x = Permute(t.initial, x);
+  uint32_t l = static_cast<uint32_t>(x >> 32);
+  uint32_t r = static_cast<uint32_t>(x);
+  for (int i = 0; i < 16; ++i) {
+    const uint8_t* k = schedule.round[decrypt ? 15 - i : i];
+    uint32_t next = l ^ RoundFunction(t, r, k);
+    l = r;
+    r = next;
+  }
+  x = Permute(t.final, (static_cast<uint64_t>(r) << 32) | l);
+  for (int i = 7; i >= 0; --i) {
+    out[i] = static_cast<uint8_t>(x);
+    x >>= 8;
+  }
+}
+
+SDesKeySchedule g_schedule;  // GUARDED_BY(DesLock())
+
+}  // namespace
+
+void DesBuildSchedule(const uint8_t key[8], SDesKeySchedule* schedule) {
+  uint64_t k = 0;
+  for (int i = 0; i < 8; ++i) k = (k << 8) | key[i];
+  // The two 28-bit halves after the first key permutation (parity dropped).
+  uint32_t c = 0, d = 0;
+  for (int i = 0; i < 28; ++i) {
+    c = (c << 1) | static_cast<uint32_t>((k >> (64 - kKeyPerm1[i])) & 1);
+    d = (d << 1) | static_cast<uint32_t>((k >> (64 - kKeyPerm1[28 + i])) & 1);
+  }
+  for (int round = 0; round < 16; ++round) {
+    for (int s = 0; s < kKeyShifts[round]; ++s) {
+      c = ((c << 1) | (c >> 27)) & 0x0FFFFFFF;
+      d = ((d << 1) | (d >> 27)) & 0x0FFFFFFF;
+    }
+    uint64_t cd = (static_cast<uint64_t>(c) << 28) | d;  // 56 bits, bit 1 at 2^55
+    uint64_t sub = 0;
+    for (int i = 0; i < 48; ++i) sub = (sub << 1) | ((cd >> (56 - kKeyPerm2[i])) & 1);
+    for (int j = 0; j < 8; ++j) {
+      schedule->round[round][j] = static_cast<uint8_t>((sub >> (42 - 6 * j)) & 0x3F);
+    }
+  }
+}
+
+void DesEncryptBlockWith(const SDesKeySchedule& schedule, const uint8_t in[8], uint8_t out[8]) {
+  Crypt(schedule, in, out, false);
+}
+
+void DesDecryptBlockWith(const SDesKeySchedule& schedule, const uint8_t in[8], uint8_t out[8]) {
+  Crypt(schedule, in, out, true);
+}
+
+CMUTEX& DesLock() {
+  static CMUTEX lock;
+  return lock;
+}
+
+int DesInit(int /*mode*/) {
+  Tables();  // build the derived tables now rather than on the first package
+  CPMUTEX guard(DesLock());
+  std::memset(&g_schedule, 0, sizeof g_schedule);
+  return 0;
+}
+
+int DesDone() {
+  CPMUTEX guard(DesLock());
+  std::memset(&g_schedule, 0, sizeof g_schedule);
+  return 0;
+}
+
+void DesSetKey(const uint8_t key[8]) { DesBuildSchedule(key, &g_schedule); }
+void DesEncryptBlock(const uint8_t in[8], uint8_t out[8]) { Crypt(g_schedule, in, out, false); }
+void DesDecryptBlock(const uint8_t in[8], uint8_t out[8]) { Crypt(g_schedule, in, out, true); }

@@ -1,0 +1,40 @@
+#pragma once
+// DES block cipher (FIPS 46-3, standard form with initial and final
+// permutation) on 8-byte blocks. Parity bits of the key are ignored.
+//
+// Two layers:
+//  - schedule-based functions that touch only the caller's SDesKeySchedule
+//    (no shared state, any thread);
+//  - the process-wide schedule used by the package cipher: DesSetKey and the
+//    block functions below share one schedule, so a caller holds DesLock()
+//    from setting the key to the last block it enciphers.
+
+#include <cstdint>
+
+#include "runtime/locks.h"
+
+// Round keys: for each of the 16 rounds the eight 6-bit S-box inputs.
+struct SDesKeySchedule {
+  uint8_t round[16][8];
+};
+
+constexpr int kDesBlockSize = 8;
+constexpr int kDesStandardMode = 0;
+
+void DesBuildSchedule(const uint8_t key[8], SDesKeySchedule* schedule);
+void DesEncryptBlockWith(const SDesKeySchedule& schedule, const uint8_t in[8], uint8_t out[8]);
+void DesDecryptBlockWith(const SDesKeySchedule& schedule, const uint8_t in[8], uint8_t out[8]);
+
+// Process-wide schedule. DesInit prepares it when the communication library
+// starts (only the standard mode exists); DesDone clears it at clean-up.
+// Both return 0 (the schedule is a fixed object: nothing can run out).
+int DesInit(int mode);
+int DesDone();
+
+// The lock over the process-wide schedule.
+CMUTEX& DesLock();
+
+// REQUIRES: DesLock() held.
+void DesSetKey(const uint8_t key[8]);
+void DesEncryptBlock(const uint8_t in[8], uint8_t out[8]);
+void DesDecryptBlock(const uint8_t in[8], uint8_t out[8]);

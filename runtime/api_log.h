@@ -1,0 +1,68 @@
+// CAPILog: the process-wide log. Filters lines by level, hides passwords in
+// logged request lines and writes each line as one record of a ".qlg" file
+// named <name>_<NN>_<YYYYMMDD>_<seq>.qlg, where NN is a file number that this
+// process claims for as long as the log is open, so that several processes
+// logging into the same folder never share a file.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/locks.h"
+#include "runtime/platform/files.h"
+#include "runtime/qlg_file.h"
+
+// Largest printed line; longer prints are cut.
+constexpr size_t kApiLogLineSize = 10240;
+
+class CAPILog {
+ public:
+  explicit CAPILog(QlgOptions options = QlgOptions());
+  virtual ~CAPILog();
+  CAPILog(const CAPILog&) = delete;
+  CAPILog& operator=(const CAPILog&) = delete;
+
+  // Claims the first free file number 00-99 in directory, opens today's file
+  // for it, sets the threshold and deletes ".qlg" files of the folder last
+  // written more than keep_days ago. False (log stays closed) when a
+  // text is missing, every number is taken or the file cannot be opened.
+  bool Open(const char* directory, const char* name, int level, int keep_days);
+
+  // printf-style line at level; dropped below the threshold. The printed
+  // line is then split at "|", masked and joined again (empty fields become
+  // a single blank) and written as data.
+  void Write(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  // The same for a ready text, which is never taken as a format.
+  void WriteText(int level, const char* text);
+
+  void Close();
+
+  void SetLevel(int level);
+  int Level() const;
+  // The claimed file number, -1 while closed.
+  int FileNumber() const;
+  // The file now written ("" while closed).
+  std::string FilePath() const;
+
+  // Masks the passwords of a logged request line ("[n]R|..."): field 7 when
+  // field 3 is "0" or a number of at least 1, and field 8 as well for 6023,
+  // 6024 and 6041; every empty field becomes " ". Returns the joined line
+  // (at most kApiLogLineSize - 1 characters).
+  static std::string MaskLine(const char* line);
+
+ private:
+  CQZLog file_;  // internally locked
+
+  mutable CMUTEX mutex_;  // guards the members below
+  int level_ = 0;
+  int keep_days_ = 0;
+  int file_number_ = -1;
+  std::unique_ptr<qz::platform::FilesNamedLock> claim_;
+};
+
+// The one process log of the library, opened by the manager.
+CAPILog& ApiLog();
+
+// Writes text unchanged at level 1 to the process log (also the log function
+// handed to the communication library).
+void WriteLogText(const char* text);

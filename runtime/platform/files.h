@@ -1,0 +1,109 @@
+// The file-system seam: the only code of the library that calls the operating
+// system for files, directories, file locks and process identity.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qz::platform {
+
+// The separator written into every path this library forms.
+constexpr char kFilesSeparator = '/';
+
+// True when text ends in a path separator ('/' or, from paths written the
+// other way, '\\').
+bool FilesEndsInSeparator(const std::string& text);
+
+struct FilesEntry {
+  std::string name;             // name within its directory
+  uint64_t size = 0;            // bytes
+  int64_t modified_seconds = 0; // last write, seconds since the epoch
+  bool regular = false;         // a plain file (not a directory, link target etc.)
+};
+
+// Lists the entries of dir ("." and ".." left out) with their size and
+// last-write time. False when the directory cannot be read.
+bool FilesListDirectory(const std::string& dir, std::vector<FilesEntry>* out);
+
+// Fills *out for path; false when it does not exist.
+bool FilesStat(const std::string& path, FilesEntry* out);
+bool FilesExists(const std::string& path);
+bool FilesRemove(const std::string& path);
+
+// Creates every missing directory along path. True when path is a
+// directory afterwards.
+bool FilesMakeDirectories(const std::string& path);
+
+// The running program's file (from /proc/self/exe) and its folder (ending in
+// a separator); the module variants give the shared object that holds this
+// code (the program itself in a static link).
+std::string FilesProgramPath();
+std::string FilesProgramFolder();
+std::string FilesModulePath();
+std::string FilesModuleFolder();
+int FilesProcessId();
+
+// One open file, closed by its destructor. Files this library creates get
+// mode 0600: logs and flow files may carry account data.
+class FilesHandle {
+ public:
+  enum class Mode {
+    kRead,          // existing file, read only
+    kReadWrite,     // existing file
+    kCreate,        // read and write, created when missing, kept otherwise
+    kCreateEmpty,   // read and write, created or emptied
+  };
+
+  FilesHandle() = default;
+  ~FilesHandle();
+  FilesHandle(FilesHandle&& other) noexcept;
+  FilesHandle& operator=(FilesHandle&& other) noexcept;
+  FilesHandle(const FilesHandle&) = delete;
+  FilesHandle& operator=(const FilesHandle&) = delete;
+
+  bool Open(const std::string& path, Mode mode);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Reads up to length bytes at offset; returns the bytes read (fewer only at
+  // the end of the file) or -1 on failure.
+  int64_t ReadAt(void* data, size_t length, uint64_t offset);
+  // Writes all length bytes at offset; false on failure.
+  bool WriteAt(const void* data, size_t length, uint64_t offset);
+  // The file's length, or -1.
+  int64_t Size() const;
+  bool Truncate(uint64_t length);
+  bool Sync();
+  // errno of the last failure.
+  int LastError() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+// A lock that one process at a time can hold, named by a lock file (created
+// with mode 0600 when missing). Held until Unlock or destruction; released
+// by the system when the process ends.
+class FilesNamedLock {
+ public:
+  explicit FilesNamedLock(std::string path);
+  ~FilesNamedLock();
+  FilesNamedLock(const FilesNamedLock&) = delete;
+  FilesNamedLock& operator=(const FilesNamedLock&) = delete;
+
+  // Takes the lock without waiting: 1 taken, 0 held by someone else, -1 the
+  // lock file cannot be opened.
+  int TryLock();
+  void Unlock();
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool held_ = false;
+};
+
+}  // namespace qz::platform

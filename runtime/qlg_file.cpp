@@ -1,0 +1,337 @@
+#include "runtime/qlg_file.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "runtime/byte_order.h"
+#include "runtime/text_utils.h"
+
+const char kQlgDefaultKeyText[] = "qzlmtwrkx";
+
+namespace {
+
+constexpr char kMaker[] = "Quazmere";
+constexpr char kFileText[] = "Log file";
+
+struct KindName {
+  uint16_t kind;
+  const char* name;
+};
+// Every file defines these kinds, in this order; only kind 0 is written.
+const KindName kKinds[] = {
+    {0, "日志系统日志"},
+    {15, "XPACK包日志"},
+    {11, "日志系统数据日志"},
+};
+constexpr uint16_t kKindText = 0;
+constexpr uint16_t kKindPacket = 15;
+
+}  // namespace
+
+// ------------------------------------------------------------------ header
+
+void QlgHeader::Encode(uint8_t out[kQlgHeaderSize]) const {
+  std::memset(out, 0, kQlgHeaderSize);
+  PutLE16(out + 0, version);
+  PutLE16(out + 2, kind_count);
+  std::memcpy(out + 4, maker, 12);
+  std::memcpy(out + 16, file_text, 12);
+  std::memcpy(out + kQlgKeyField, key, 12);
+  PutLE32(out + 40, data_start);
+  PutLE32(out + 44, write_offset);
+  PutLE32(out + 48, end_offset);
+  PutLE32(out + 52, record_count);
+  PutLE32(out + 56, packet_count);
+  std::memcpy(out + 60, kinds, sizeof(kinds));
+}
+
+void QlgHeader::Decode(const uint8_t in[kQlgHeaderSize]) {
+  version = GetLE16(in + 0);
+  kind_count = GetLE16(in + 2);
+  std::memcpy(maker, in + 4, 12);
+  std::memcpy(file_text, in + 16, 12);
+  std::memcpy(key, in + kQlgKeyField, 12);
+  data_start = GetLE32(in + 40);
+  write_offset = GetLE32(in + 44);
+  end_offset = GetLE32(in + 48);
+  record_count = GetLE32(in + 52);
+  packet_count = GetLE32(in + 56);
+  std::memcpy(kinds, in + 60, sizeof(kinds));
+}
+
+bool QlgHeader::IsValid() const {
+  return end_offset >= write_offset && write_offset >= kQlgHeaderSize && data_start == kQlgHeaderSize &&
+         version == kQlgVersion && std::memcmp(maker, kMaker, sizeof(kMaker)) == 0 &&
+         std::memcmp(file_text, kFileText, sizeof(kFileText)) == 0;
+}
+
+void QlgXor(uint8_t* data, size_t length, const char* text, size_t text_limit) {
+  const size_t n = text != nullptr ? strnlen(text, text_limit) : 0;
+  if (n == 0) return;
+  for (size_t i = 0; i < length; ++i) data[i] ^= static_cast<uint8_t>(text[i % n]);
+}
+
+void QlgScrambleHeader(uint8_t bytes[kQlgHeaderSize], const std::string& key_text) {
+  char key[12];
+  std::memcpy(key, bytes + kQlgKeyField, sizeof(key));
+  QlgXor(bytes, kQlgHeaderSize, key, sizeof(key));
+  std::memcpy(bytes + kQlgKeyField, key, sizeof(key));
+  QlgXor(bytes + kQlgKeyField, sizeof(key), key_text.c_str(), key_text.size());
+}
+
+void QlgUnscrambleHeader(uint8_t bytes[kQlgHeaderSize], const std::string& key_text) {
+  char key[12];
+  std::memcpy(key, bytes + kQlgKeyField, sizeof(key));
+  QlgXor(reinterpret_cast<uint8_t*>(key), sizeof(key), key_text.c_str(), key_text.size());
+  QlgXor(bytes, kQlgHeaderSize, key, sizeof(key));
+  std::memcpy(bytes + kQlgKeyField, key, sizeof(key));
+}
+
+// ------------------------------------------------------------------ CQZLog
+
+CQZLog::CQZLog(QlgOptions options) : options_(std::move(options)), random_(std::random_device{}()) {
+  CPMUTEX hold(mutex_);
+  SetUpFreshLocked();
+}
+
+CQZLog::~CQZLog() { Close(); }
+
+TimeSnapshot CQZLog::Now() const { return options_.time_source ? options_.time_source() : TimeNow(); }
+
+void CQZLog::SetUpFreshLocked() {
+  header_ = QlgHeader();
+  header_.kind_count = static_cast<uint16_t>(sizeof(kKinds) / sizeof(kKinds[0]));
+  SafeStrNCopy(header_.maker, kMaker, sizeof(header_.maker));
+  SafeStrNCopy(header_.file_text, kFileText, sizeof(header_.file_text));
+  for (size_t i = 0; i < kQlgKeyLength; ++i) header_.key[i] = static_cast<char>(random_() % 90 + 32);
+  header_.key[kQlgKeyLength] = '\0';
+  for (size_t i = 0; i < header_.kind_count; ++i) {
+    uint8_t* entry = header_.kinds + i * kQlgKindEntrySize;
+    PutLE16(entry, kKinds[i].kind);
+    SafeStrCopy(reinterpret_cast<char*>(entry + 2), kKinds[i].name, 20);
+    entry[23] = 1;  // enabled
+  }
+  mode_ = kClosed;
+  path_.clear();
+  sequence_ = 0;
+  date_ = 0;
+  read_offset_ = kQlgHeaderSize;
+}
+
+bool CQZLog::SetUp(const char* directory, const char* prefix, const char* extension) {
+  CPMUTEX hold(mutex_);
+  std::string dir = directory != nullptr ? directory : "";
+  if (dir.empty()) dir = ".";
+  if (!qz::platform::FilesEndsInSeparator(dir)) dir += qz::platform::kFilesSeparator;
+  directory_ = dir;
+  prefix_ = prefix != nullptr ? prefix : "";
+  extension_ = extension != nullptr ? extension : "";
+  sequence_ = 0;
+  date_ = 0;
+  ComputeNameLocked();
+  return qz::platform::FilesMakeDirectories(directory_);
+}
+
+void CQZLog::ComputeNameLocked() {
+  const int date = LocalDateNumber(Now().wall_seconds);
+  if (date != date_) {
+    date_ = date;
+    sequence_ = 0;
+  }
+  char name[512];
+  SafeFormat(name, sizeof(name), "%s%s%d_%d%s", directory_.c_str(), prefix_.c_str(), date_, sequence_,
+             extension_.c_str());
+  path_ = name;
+}
+
+bool CQZLog::Open(const char* path) {
+  CPMUTEX hold(mutex_);
+  CloseFileLocked();
+  if (path != nullptr) {
+    mode_ = kClosed;
+    uint8_t bytes[kQlgHeaderSize];
+    if (!file_.Open(path, qz::platform::FilesHandle::Mode::kRead) ||
+        file_.ReadAt(bytes, sizeof(bytes), 0) != static_cast<int64_t>(sizeof(bytes))) {
+      file_.Close();
+      return false;
+    }
+    QlgUnscrambleHeader(bytes, options_.key_text);
+    QlgHeader h;
+    h.Decode(bytes);
+    if (!h.IsValid()) {
+      file_.Close();
+      return false;
+    }
+    header_ = h;
+    path_ = path;
+    read_offset_ = h.data_start;
+    mode_ = kReading;
+    return true;
+  }
+  if (path_.empty() || !OpenForWritingLocked()) return false;
+  static const char kOpened[] = "QLG is opened...";
+  WriteRecordLocked(reinterpret_cast<const uint8_t*>(kOpened), sizeof(kOpened) - 1, kKindText);
+  FlushLocked();
+  return true;
+}
+
+bool CQZLog::OpenForWritingLocked() {
+  CloseFileLocked();
+  qz::platform::FilesEntry entry;
+  while (qz::platform::FilesStat(path_, &entry) && entry.size >= options_.roll_size) {
+    ++sequence_;
+    char name[512];
+    SafeFormat(name, sizeof(name), "%s%s%d_%d%s", directory_.c_str(), prefix_.c_str(), date_, sequence_,
+               extension_.c_str());
+    path_ = name;
+  }
+  uint8_t bytes[kQlgHeaderSize];
+  if (!qz::platform::FilesExists(path_)) {
+    header_.Encode(bytes);
+    QlgScrambleHeader(bytes, options_.key_text);
+    qz::platform::FilesHandle created;
+    if (!created.Open(path_, qz::platform::FilesHandle::Mode::kCreateEmpty) ||
+        !created.WriteAt(bytes, sizeof(bytes), 0)) {
+      mode_ = kClosed;
+      return false;
+    }
+  }
+  QlgHeader h;
+  bool ok = file_.Open(path_, qz::platform::FilesHandle::Mode::kReadWrite) &&
+            file_.ReadAt(bytes, sizeof(bytes), 0) == static_cast<int64_t>(sizeof(bytes));
+  if (ok) {
+    QlgUnscrambleHeader(bytes, options_.key_text);
+    h.Decode(bytes);
+    ok = h.IsValid();
+  }
+  if (!ok) {
+    file_.Close();
+    mode_ = kClosed;
+    return false;
+  }
+  header_ = h;
+  mode_ = kWriting;
+  return true;
+}
+
+void CQZLog::CloseFileLocked() {
+  if (file_.IsOpen() && mode_ == kWriting) FlushLocked();
+  file_.Close();
+}
+
+bool CQZLog::FlushLocked() {
+  if (!file_.IsOpen() || mode_ != kWriting) return false;
+  uint8_t bytes[kQlgHeaderSize];
+  header_.Encode(bytes);
+  QlgScrambleHeader(bytes, options_.key_text);
+  return file_.WriteAt(bytes, sizeof(bytes), 0);
+}
+
+bool CQZLog::Flush() {
+  CPMUTEX hold(mutex_);
+  return FlushLocked();
+}
+
+void CQZLog::RollOverIfDueLocked() {
+  if (header_.write_offset >= options_.roll_size) ++sequence_;
+  const std::string before = path_;
+  ComputeNameLocked();
+  if (path_ == before) return;
+  CloseFileLocked();
+  header_.data_start = kQlgHeaderSize;
+  header_.write_offset = kQlgHeaderSize;
+  header_.end_offset = kQlgHeaderSize;
+  header_.record_count = 0;
+  header_.packet_count = 0;
+  OpenForWritingLocked();
+}
+
+bool CQZLog::WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t kind) {
+  if (payload == nullptr || length < 1 || length > kQlgMaxPayload || !file_.IsOpen()) return false;
+  uint8_t record[kQlgMaxRecord];
+  const size_t size = kQlgRecordFixed + length;
+  PutLE16(record, static_cast<uint16_t>(length + 20));
+  PutLE16(record + 2, kind);
+  const TimeSnapshot now = Now();
+  const LocalTimeParts t = LocalTimeOf(now.wall_seconds);
+  char stamp[kQlgStampSize];
+  SafeFormat(stamp, sizeof(stamp), "%08d %02d:%02d:%02d", static_cast<int>(now.tick_ms % 100000000u),
+             t.hour % 100, t.minute % 100, t.second % 100);
+  std::memcpy(record + 4, stamp, sizeof(stamp));
+  std::memcpy(record + kQlgRecordFixed, payload, length);
+  QlgXor(record + 2, size - 2, header_.key, sizeof(header_.key));
+  if (!file_.WriteAt(record, size, header_.write_offset)) return false;
+  ++header_.record_count;
+  if (kind == kKindPacket) ++header_.packet_count;
+  header_.write_offset += static_cast<uint32_t>(size);
+  header_.end_offset = header_.write_offset;
+  return true;
+}
+
+bool CQZLog::PrintText(const char* text) {
+  CPMUTEX hold(mutex_);
+  if (mode_ == kReading) return true;
+  if (mode_ != kWriting || !file_.IsOpen()) return false;
+  RollOverIfDueLocked();
+  if (mode_ != kWriting) return false;
+  return WriteRecordLocked(reinterpret_cast<const uint8_t*>(text), text != nullptr ? std::strlen(text) : 0,
+                           kKindText);
+}
+
+bool CQZLog::Print(const char* format, ...) {
+  if (format == nullptr) return false;
+  std::vector<char> buffer(kQlgMaxRecord);
+  va_list args;
+  va_start(args, format);
+  SafeVFormat(buffer.data(), buffer.size(), format, args);
+  va_end(args);
+  return PrintText(buffer.data());
+}
+
+void CQZLog::Close() {
+  CPMUTEX hold(mutex_);
+  if (mode_ == kWriting && file_.IsOpen()) {
+    static const char kClosedText[] = "QLG is closed!";
+    WriteRecordLocked(reinterpret_cast<const uint8_t*>(kClosedText), sizeof(kClosedText) - 1, kKindText);
+  }
+  CloseFileLocked();
+  SetUpFreshLocked();
+}
+
+CQZLog::ReadResult CQZLog::ReadNext(QlgRecord* out) {
+  CPMUTEX hold(mutex_);
+  if (mode_ != kReading || out == nullptr) return ReadResult::kDamaged;
+  if (read_offset_ >= header_.write_offset) return ReadResult::kEnd;
+  uint8_t record[kQlgMaxRecord];
+  if (read_offset_ + 2 > header_.write_offset || file_.ReadAt(record, 2, read_offset_) != 2) {
+    return ReadResult::kDamaged;
+  }
+  const size_t follow = GetLE16(record);
+  if (follow < kQlgRecordFixed - 2 || read_offset_ + 2 + follow > header_.write_offset ||
+      file_.ReadAt(record + 2, follow, read_offset_ + 2) != static_cast<int64_t>(follow)) {
+    return ReadResult::kDamaged;
+  }
+  QlgXor(record + 2, follow, header_.key, sizeof(header_.key));
+  out->kind = GetLE16(record + 2);
+  out->stamp.assign(reinterpret_cast<const char*>(record + 4), strnlen(reinterpret_cast<const char*>(record + 4), kQlgStampSize));
+  out->payload.assign(reinterpret_cast<const char*>(record + kQlgRecordFixed), follow + 2 - kQlgRecordFixed);
+  read_offset_ += 2 + follow;
+  return ReadResult::kRecord;
+}
+
+int CQZLog::mode() const {
+  CPMUTEX hold(mutex_);
+  return mode_;
+}
+
+std::string CQZLog::path() const {
+  CPMUTEX hold(mutex_);
+  return path_;
+}
+
+QlgHeader CQZLog::header() const {
+  CPMUTEX hold(mutex_);
+  return header_;
+}

@@ -1,0 +1,150 @@
+// CQZLog: the binary log file (".qlg").
+//
+// File layout (integers little-endian):
+//
+//   offset 0    header, 560 bytes (QlgHeader below), scrambled
+//   offset 560  records, one after another up to the header's write offset
+//
+//   record:  +0  u16   L = payload length + 20 (bytes after this field), plain
+//            +2  u16   kind (0: text line)                  | XORed
+//            +4  18    stamp "%08d %02d:%02d:%02d" + NUL    | with the
+//            +22 L-20  payload (text without terminator)    | file's key
+//
+// The header is XORed as a whole with the file's 11-character key, except
+// its key field, which holds the key XORed with a fixed key text instead.
+// The key text is a setting (QlgOptions::key_text); writer and reader must
+// use the same one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "runtime/locks.h"
+#include "runtime/platform/files.h"
+#include "runtime/time_utils.h"
+
+constexpr size_t kQlgHeaderSize = 560;
+constexpr uint16_t kQlgVersion = 100;
+constexpr size_t kQlgKeyField = 28;    // offset of the 12-byte key field
+constexpr size_t kQlgKeyLength = 11;   // characters of the per-file key
+constexpr size_t kQlgStampSize = 18;   // stamp with its terminator
+constexpr size_t kQlgRecordFixed = 22; // length, kind and stamp
+constexpr size_t kQlgMaxRecord = 10240;
+constexpr size_t kQlgMaxPayload = kQlgMaxRecord - kQlgRecordFixed;  // 10,218
+constexpr size_t kQlgKindEntries = 20;
+constexpr size_t kQlgKindEntrySize = 25;
+static_assert(60 + kQlgKindEntries * kQlgKindEntrySize == kQlgHeaderSize, "header layout");
+
+// The fixed text that scrambles the stored key, used unless a setting names
+// another.
+extern const char kQlgDefaultKeyText[];
+
+struct QlgOptions {
+  std::string key_text = kQlgDefaultKeyText;
+  // A file that reaches this many bytes is continued in the next sequence.
+  uint64_t roll_size = 2000000000u;
+  // Names and stamps take their time from here (the real clock when empty).
+  TimeSource time_source;
+};
+
+// The header in plain form.
+struct QlgHeader {
+  uint16_t version = kQlgVersion;
+  uint16_t kind_count = 0;
+  char maker[12] = {};
+  char file_text[12] = {};
+  char key[12] = {};
+  uint32_t data_start = kQlgHeaderSize;
+  uint32_t write_offset = kQlgHeaderSize;
+  uint32_t end_offset = kQlgHeaderSize;
+  uint32_t record_count = 0;
+  uint32_t packet_count = 0;  // kind-15 records
+  uint8_t kinds[kQlgKindEntries * kQlgKindEntrySize] = {};
+
+  void Encode(uint8_t out[kQlgHeaderSize]) const;
+  void Decode(const uint8_t in[kQlgHeaderSize]);
+  // The checks a file must pass before it is read or continued.
+  bool IsValid() const;
+};
+
+// XOR of data with text (byte i with text[i % strlen(text)], the text's
+// length counted within text_limit bytes); an empty text changes nothing.
+void QlgXor(uint8_t* data, size_t length, const char* text, size_t text_limit);
+// Scrambles a plain 560-byte header in place, and back.
+void QlgScrambleHeader(uint8_t bytes[kQlgHeaderSize], const std::string& key_text);
+void QlgUnscrambleHeader(uint8_t bytes[kQlgHeaderSize], const std::string& key_text);
+
+struct QlgRecord {
+  uint16_t kind = 0;
+  std::string stamp;
+  std::string payload;
+};
+
+class CQZLog {
+ public:
+  enum Mode { kClosed = 0, kWriting = 1, kReading = 2 };
+  enum class ReadResult { kRecord, kEnd, kDamaged };
+
+  explicit CQZLog(QlgOptions options = QlgOptions());
+  virtual ~CQZLog();
+  CQZLog(const CQZLog&) = delete;
+  CQZLog& operator=(const CQZLog&) = delete;
+
+  // Normalises directory (empty: "./"; a separator appended), creates it
+  // and computes the file name of today with sequence 0.
+  bool SetUp(const char* directory, const char* prefix, const char* extension);
+
+  // With no path: opens the computed name for writing (continuing an
+  // existing file of that name) and writes "QLG is opened...". With a path:
+  // opens that file for reading.
+  bool Open(const char* path = nullptr);
+
+  // One kind-0 record holding text exactly as given (never taken as a
+  // format). False when no file is open or the record cannot be written;
+  // true without writing in read mode.
+  bool PrintText(const char* text);
+  // printf-style: the text printed into 10,240 bytes, then PrintText.
+  bool Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // Rewrites the header.
+  bool Flush();
+  // Writes "QLG is closed!" and the header, closes the file and sets the
+  // object up afresh (new key, no name).
+  void Close();
+
+  // Read mode: the next record. kEnd at the header's write offset;
+  // kDamaged for a record that does not fit in the file (reading stops).
+  ReadResult ReadNext(QlgRecord* out);
+
+  int mode() const;
+  std::string path() const;
+  QlgHeader header() const;
+
+ private:
+  void SetUpFreshLocked();
+  void ComputeNameLocked();
+  bool OpenForWritingLocked();
+  void CloseFileLocked();
+  bool FlushLocked();
+  void RollOverIfDueLocked();
+  bool WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t kind);
+  TimeSnapshot Now() const;
+
+  // Constant after construction.
+  const QlgOptions options_;
+
+  mutable CMUTEX mutex_;  // guards everything below
+  std::mt19937 random_;
+  int mode_ = kClosed;
+  int sequence_ = 0;
+  int date_ = 0;
+  std::string path_;
+  std::string directory_;
+  std::string prefix_;
+  std::string extension_;
+  qz::platform::FilesHandle file_;
+  QlgHeader header_;
+  uint64_t read_offset_ = kQlgHeaderSize;
+};

@@ -1,0 +1,82 @@
+#include "runtime/text_utils.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <locale.h>
+
+namespace {
+
+// The "C" locale, made once; uselocale() switches only the calling thread,
+// so a print never disturbs the host program's own locale settings.
+locale_t CLocale() {
+  static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return loc;
+}
+
+}  // namespace
+
+char* SafeStrCopy(char* dest, const char* src, size_t n) {
+  if (dest == nullptr) return nullptr;
+  size_t i = 0;
+  if (src != nullptr) {
+    for (; i < n && src[i] != '\0'; ++i) dest[i] = src[i];
+  }
+  dest[i] = '\0';
+  return dest;
+}
+
+char* SafeStrNCopy(char* dest, const char* src, size_t size) {
+  if (dest == nullptr || size == 0) return dest;
+  size_t i = 0;
+  if (src != nullptr) {
+    for (; i < size && src[i] != '\0'; ++i) dest[i] = src[i];
+  }
+  if (i < size) std::memset(dest + i, 0, size - i);
+  dest[size - 1] = '\0';
+  return dest;
+}
+
+int SafeVFormat(char* buffer, size_t size, const char* format, va_list args) {
+  if (format == nullptr) {
+    if (buffer != nullptr && size > 0) buffer[0] = '\0';
+    return -1;
+  }
+  const bool writable = buffer != nullptr && size > 0;
+  locale_t c = CLocale();
+  locale_t previous = c ? uselocale(c) : static_cast<locale_t>(nullptr);
+  // With nothing to write into, only the length is measured: a size of 0
+  // must not touch the buffer at all.
+  const int n = writable ? std::vsnprintf(buffer, size, format, args)
+                         : std::vsnprintf(nullptr, 0, format, args);
+  if (c) uselocale(previous);
+  if (!writable) return n == 0 ? 0 : -1;
+  buffer[size - 1] = '\0';
+  if (n < 0) {
+    buffer[0] = '\0';
+    return -1;
+  }
+  // A text of exactly size characters still reports size: that is what
+  // callers of this print have always been given.
+  return static_cast<size_t>(n) <= size ? n : -1;
+}
+
+int SafeFormat(char* buffer, size_t size, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int n = SafeVFormat(buffer, size, format, args);
+  va_end(args);
+  return n;
+}
+
+char* TrimBlanks(char* text) {
+  if (text == nullptr || text[0] == '\0') return text;
+  size_t begin = 0;
+  while (text[begin] == ' ') ++begin;
+  size_t end = std::strlen(text);
+  while (end > begin && text[end - 1] == ' ') --end;
+  const size_t len = end - begin;
+  if (begin > 0) std::memmove(text, text + begin, len);
+  text[len] = '\0';
+  return text;
+}

@@ -1,0 +1,350 @@
+#include "runtime/api_log.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/time_utils.h"
+#include "tests/runtime/log_reader.h"
+#include "tests/runtime/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A wall clock the test moves by hand.
+struct FakeClock {
+  std::atomic<int64_t> wall{0};
+  QlgOptions Options() {
+    QlgOptions o;
+    o.time_source = [this] {
+      TimeSnapshot t;
+      t.wall_seconds = wall.load();
+      t.tick_ms = 12345678;
+      return t;
+    };
+    return o;
+  }
+};
+
+int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  return static_cast<int64_t>(std::mktime(&tm));
+}
+
+std::vector<std::string> Framed(std::vector<std::string> lines) {
+  lines.insert(lines.begin(), "QLG is opened...");
+  lines.push_back("QLG is closed!");
+  return lines;
+}
+
+TEST(ApiLogMask, RequestLinesTable) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"[3]R|a|b|6011|u|v|w|secret|x", "[3]R|a|b|6011|u|v|w|********|x"},
+      {"[3]R|a|b|6023|u|v|w|pw1|pw2|z", "[3]R|a|b|6023|u|v|w|********|********|z"},
+      {"[3]R|a|b|6024|u|v|w|pw1|pw2", "[3]R|a|b|6024|u|v|w|********|********"},
+      {"[3]R|a|b|6041|u|v|w|pw1|pw2", "[3]R|a|b|6041|u|v|w|********|********"},
+      {"[3]R|a|b|6011|u|v|w|pw1|pw2", "[3]R|a|b|6011|u|v|w|********|pw2"},
+      {"[3]R|a|b|0|u|v|w|pw", "[3]R|a|b|0|u|v|w|********"},
+      {"[3]R|a|b|x|u|v|w|pw", "[3]R|a|b|x|u|v|w|pw"},     // not a function number
+      {"[3]A|a|b|6011|u|v|w|secret", "[3]A|a|b|6011|u|v|w|secret"},  // an answer
+      {"[3]R|a|b|6011|u", "[3]R|a|b|6011|u"},               // too few fields
+      {"[3]R|a|b|6023|u|v|w|pw1", "[3]R|a|b|6023|u|v|w|********"},
+      {"a||b", "a| |b"},
+      {"a|", "a| "},
+      {"", " "},
+      {"100%s|%n%d", "100%s|%n%d"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CAPILog::MaskLine(c.in), c.out) << c.in;
+}
+
+class ApiLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { clock_.wall = LocalSeconds(2019, 3, 1, 12, 0, 0); }
+  std::string FileOf(int number, int date, int sequence) const {
+    char name[64];
+    std::snprintf(name, sizeof(name), "QZTradeAPI_%02d_%d_%d.qlg", number, date, sequence);
+    return dir_.slash() + name;
+  }
+
+  ScratchDir dir_;
+  FakeClock clock_;
+};
+
+TEST_F(ApiLogTest, LinesAreMaskedFilteredAndStoredAsData) {
+  CAPILog log(clock_.Options());
+  ASSERT_TRUE(log.Open(dir_.path().c_str(), "QZTradeAPI", 2, 3));
+  EXPECT_EQ(log.FileNumber(), 0);
+  EXPECT_EQ(log.FilePath(), FileOf(0, 20190301, 0));
+
+  log.Write(1, "dropped %d", 1);
+  log.Write(2, "[%d]R|a|b|%d|u|v|w|%s|x", 7, 6011, "secret");
+  log.Write(3, "rate %s|%.2f", "100%d%s%n", 1.5);
+  log.WriteText(2, "raw 50%s|%x");
+  log.SetLevel(0);
+  log.Write(1, "now %s", "kept");
+  WriteLogText("global log is not open");  // the process log, not this one
+  log.Close();
+  EXPECT_EQ(log.FileNumber(), -1);
+  log.Write(5, "after close");
+
+  const LogContents c = ReadLog(FileOf(0, 20190301, 0));
+  ASSERT_TRUE(c.opened);
+  EXPECT_FALSE(c.damaged);
+  EXPECT_EQ(c.Texts(), Framed({"[7]R|a|b|6011|u|v|w|********|x", "rate 100%d%s%n|1.50", "raw 50%s|%x",
+                               "now kept"}));
+  for (const QlgRecord& r : c.records) {
+    EXPECT_EQ(r.kind, 0);
+    EXPECT_EQ(r.stamp, "12345678 12:00:00");
+  }
+}
+
+TEST_F(ApiLogTest, HeaderAndFileMode) {
+  {
+    CAPILog log(clock_.Options());
+    ASSERT_TRUE(log.Open(dir_.slash().c_str(), "QZTradeAPI", 0, 3));
+    log.Write(0, "one");
+  }  // destruction closes
+  const std::string path = FileOf(0, 20190301, 0);
+  const LogContents c = ReadLog(path);
+  ASSERT_TRUE(c.opened);
+  const QlgHeader& h = c.header;
+  EXPECT_EQ(h.version, 100);
+  EXPECT_EQ(h.kind_count, 3);
+  EXPECT_STREQ(h.maker, "Quazmere");
+  EXPECT_STREQ(h.file_text, "Log file");
+  EXPECT_EQ(h.data_start, 560u);
+  EXPECT_EQ(h.write_offset, fs::file_size(path));
+  EXPECT_EQ(h.end_offset, h.write_offset);
+  EXPECT_EQ(h.record_count, 3u);
+  EXPECT_EQ(h.packet_count, 0u);
+  EXPECT_EQ(std::strlen(h.key), 11u);
+  for (size_t i = 0; i < 11; ++i) {
+    EXPECT_GE(h.key[i], 32);
+    EXPECT_LE(h.key[i], 121);
+  }
+  // Kind table: 0, 15, 11 with their names; the rest zero.
+  EXPECT_EQ(h.kinds[0] | (h.kinds[1] << 8), 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(h.kinds + 2), "日志系统日志");
+  EXPECT_EQ(h.kinds[23], 1);
+  EXPECT_EQ(h.kinds[25] | (h.kinds[26] << 8), 15);
+  EXPECT_STREQ(reinterpret_cast<const char*>(h.kinds + 27), "XPACK包日志");
+  EXPECT_EQ(h.kinds[50] | (h.kinds[51] << 8), 11);
+  EXPECT_STREQ(reinterpret_cast<const char*>(h.kinds + 52), "日志系统数据日志");
+  for (size_t i = 75; i < sizeof(h.kinds); ++i) ASSERT_EQ(h.kinds[i], 0) << i;
+
+  // Scrambled on disk; without the key text the file does not open.
+  std::ifstream in(path, std::ios::binary);
+  std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(raw.find("Quazmere"), std::string::npos);
+  EXPECT_EQ(raw.find("one"), std::string::npos);
+  EXPECT_FALSE(ReadLog(path, "otherkeyx").opened);
+
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(ApiLogTest, KeyTextIsASetting) {
+  QlgOptions options = clock_.Options();
+  options.key_text = "abcdefghi";
+  {
+    CAPILog log(options);
+    ASSERT_TRUE(log.Open(dir_.path().c_str(), "QZTradeAPI", 0, 3));
+    log.Write(0, "hello");
+  }
+  EXPECT_FALSE(ReadLog(FileOf(0, 20190301, 0)).opened);
+  EXPECT_EQ(ReadLog(FileOf(0, 20190301, 0), "abcdefghi").Texts(), Framed({"hello"}));
+}
+
+TEST_F(ApiLogTest, ReopenSameDayContinuesWithTheFilesKey) {
+  std::string first_key;
+  {
+    CAPILog log(clock_.Options());
+    ASSERT_TRUE(log.Open(dir_.path().c_str(), "QZTradeAPI", 0, 3));
+    log.Write(0, "A");
+  }
+  first_key = ReadLog(FileOf(0, 20190301, 0)).header.key;
+  {
+    CAPILog log(clock_.Options());
+    ASSERT_TRUE(log.Open(dir_.path().c_str(), "QZTradeAPI", 0, 3));
+    log.Write(0, "B");
+  }
+  const LogContents c = ReadLog(FileOf(0, 20190301, 0));
+  EXPECT_EQ(std::string(c.header.key), first_key);
+  std::vector<std::string> expected = Framed({"A"});
+  for (const std::string& s : Framed({"B"})) expected.push_back(s);
+  EXPECT_EQ(c.Texts(), expected);
+}
+
+TEST_F(ApiLogTest, RollsOverBySizeAndByDate) {
+  QlgOptions options = clock_.Options();
+  options.roll_size = 2000;
+  clock_.wall = LocalSeconds(2019, 3, 1, 23, 59, 58);
+  CAPILog log(options);
+  ASSERT_TRUE(log.Open(dir_.path().c_str(), "QZTradeAPI", 0, 3));
+  const std::string line(300, 'x');
+  std::vector<std::string> written;
+  for (int i = 0; i < 8; ++i) {
+    written.push_back(std::to_string(i) + line);
+    log.Write(0, "%s", written.back().c_str());
+  }
+  clock_.wall += 4;  // past midnight
+  log.Write(0, "next day");
+  log.Close();
+
+  const LogContents a = ReadLog(FileOf(0, 20190301, 0));
+  const LogContents b = ReadLog(FileOf(0, 20190301, 1));
+  const LogContents d = ReadLog(FileOf(0, 20190302, 0));
+  ASSERT_TRUE(a.opened && b.opened && d.opened);
+  EXPECT_FALSE(fs::exists(FileOf(0, 20190301, 2)));
+  EXPECT_GE(a.header.write_offset, 2000u);
+  std::vector<std::string> all = a.Texts();
+  for (const std::string& s : b.Texts()) all.push_back(s);
+  std::vector<std::string> expected = {"QLG is opened..."};
+  for (const std::string& s : written) expected.push_back(s);
+  EXPECT_EQ(all, expected);
+  EXPECT_EQ(d.Texts(), (std::vector<std::string>{"next day", "QLG is closed!"}));
+
+  // A new run the same (later) day skips the full file and continues the last.
+  clock_.wall = LocalSeconds(2019, 3, 1, 8, 0, 0);
+  CAPILog again(options);
+  ASSERT_TRUE(again.Open(dir_.path().c_str(), "QZTradeAPI", 0, 3));
+  EXPECT_EQ(again.FilePath(), FileOf(0, 20190301, 1));
+}
+
+TEST_F(ApiLogTest, BadHeaderMakesTheOpenFail) {
+  {
+    CAPILog log(clock_.Options());
+    ASSERT_TRUE(log.Open(dir_.path().c_str(), "QZTradeAPI", 0, 3));
+  }
+  const std::string path = FileOf(0, 20190301, 0);
+  std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+  uint8_t bytes[kQlgHeaderSize];
+  f.read(reinterpret_cast<char*>(bytes), sizeof(bytes));
+  QlgUnscrambleHeader(bytes, kQlgDefaultKeyText);
+  bytes[0] = 101;  // version
+  QlgScrambleHeader(bytes, kQlgDefaultKeyText);
+  f.seekp(0);
+  f.write(reinterpret_cast<const char*>(bytes), sizeof(bytes));
+  f.close();
+
+  EXPECT_FALSE(ReadLog(path).opened);
+  CAPILog log(clock_.Options());
+  EXPECT_FALSE(log.Open(dir_.path().c_str(), "QZTradeAPI", 0, 3));
+  EXPECT_EQ(log.FileNumber(), -1);
+  // Released: the next open in a clean folder takes number 00 again.
+  EXPECT_TRUE(CAPILog(clock_.Options()).Open(dir_.path().c_str(), "Other", 0, 3));
+}
+
+TEST_F(ApiLogTest, OpenRefusesMissingTextsAndOverlongLinesAreNotWritten) {
+  CAPILog log(clock_.Options());
+  EXPECT_FALSE(log.Open(nullptr, "QZTradeAPI", 0, 3));
+  EXPECT_FALSE(log.Open(dir_.path().c_str(), nullptr, 0, 3));
+  ASSERT_TRUE(log.Open(dir_.path().c_str(), "QZTradeAPI", 0, 3));
+  log.WriteText(0, std::string(kQlgMaxPayload + 1, 'y').c_str());
+  log.WriteText(0, std::string(kQlgMaxPayload, 'z').c_str());
+  log.Close();
+  EXPECT_EQ(ReadLog(FileOf(0, 20190301, 0)).Texts(), Framed({std::string(kQlgMaxPayload, 'z')}));
+}
+
+TEST_F(ApiLogTest, OpenPurgesOldLogFiles) {
+  const auto now = fs::file_time_type::clock::now();
+  for (const char* name : {"old_1.qlg", "recent.qlg", "old.txt"}) std::ofstream(dir_.slash() + name) << "x";
+  fs::last_write_time(dir_.slash() + "old_1.qlg", now - std::chrono::hours(24 * 4));
+  fs::last_write_time(dir_.slash() + "old.txt", now - std::chrono::hours(24 * 4));
+  fs::last_write_time(dir_.slash() + "recent.qlg", now - std::chrono::hours(24 * 2));
+  CAPILog log(clock_.Options());
+  ASSERT_TRUE(log.Open(dir_.path().c_str(), "QZTradeAPI", 0, 3));
+  EXPECT_FALSE(fs::exists(dir_.slash() + "old_1.qlg"));
+  EXPECT_TRUE(fs::exists(dir_.slash() + "recent.qlg"));
+  EXPECT_TRUE(fs::exists(dir_.slash() + "old.txt"));
+}
+
+TEST_F(ApiLogTest, ConcurrentWritersNeverInterleave) {
+  CAPILog log(clock_.Options());
+  ASSERT_TRUE(log.Open(dir_.path().c_str(), "QZTradeAPI", 0, 3));
+  constexpr int kThreads = 4;
+  constexpr int kLines = 100;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&log, t] {
+      for (int i = 0; i < kLines; ++i) log.Write(0, "t%d|%d|%s", t, i, std::string(50, 'a' + t).c_str());
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  log.Close();
+  const LogContents c = ReadLog(FileOf(0, 20190301, 0));
+  ASSERT_FALSE(c.damaged);
+  std::vector<int> next(kThreads, 0);
+  for (const std::string& text : c.Texts()) {
+    if (text[0] != 't') continue;
+    const int t = text[1] - '0';
+    ASSERT_EQ(text, "t" + std::to_string(t) + "|" + std::to_string(next[t]) + "|" +
+                        std::string(50, static_cast<char>('a' + t)));
+    ++next[t];
+  }
+  EXPECT_EQ(next, std::vector<int>(kThreads, kLines));
+}
+
+TEST_F(ApiLogTest, TwoProcessesClaimDifferentFileNumbers) {
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char number = 'x';
+    {
+      CAPILog log;
+      if (log.Open(dir_.path().c_str(), "QZTradeAPI", 0, 3)) number = static_cast<char>('0' + log.FileNumber());
+      (void)!write(ready[1], &number, 1);
+      char go;
+      (void)!read(release[0], &go, 1);
+    }
+    _exit(0);
+  }
+  char child_number = 0;
+  ASSERT_EQ(read(ready[0], &child_number, 1), 1);
+  CAPILog log;
+  const bool opened = log.Open(dir_.path().c_str(), "QZTradeAPI", 0, 3);
+  const int mine = log.FileNumber();
+  (void)!write(release[1], "g", 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+  EXPECT_EQ(child_number, '0');
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(mine, 1);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  // Once the child is gone, its number is free again.
+  log.Close();
+  ASSERT_TRUE(log.Open(dir_.path().c_str(), "QZTradeAPI", 0, 3));
+  EXPECT_EQ(log.FileNumber(), 0);
+}
+
+}  // namespace
