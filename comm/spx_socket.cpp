@@ -85,14 +85,15 @@ int CSpxSocket::EffectiveTimeout(int timeoutMs) const {
 void CSpxSocket::SetState(int state, bool force) {
   CSectionGuard guard(stateLock_);
   const int old = state_.exchange(state);
-  if (callbackOn_.load() && settings_.StatusCallback != nullptr && (old != state || force)) {
-    settings_.StatusCallback(number_, old, state);
-  }
+  // The event is right before anybody hears of the change.
   if (state == kStateLoggedIn) {
     notLoggedIn_.Reset();
   } else {
     notLoggedIn_.Set();
     dataQueue_.WakeWaiters();
+  }
+  if (callbackOn_.load() && settings_.StatusCallback != nullptr && (old != state || force)) {
+    settings_.StatusCallback(number_, old, state);
   }
 }
 

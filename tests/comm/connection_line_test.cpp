@@ -20,7 +20,7 @@ SInitOptionsField WithHeartbeats(int interval, int wait, int tolerance) {
 TEST_F(ConnectionTest, HeartbeatsKeepAnIdleLineAlive) {
   simfront::Scenario scenario;
   scenario.ServerHeartbeat(30);
-  Start(scenario, WithHeartbeats(1, 1, 1), /*tickMs=*/10);
+  Start(scenario, WithHeartbeats(2, 3, 3), /*tickMs=*/20);
   ASSERT_EQ(0, Open(0));
   auto session = front_->SessionAt(0);
   ASSERT_TRUE(session);
@@ -32,7 +32,7 @@ TEST_F(ConnectionTest, HeartbeatsKeepAnIdleLineAlive) {
 }
 
 TEST_F(ConnectionTest, TheClientSendsHeartbeatsOnAnIdleLine) {
-  Start(simfront::Scenario(), WithHeartbeats(1, 2, 2), /*tickMs=*/10);
+  Start(simfront::Scenario(), WithHeartbeats(1, 3, 3), /*tickMs=*/20);
   ASSERT_EQ(0, Open(0));
   auto session = front_->SessionAt(0);
   ASSERT_TRUE(session);

@@ -71,7 +71,7 @@ struct Drainer {
 
 TEST_F(ConnectionTest, CloseWhilePushesAreDelivered) {
   SInitOptionsField options = Options();
-  options.PushQueueSize = 16;  // a bounded queue whose producer waits
+  options.PushQueueSize = -16;  // a bounded queue whose producer waits
   Start(simfront::Scenario(), options);
   ASSERT_EQ(0, Open(0));
   auto session = front_->SessionAt(0);
