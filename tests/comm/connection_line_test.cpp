@@ -113,19 +113,36 @@ TEST_F(ConnectionTest, AMalformedPackageBreaksTheLine) {
   EXPECT_TRUE(Recorder::Get().WaitTransition(0, kStateLost, kStateLoggedIn, before));
 }
 
-TEST_F(ConnectionTest, AFullDataQueueGivesTheLineUpWithAReason) {
+struct FullQueueCase {
+  const char* name;
+  bool answers;  // unasked answers fill the data queue, else pushes fill the push queue
+  const char* reason;
+};
+
+class FullQueue : public ConnectionTest, public ::testing::WithParamInterface<FullQueueCase> {};
+
+TEST_P(FullQueue, GivesTheLineUpWithAReason) {
   SInitOptionsField options = Options();
   options.DataQueueSize = 2;
+  options.PushQueueSize = -2;  // two entries, and the producer waits for room
   Start(simfront::Scenario(), options, /*tickMs=*/20, /*queueWaitMs=*/100);
   ASSERT_EQ(0, Open(0));
   const std::size_t before = Recorder::Get().Transitions().size();
-  // Answers nobody asked for pile up on the connection's answer queue.
+  // Nobody takes what arrives.
   auto session = front_->SessionAt(0);
-  for (int i = 0; i < 4; ++i) session->SendData("A||" + std::to_string(i) + "|Y|0||");
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(i);
+    session->SendData(GetParam().answers ? "A||" + n + "|Y|0||" : "B|1|" + n + "|15002|x|");
+  }
   EXPECT_TRUE(Recorder::Get().WaitTransition(0, kStateLoggedIn, kStateLost, before));
-  EXPECT_TRUE(Recorder::Get().LogContains("已满, 应答包100毫秒无人取走, 断开连接"));
+  EXPECT_TRUE(Recorder::Get().LogContains(GetParam().reason));
   EXPECT_TRUE(Recorder::Get().WaitTransition(0, kStateLost, kStateLoggedIn, before));
 }
+
+INSTANTIATE_TEST_SUITE_P(Queues, FullQueue,
+                         ::testing::Values(FullQueueCase{"answers", true, "已满, 应答包100毫秒无人取走, 断开连接"},
+                                           FullQueueCase{"pushes", false, "推送队列已满, 推送包100毫秒无人取走, 断开连接"}),
+                         [](const ::testing::TestParamInfo<FullQueueCase>& info) { return info.param.name; });
 
 TEST_F(ConnectionTest, CloseDuringReloginEndsItAtOnce) {
   Start();
