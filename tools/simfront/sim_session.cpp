@@ -163,6 +163,11 @@ void Session::OnRequest(const char* data, int length, std::uint32_t sequence) {
     return;
   }
   simfront::Answer answer = scenario_.Respond(request);
+  // Set before the answer leaves, so that a client that saw the answer sees it.
+  if (IsLoginFunction(request.Function) && answer.What != simfront::Answer::Kind::kNone) {
+    loggedIn_.store(true);
+    front_.Changed();
+  }
   const std::uint32_t answerSequence = answer.Sequence != 0 ? answer.Sequence : sequence;
   switch (answer.What) {
     case simfront::Answer::Kind::kNone:
@@ -177,10 +182,6 @@ void Session::OnRequest(const char* data, int length, std::uint32_t sequence) {
     case simfront::Answer::Kind::kError:
       Answer(echo + "N|" + std::to_string(answer.Code) + "|" + answer.Text + "|", answerSequence, answer.DelayMs);
       break;
-  }
-  if (IsLoginFunction(request.Function)) {
-    loggedIn_.store(true);
-    front_.Changed();
   }
 }
 

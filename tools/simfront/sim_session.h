@@ -45,6 +45,7 @@ class Session {
 
   int Number() const { return number_; }
   bool Ended() const { return ended_.load(); }
+  // A login command was answered (set just before the answer leaves).
   bool LoggedIn() const { return loggedIn_.load(); }
   int HeartbeatsReceived() const { return heartbeats_.load(); }
   int HeartbeatAnswersReceived() const { return heartbeatAnswers_.load(); }
