@@ -266,4 +266,24 @@ TEST(CheckNoSeparatorTest, SkipsTheSecondByteOfDoubleByteCharacters) {
   for (const Case& c : cases) EXPECT_EQ(c.clean, CheckNoSeparator(c.text, '|')) << (c.text ? c.text : "null");
 }
 
+TEST(CheckNoSeparatorTest, RefusesALoginWithASeparatorInAnyTextField) {
+  CVarneObluReqUserLoginField login;
+  std::memset(&login, 0, sizeof login);
+  std::strcpy(login.UserID, "u1001");
+  std::strcpy(login.Password, "\xD5\x7C\xC8\xB7");  // a GBK text whose trail byte is 0x7C
+  EXPECT_TRUE(CheckLoginNoSeparator(login));
+  char* fields[] = {login.TradingDay,     login.BrokerID,     login.UserID,     login.Password,
+                    login.UserProductInfo, login.ApiProductInfo, login.ProtocolInfo, login.MacAddress,
+                    login.OneTimePassword, login.ClientIpAddress};
+  for (char* field : fields) {
+    const char saved = field[0];
+    field[0] = '|';
+    EXPECT_FALSE(CheckLoginNoSeparator(login)) << (field - reinterpret_cast<char*>(&login));
+    field[0] = saved;
+  }
+  // A field filled to its last byte is read no further.
+  std::memset(login.ClientIpAddress, '1', sizeof login.ClientIpAddress);
+  EXPECT_TRUE(CheckLoginNoSeparator(login));
+}
+
 }  // namespace
