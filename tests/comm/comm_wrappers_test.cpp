@@ -194,6 +194,8 @@ TEST_F(CommWrappersTest, ATokenLoginKeepsTheTokenOutOfTheLog) {
 
 TEST_F(CommWrappersTest, ChannelsNeverStartedCloseAndStopAsSuccess) {
   ASSERT_EQ(0, CommInit(1, nullptr));
+  EXPECT_EQ(QZI_ALREADY_INITIALISED, CommInit(1, nullptr));
+  EXPECT_TRUE(Logged("QZI_InitSystem_B2C error:[QZI]已经初始化过了.\n"));
   EXPECT_EQ(kStateStopped, CommGetStatus(5));
   EXPECT_EQ(0, CommClose(5));
   EXPECT_TRUE(Logged("[5]QZI_Close_B2C Yet"));
