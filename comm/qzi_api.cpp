@@ -1,6 +1,9 @@
 #include "comm/qzi_api.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <memory>
 #include <mutex>
 
@@ -10,6 +13,7 @@
 #include "comm/push_thread.h"
 #include "comm/qzi_log.h"
 #include "comm/spx_socket.h"
+#include "runtime/platform/host_address.h"
 #include "runtime/platform/thread.h"
 
 namespace {
@@ -78,6 +82,23 @@ void ReleaseAll(Library& lib) {
   }
 }
 
+// The address that sorts greatest by bytes (at most 19 characters) and the
+// adapter's hardware address, each logged.
+void FindLocalAddresses(Library& lib) {
+  const std::vector<std::string> addresses = qz::platform::LocalIPv4Addresses();
+  std::string best;
+  int number = 0;
+  for (const std::string& address : addresses) {
+    QziLog(1, "NO%d IP Address : %s\n", ++number, address.c_str());
+    const std::string cut = address.substr(0, 19);
+    if (cut > best) best = cut;
+  }
+  std::snprintf(lib.ip, sizeof lib.ip, "%s", best.c_str());
+  const std::string mac = qz::platform::LocalMacAddress();
+  std::snprintf(lib.mac, sizeof lib.mac, "%s", mac.c_str());
+  if (!mac.empty()) QziLog(1, "Adapter Addr: %s\n", lib.mac);
+}
+
 }  // namespace
 
 void QziSetConnectionTiming(int tickMs, int queueWaitMs) {
@@ -106,6 +127,7 @@ int QZI_InitSystem_B2C(const SInitOptionsField* options) {
       o.HeartbeatInterval = o.HeartbeatAnswerWait = o.HeartbeatTolerance = 0;
     }
     QziLogSetup(o.LogCallback, o.LogLevel);
+    FindLocalAddresses(lib);
     lib.pushQueue = std::make_unique<CCmdQueue>("推送队列", -o.PushQueueSize);
     settings.DefaultTimeoutMs = o.DefaultTimeout;
     settings.HeartbeatInterval = o.HeartbeatInterval;

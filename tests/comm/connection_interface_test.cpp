@@ -1,6 +1,7 @@
 // The plain-function interface around the connections: its start-up checks,
 // the error texts, the server test and the push thread.
 #include <atomic>
+#include <cctype>
 #include <string>
 
 #include "tests/comm/connection_fixture.h"
@@ -93,6 +94,28 @@ TEST_F(ConnectionTest, ThePushThreadDeliversThroughTheCallback) {
   int length = 0;
   EXPECT_EQ(QZI_PUSH_CALLBACK_SET, QZI_ReceivePushData_B2C(&from, buffer, &length, nullptr, 10));
   EXPECT_EQ(0, QZI_Stop_PushThread_B2C());
+}
+
+}  // namespace
+}  // namespace conntest
+
+namespace conntest {
+namespace {
+
+TEST_F(ConnectionTest, LocalAddressesReachTheHandshake) {
+  Start();
+  char ip[20] = "x";
+  char mac[22] = "x";
+  EXPECT_EQ(0, QZI_GetIPAddress_M(ip));
+  EXPECT_EQ(0, QZI_GetMacAddress_M(mac));
+  // Every machine has at least its loopback address.
+  EXPECT_NE('\0', ip[0]);
+  EXPECT_TRUE(Recorder::Get().LogContains("NO1 IP Address : "));
+  for (const char* c = mac; *c != '\0'; ++c) EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(*c))) << mac;
+  ASSERT_EQ(0, Open(0));
+  const SHandshakeRequestInfo hello = front_->SessionAt(0)->Hello();
+  EXPECT_STREQ(ip, hello.IpAddress);
+  EXPECT_STREQ(mac, hello.MacAddress);
 }
 
 }  // namespace
