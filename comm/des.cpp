@@ -65,11 +65,12 @@ constexpr uint8_t kSBoxes[8][64] = {
 inline uint64_t Bit64(int position) { return uint64_t{1} << (64 - position); }
 
 // Tables derived once from the standard's tables so that the per-block work
-// is table look-ups: the two block permutations byte by byte, and each S-box
-// merged with the round permutation.
+// is table look-ups: the two block permutations nibble by nibble (small
+// enough to stay in the first-level cache), and each S-box merged with the
+// round permutation.
 struct SDesTables {
-  uint64_t initial[8][256];
-  uint64_t final[8][256];
+  uint64_t initial[16][16];
+  uint64_t final[16][16];
   uint32_t sp[8][64];
 
   SDesTables() {
@@ -92,14 +93,14 @@ struct SDesTables {
   }
 
   // perm[o] names the input bit that lands on output bit o+1.
-  static void BuildBytePerm(const uint8_t perm[64], uint64_t table[8][256]) {
-    std::memset(table, 0, sizeof(uint64_t) * 8 * 256);
+  static void BuildBytePerm(const uint8_t perm[64], uint64_t table[16][16]) {
+    std::memset(table, 0, sizeof(uint64_t) * 16 * 16);
     for (int o = 0; o < 64; ++o) {
       int src = perm[o] - 1;
-      int byte = src / 8;
-      int mask = 0x80 >> (src % 8);
-      for (int v = 0; v < 256; ++v) {
-        if (v & mask) table[byte][v] |= Bit64(o + 1);
+      int nibble = src / 4;
+      int mask = 0x8 >> (src % 4);
+      for (int v = 0; v < 16; ++v) {
+        if (v & mask) table[nibble][v] |= Bit64(o + 1);
       }
     }
   }
@@ -110,34 +111,35 @@ const SDesTables& Tables() {
   return tables;
 }
 
-inline uint64_t Permute(const uint64_t table[8][256], uint64_t x) {
+inline uint64_t Permute(const uint64_t table[16][16], uint64_t x) {
   uint64_t r = 0;
-  for (int b = 0; b < 8; ++b) r |= table[b][(x >> (56 - 8 * b)) & 0xFF];
+#pragma GCC unroll 16
+  for (int n = 0; n < 16; ++n) r |= table[n][(x >> (60 - 4 * n)) & 0xF];
   return r;
 }
 
-inline uint32_t Rotl(uint32_t x, int n) { return n == 0 ? x : (x << n) | (x >> (32 - n)); }
-
 inline uint32_t RoundFunction(const SDesTables& t, uint32_t r, const uint8_t k[8]) {
-  // Expansion: S-box j reads bits 4j .. 4j+5 of r (wrapping), which are the
-  // top six bits of r rotated left by 4j-1.
+  // Expansion: S-box j reads bits 4j .. 4j+5 of r, wrapping at both ends.
+  // With r framed by its last bit in front and its first bit behind (34
+  // bits), box j's six bits sit at 28 - 4j.
+  uint64_t e = (static_cast<uint64_t>(r & 1) << 33) | (static_cast<uint64_t>(r) << 1) | (r >> 31);
   uint32_t f = 0;
-  for (int j = 0; j < 8; ++j) {
-    uint32_t chunk = (Rotl(r, (4 * j + 31) & 31) >> 26) & 0x3F;
-    f |= t.sp[j][chunk ^ k[j]];
-  }
+#pragma GCC unroll 8
+  for (int j = 0; j < 8; ++j) f |= t.sp[j][((e >> (28 - 4 * j)) & 0x3F) ^ k[j]];
   return f;
 }
 
-void Crypt(const SDesKeySchedule& schedule, const uint8_t in[8], uint8_t out[8], bool decrypt) {
+template <bool kDecrypt>
+void Crypt(const SDesKeySchedule& schedule, const uint8_t in[8], uint8_t out[8]) {
   const SDesTables& t = Tables();
   uint64_t x = 0;
   for (int i = 0; i < 8; ++i) x = (x << 8) | in[i];
   x = Permute(t.initial, x);
   uint32_t l = static_cast<uint32_t>(x >> 32);
   uint32_t r = static_cast<uint32_t>(x);
+#pragma GCC unroll 16
   for (int i = 0; i < 16; ++i) {
-    const uint8_t* k = schedule.round[decrypt ? 15 - i : i];
+    const uint8_t* k = schedule.round[kDecrypt ? 15 - i : i];
     uint32_t next = l ^ RoundFunction(t, r, k);
     l = r;
     r = next;
@@ -177,11 +179,11 @@ void DesBuildSchedule(const uint8_t key[8], SDesKeySchedule* schedule) {
 }
 
 void DesEncryptBlockWith(const SDesKeySchedule& schedule, const uint8_t in[8], uint8_t out[8]) {
-  Crypt(schedule, in, out, false);
+  Crypt<false>(schedule, in, out);
 }
 
 void DesDecryptBlockWith(const SDesKeySchedule& schedule, const uint8_t in[8], uint8_t out[8]) {
-  Crypt(schedule, in, out, true);
+  Crypt<true>(schedule, in, out);
 }
 
 CMUTEX& DesLock() {
@@ -203,5 +205,5 @@ int DesDone() {
 }
 
 void DesSetKey(const uint8_t key[8]) { DesBuildSchedule(key, &g_schedule); }
-void DesEncryptBlock(const uint8_t in[8], uint8_t out[8]) { Crypt(g_schedule, in, out, false); }
-void DesDecryptBlock(const uint8_t in[8], uint8_t out[8]) { Crypt(g_schedule, in, out, true); }
+void DesEncryptBlock(const uint8_t in[8], uint8_t out[8]) { Crypt<false>(g_schedule, in, out); }
+void DesDecryptBlock(const uint8_t in[8], uint8_t out[8]) { Crypt<true>(g_schedule, in, out); }

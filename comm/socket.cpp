@@ -378,7 +378,9 @@ int CSSocket::Receive(char* data, int len, int timeout_s) {
     Close();
     return -1;
   }
-  const int wait_ms = timeout_s > 0 ? timeout_s * 1000 : -1;
+  // Whole seconds into the poll's milliseconds, capped well inside an int.
+  constexpr int kMaxWaitSeconds = 1000000;
+  const int wait_ms = timeout_s > 0 ? (timeout_s < kMaxWaitSeconds ? timeout_s : kMaxWaitSeconds) * 1000 : -1;
   NetError err;
   if (timeout_s > 0) {
     int ready = netPoll(handle_, kNetReadable, wait_ms, &err);

@@ -36,7 +36,7 @@ bool CAPILog::Open(const char* directory, const char* name, int level, int keep_
     SafeFormat(prefix, sizeof(prefix), "%s_%02d_", name, n);
     // The claim is a lock on a file beside the logs: it is held for as long
     // as the log is open and dropped by the system if the process dies.
-    auto claim = std::make_unique<qz::platform::FilesNamedLock>(dir + prefix + ".lock");
+    auto claim = std::make_unique<CMUTEX_ex>(dir + prefix + ".lock");
     const int taken = claim->TryLock();
     if (taken < 0) return false;
     if (taken == 0) continue;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "runtime/locks.h"
-#include "runtime/platform/files.h"
+#include "runtime/named_mutex.h"
 #include "runtime/qlg_file.h"
 
 // Largest printed line; longer prints are cut.
@@ -57,7 +57,7 @@ class CAPILog {
   int level_ = 0;
   int keep_days_ = 0;
   int file_number_ = -1;
-  std::unique_ptr<qz::platform::FilesNamedLock> claim_;
+  std::unique_ptr<CMUTEX_ex> claim_;  // the claimed file number, null while closed
 };
 
 // The one process log of the library, opened by the manager.

@@ -70,7 +70,10 @@ bool QlgHeader::IsValid() const {
 void QlgXor(uint8_t* data, size_t length, const char* text, size_t text_limit) {
   const size_t n = text != nullptr ? strnlen(text, text_limit) : 0;
   if (n == 0) return;
-  for (size_t i = 0; i < length; ++i) data[i] ^= static_cast<uint8_t>(text[i % n]);
+  for (size_t i = 0, j = 0; i < length; ++i) {
+    data[i] ^= static_cast<uint8_t>(text[j]);
+    if (++j == n) j = 0;
+  }
 }
 
 void QlgScrambleHeader(uint8_t bytes[kQlgHeaderSize], const std::string& key_text) {
@@ -210,6 +213,23 @@ bool CQZLog::OpenForWritingLocked() {
     file_.Close();
     mode_ = kClosed;
     return false;
+  }
+  const int64_t size = file_.Size();
+  if (size >= 0 && static_cast<uint64_t>(size) < h.write_offset) {
+    // The header was stored but its last records were not: continue after
+    // the last whole record instead of leaving a hole in the file.
+    uint32_t offset = h.data_start;
+    uint32_t records = 0;
+    uint8_t length[2];
+    while (offset + 2u <= static_cast<uint64_t>(size) && file_.ReadAt(length, 2, offset) == 2) {
+      const uint32_t follow = GetLE16(length);
+      if (follow < kQlgRecordFixed - 2 || offset + 2u + follow > static_cast<uint64_t>(size)) break;
+      offset += 2 + follow;
+      ++records;
+    }
+    h.write_offset = offset;
+    h.end_offset = offset;
+    h.record_count = records;
   }
   header_ = h;
   mode_ = kWriting;

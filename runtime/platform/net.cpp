@@ -172,41 +172,33 @@ bool netPendingError(NetHandle h, NetError* pending, NetError* err) {
   return true;
 }
 
-long netSend(NetHandle h, const void* data, size_t len, NetError* err) {
+// Runs a byte-moving call again while a signal interrupts it.
+template <typename Call>
+long RetryInterrupted(NetError* err, Call call) {
   Clear(err);
   for (;;) {
-    ssize_t n = ::send(h, data, len, MSG_NOSIGNAL);
+    ssize_t n = call();
     if (n >= 0) return static_cast<long>(n);
     if (errno != EINTR) {
       Fail(err, errno);
       return -1;
     }
   }
+}
+
+long netSend(NetHandle h, const void* data, size_t len, NetError* err) {
+  return RetryInterrupted(err, [&] { return ::send(h, data, len, MSG_NOSIGNAL); });
 }
 
 long netRecv(NetHandle h, void* data, size_t len, NetError* err) {
-  Clear(err);
-  for (;;) {
-    ssize_t n = ::recv(h, data, len, 0);
-    if (n >= 0) return static_cast<long>(n);
-    if (errno != EINTR) {
-      Fail(err, errno);
-      return -1;
-    }
-  }
+  return RetryInterrupted(err, [&] { return ::recv(h, data, len, 0); });
 }
 
 long netSendTo(NetHandle h, const void* data, size_t len, uint32_t addr, NetError* err) {
-  Clear(err);
   sockaddr_in sa = MakeAddr(addr, 0);
-  for (;;) {
-    ssize_t n = ::sendto(h, data, len, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
-    if (n >= 0) return static_cast<long>(n);
-    if (errno != EINTR) {
-      Fail(err, errno);
-      return -1;
-    }
-  }
+  return RetryInterrupted(err, [&] {
+    return ::sendto(h, data, len, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+  });
 }
 
 void netShutdown(NetHandle h) {

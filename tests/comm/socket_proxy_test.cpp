@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "comm/base64.h"
 #include "comm/socket.h"
 #include "tests/comm/socket_test_util.h"
 #include "tests/support/scripted_peer.h"
@@ -35,8 +34,9 @@ std::vector<ProxyCase> Cases() {
   const std::string socks5_ipv4 = Bytes({5, 1, 0, 1, 10, 1, 2, 3, 0x9C, 0x40});
   const std::string socks5_name = Bytes({5, 1, 0, 3, 9}) + "front.lan" + Bytes({0x9C, 0x40});
   const std::string http_plain = "CONNECT 10.1.2.3:40000 HTTP/1.1\r\n\r\n";
-  const std::string http_auth = "CONNECT 10.1.2.3:40000 HTTP/1.1\r\nProxy-Authorization:Basic " +
-                                Base64EncodeText("trader:s3cret") + "\r\n\r\n";
+  // "trader:s3cret" in base64, on one line.
+  const std::string http_auth =
+      "CONNECT 10.1.2.3:40000 HTTP/1.1\r\nProxy-Authorization:Basic dHJhZGVyOnMzY3JldA==\r\n\r\n";
   return {
       {"socks4 granted", kProxySocks4, "10.1.2.3",
        {P::Read(9), P::Write(Bytes({0, 0x5A, 0, 0, 0, 0, 0, 0})), P::Drain()}, kSockOk, socks4_request},

@@ -348,3 +348,33 @@ TEST_F(ApiLogTest, TwoProcessesClaimDifferentFileNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QlgFile, DamagedTailIsReportedAndWritingContinuesAfterTheLastWholeRecord) {
+  ScratchDir dir;
+  auto write_lines = [&dir](std::initializer_list<const char*> lines) {
+    CQZLog log;
+    EXPECT_TRUE(log.SetUp(dir.path().c_str(), "P_", ".qlg"));
+    EXPECT_TRUE(log.Open());
+    for (const char* line : lines) EXPECT_TRUE(log.PrintText(line));
+    log.Flush();
+    return log.path();  // closing writes "QLG is closed!"
+  };
+  const std::string path = write_lines({"first", "second"});
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) - 5);  // into the closing record
+
+  LogContents c = ReadLog(path);
+  ASSERT_TRUE(c.opened);
+  EXPECT_TRUE(c.damaged);
+  EXPECT_EQ(c.Texts(), (std::vector<std::string>{"QLG is opened...", "first", "second"}));
+
+  write_lines({"third"});
+  c = ReadLog(path);
+  EXPECT_FALSE(c.damaged);
+  EXPECT_EQ(c.Texts(), (std::vector<std::string>{"QLG is opened...", "first", "second", "QLG is opened...",
+                                                  "third", "QLG is closed!"}));
+  EXPECT_EQ(c.header.record_count, 6u);
+}
+
+}  // namespace

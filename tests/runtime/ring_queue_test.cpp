@@ -91,6 +91,19 @@ TEST(RingQueue, RequestedSize900Gives2047Slots) {
   EXPECT_FALSE(q.Push(Make(0, 2047), 0));
 }
 
+TEST(RingQueue, QueueBeyondSemaphoreMaximumStillWorks) {
+  // Capacity 65536, but the semaphores count at most 32767: the queue takes
+  // that many records rather than refusing everything.
+  CEventRingQueue<Record> q(40000);
+  EXPECT_EQ(q.GetCapacity(), 65536);
+  for (std::uint32_t i = 0; i < 32767; ++i) ASSERT_TRUE(q.Push(Make(0, i), 0)) << i;
+  EXPECT_FALSE(q.Push(Make(0, 32767), 0));
+  Record out{};
+  ASSERT_TRUE(q.Pop(out, 0));
+  EXPECT_EQ(out.seq, 0u);
+  EXPECT_TRUE(q.Push(Make(0, 32767), 0));
+}
+
 TEST(RingQueue, EmptyPopTimesOutAndLeavesRecordUntouched) {
   CEventRingQueue<Record> q(0);
   Record out = Make(7, 77);

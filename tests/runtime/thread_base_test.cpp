@@ -52,6 +52,16 @@ TEST(ThreadBase, StartTwiceMakesOneThreadAndStopFromAnotherThreadEndsIt) {
   EXPECT_EQ(t.exits, 1);
 }
 
+TEST(ThreadBase, ConcurrentStopsBothReturn) {
+  CountingThread t("twice-stopped");
+  ASSERT_TRUE(t.Start());
+  std::thread a([&] { t.Stop(); }), b([&] { t.Stop(); });
+  a.join();
+  b.join();
+  EXPECT_TRUE(t.IsFinished());
+  EXPECT_EQ(t.exits, 1);
+}
+
 TEST(ThreadBase, FailedInitSkipsRunButStillExits) {
   CountingThread t("no-init", /*initResult=*/false);
   ASSERT_TRUE(t.Start());

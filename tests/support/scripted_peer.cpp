@@ -79,10 +79,14 @@ SilentListener::SilentListener() {
   NetError err;
   listener_ = netListenLoopback(0, 0, &port_, &err);
   EXPECT_NE(listener_, kNetInvalidHandle) << "listen failed: " << err.os_code;
+  // With no backlog room the listener takes one connection into its accept
+  // queue and drops every later handshake. Where the kernel does not take
+  // even the first one (no SYN cookies), it already drops them all; so the
+  // wait below is not required to succeed.
   filler_ = netOpenTcp(&err);
-  EXPECT_EQ(netConnect(filler_, kLoopback, port_, &err), NetStatus::kOk);
-  // Once the filler sits in the accept queue, the queue is full.
-  EXPECT_GT(netPoll(listener_, kNetReadable, kSafetyWaitMs, &err), 0);
+  netSetNonBlocking(filler_, true, &err);
+  netConnect(filler_, kLoopback, port_, &err);
+  netPoll(listener_, kNetReadable, 2000, &err);
 }
 
 SilentListener::~SilentListener() {
