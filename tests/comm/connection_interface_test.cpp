@@ -120,3 +120,32 @@ TEST_F(ConnectionTest, LocalAddressesReachTheHandshake) {
 
 }  // namespace
 }  // namespace conntest
+
+namespace conntest {
+namespace {
+
+TEST_F(ConnectionTest, TheFirstSlotThatCompletesTheHandshakeIsKept) {
+  // Slots 0 and 1 accept and hang up at once; only slot 2 shakes hands.
+  simfront::Front first{simfront::Scenario()};
+  simfront::Front second{simfront::Scenario()};
+  ASSERT_TRUE(first.Start());
+  ASSERT_TRUE(second.Start());
+  first.SetRefusing(true);
+  second.SetRefusing(true);
+  Start();
+  ASSERT_EQ(0, QZI_StartConnect_B2C(0));
+  SServerAddrField server = Server(front_->Port());
+  server.Servers[0].Port = first.Port();
+  server.Servers[1].Port = second.Port();
+  char reply[8193];
+  ASSERT_EQ(0, QZI_Open_B2C(0, &server, kProtocolDes, nullptr, 0, LoginCommand().c_str(), reply, nullptr, 1000));
+  EXPECT_EQ(1, front_->SessionCount());
+  // With every slot hanging up, no server completed the handshake.
+  front_->SetRefusing(true);
+  EXPECT_EQ(QZI_HANDSHAKE_FAILED,
+            QZI_Open_B2C(0, &server, kProtocolDes, nullptr, 0, LoginCommand().c_str(), reply, nullptr, 1000));
+  EXPECT_EQ(kStateWaiting, QZI_GetConnectStatus(0));
+}
+
+}  // namespace
+}  // namespace conntest
