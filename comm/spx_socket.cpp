@@ -35,6 +35,16 @@ void CopyText(char* dest, std::size_t size, const std::string& src) { CopyText(d
 
 bool IsLoggedInRange(int state) { return state >= kStateWaiting && state <= kStateLost; }
 
+// A callback that throws must not take the calling thread (often the
+// receive thread) down with it.
+void Report(QziStatusCallback callback, int number, int from, int to) {
+  try {
+    callback(number, from, to);
+  } catch (...) {
+    QziLog(0, "[%d]status callback (%d -> %d) except", number, from, to);
+  }
+}
+
 }  // namespace
 
 SCommStatistics GetCommStatistics() {
@@ -54,7 +64,7 @@ class CSpxSocket::StateGuard {
     socket_.callbackOn_.store(true);
     CSectionGuard guard(socket_.stateLock_);
     const int now = socket_.GetState();
-    if (socket_.settings_.StatusCallback != nullptr) socket_.settings_.StatusCallback(socket_.number_, entry_, now);
+    if (socket_.settings_.StatusCallback != nullptr) Report(socket_.settings_.StatusCallback, socket_.number_, entry_, now);
   }
 
  private:
@@ -93,7 +103,7 @@ void CSpxSocket::SetState(int state, bool force) {
     dataQueue_.WakeWaiters();
   }
   if (callbackOn_.load() && settings_.StatusCallback != nullptr && (old != state || force)) {
-    settings_.StatusCallback(number_, old, state);
+    Report(settings_.StatusCallback, number_, old, state);
   }
 }
 
