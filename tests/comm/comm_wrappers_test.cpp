@@ -104,7 +104,7 @@ TEST_F(CommWrappersTest, OpensSendsReceivesAndClosesAgainstAFront) {
 
   // Another customer's request is refused before it is sent.
   const std::size_t sent = front_->RequestLog().size();
-  EXPECT_EQ(COMM_CUSTOMER_MISMATCH, CommSend(0, Request("u9999").c_str(), reply_));
+  EXPECT_EQ(kCommCustomerMismatch, CommSend(0, Request("u9999").c_str(), reply_));
   EXPECT_TRUE(Logged("[0]QZI_SendToServer_B2C error:[QZF]客户号校验失败.\n"));
   EXPECT_EQ(sent, front_->RequestLog().size());
 
@@ -205,7 +205,7 @@ TEST_F(CommWrappersTest, ChannelsNeverStartedCloseAndStopAsSuccess) {
   EXPECT_EQ(QZI_BAD_CONNECTION_NUMBER, CommSend(512, Request("").c_str(), reply_));
   EXPECT_EQ(QZI_BAD_CONNECTION_NUMBER, CommOpen(-1, "127.0.0.1", 1, 0, "", 0, "", "", Login().c_str(), reply_));
   // Before any open the channel has no customer number.
-  EXPECT_EQ(COMM_CUSTOMER_MISMATCH, CommSend(7, Request("u1001").c_str(), reply_));
+  EXPECT_EQ(kCommCustomerMismatch, CommSend(7, Request("u1001").c_str(), reply_));
   EXPECT_EQ(QZI_NOT_CONNECTED, CommSend(7, Request("").c_str(), reply_));
 }
 
@@ -232,11 +232,11 @@ TEST(CommErrorTextTest, OwnCodesAndLibraryCodes) {
     int code;
     const char* text;
   } const cases[] = {
-      {COMM_CUSTOMER_MISMATCH, "[QZF]客户号校验失败."},
-      {COMM_SUBSCRIBE_FAILED, "[QZF]订阅行情失败."},
-      {COMM_UNSUBSCRIBE_FAILED, "[QZF]注销行情失败."},
-      {COMM_SUBSCRIBE_LIMIT, "[QZF]订阅行情个数超限."},
-      {COMM_FLOW_CONTROL, "[QZF]超出流控."},
+      {kCommCustomerMismatch, "[QZF]客户号校验失败."},
+      {kCommSubscribeFailed, "[QZF]订阅行情失败."},
+      {kCommUnsubscribeFailed, "[QZF]注销行情失败."},
+      {kCommSubscribeLimit, "[QZF]订阅行情个数超限."},
+      {kCommFlowLimit, "[QZF]超出流控."},
       {QZI_TIMEOUT, "[QZI]通讯超时."},
       {-7, "[QZI]失败."},
       {-3002, "[QZI]失败."},
@@ -247,7 +247,7 @@ TEST(CommErrorTextTest, OwnCodesAndLibraryCodes) {
     EXPECT_STREQ(c.text, text) << c.code;
   }
   char small[6];
-  GetErrorText(COMM_CUSTOMER_MISMATCH, small, sizeof small);
+  GetErrorText(kCommCustomerMismatch, small, sizeof small);
   EXPECT_STREQ("[QZF]", small);
 }
 
