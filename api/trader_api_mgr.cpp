@@ -166,10 +166,11 @@ int CTraderApiMgr::ReleaseTraderApi(int instanceNo) {
       ops_.StopConnect(kQueryChannelBase - channel);
     }
     FreeChannelId(channel);
+    // Deleted here, before the library goes down and the log closes, unless
+    // a worker still holds it; then when the worker lets go.
+    victim.reset();
     if (empty && running_) ShutDownLocked();
   }
-  // Deleted here unless a worker still holds it; then when the worker lets go.
-  victim.reset();
   return 0;
 }
 
