@@ -4,7 +4,8 @@
 // It holds the session block (by pointer; the block lives in the instance),
 // the login block, the session tables, the two topic files, the open
 // combination legs and eleven locks, each over one group of fields. Its own
-// operations never hold two of these locks at once. It also offers what many
+// operations never hold two of these locks at once; the push lock is held by
+// the push dispatch around whole handlers, so it is always the outermost. It also offers what many
 // request methods and worker threads share: the order-reference check and the
 // common local error reply.
 //
