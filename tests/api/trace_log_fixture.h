@@ -23,16 +23,17 @@ class TraceLogTest : public ::testing::Test {
     path_ = ApiLog().FilePath();
   }
 
-  // Closes the log and returns the lines written since it was opened,
-  // without the log's own opening and closing lines.
+  // Closes the log and returns the lines written to it, without the log's
+  // own opening and closing lines.
   std::vector<std::string> Lines() {
     ApiLog().Close();
     const LogContents c = ReadLog(path_);
     EXPECT_TRUE(c.opened);
     EXPECT_FALSE(c.damaged);
-    std::vector<std::string> lines = c.Texts();
-    if (!lines.empty() && lines.front() == "QLG is opened...") lines.erase(lines.begin());
-    if (!lines.empty() && lines.back() == "QLG is closed!") lines.pop_back();
+    std::vector<std::string> lines;
+    for (const std::string& text : c.Texts()) {
+      if (text != "QLG is opened..." && text != "QLG is closed!") lines.push_back(text);
+    }
     return lines;
   }
 
