@@ -41,12 +41,12 @@ TEST_F(TraceLinesTest, NullRecordsAndFailedAnswers) {
   // A missing error block reads as success.
   CTraderLog::OnRspUserLogout_Log(nullptr, nullptr, 10, true);
 
-  EXPECT_EQ(Lines(), Stored({"The input parameters of function ReqQryQuote is NULL!",
-                             "The input parameters of function OnRtnOrder is NULL!",
-                             "ErrorOnRspOrderInsert$7|true|31|资金不足|",
-                             "ErrorOnRspQryOrder$8|false|0|正确|",
-                             "ErrorOnRspQuoteAction$9|true|31|资金不足|",
-                             "ErrorOnRspUserLogout$10|true|0||"}));
+  EXPECT_EQ(
+      Lines(),
+      Stored({"The input parameters of function ReqQryQuote is NULL!",
+              "The input parameters of function OnRtnOrder is NULL!",
+              "ErrorOnRspOrderInsert$7|true|31|资金不足|", "ErrorOnRspQryOrder$8|false|0|正确|",
+              "ErrorOnRspQuoteAction$9|true|31|资金不足|", "ErrorOnRspUserLogout$10|true|0||"}));
 }
 
 TEST_F(TraceLinesTest, SetUpCallsAndConnectionCallbacks) {
@@ -76,25 +76,20 @@ TEST_F(TraceLinesTest, SetUpCallsAndConnectionCallbacks) {
   CTraderLog::OnFrontDisconnected_Log(0x2002);
   CTraderLog::OnFrontDisconnected_Log(0x1001);
 
-  EXPECT_EQ(Lines(), Stored({"CTraderLog::CreateObluTraderApi_Log:$/var/flow/|false|",
-                             "CTraderLog::CreateObluTraderApi_Log:$NULL|false|",
-                             "Init",
-                             "Release",
-                             "CTraderLog::GetTradingDay_Log:$20240105|",
-                             "CTraderLog::RegisterFront_Log:$tcp://127.0.0.1:41205|",
-                             "CTraderLog::RegisterFront_Log:$NULL|",
-                             "CTraderLog::RegisterNameServer_Log:$tcp://127.0.0.1:41206|",
-                             "CTraderLog::RegisterFensUserInfo_Log:$trader01|1|",
-                             "CTraderLog::RegisterFensUserInfo_Log:$NULL|",
-                             "CTraderLog::RegisterSpi_Log",
-                             "CTraderLog::RegisterSpi_Log is NULL!",
-                             "CTraderLog::SubscribePrivateTopic_Log:$2|",
-                             "CTraderLog::SubscribePublicTopic_Log:$0|",
-                             "LoadExtApi",
-                             "LoadExtApi is NULL!",
-                             "OnFrontConnected",
-                             "CTraderLog::OnFrontDisconnected_Log:$0x2002|",
-                             "CTraderLog::OnFrontDisconnected_Log:$0x1001|"}));
+  EXPECT_EQ(
+      Lines(),
+      Stored({"CTraderLog::CreateObluTraderApi_Log:$/var/flow/|false|",
+              "CTraderLog::CreateObluTraderApi_Log:$NULL|false|", "Init", "Release",
+              "CTraderLog::GetTradingDay_Log:$20240105|",
+              "CTraderLog::RegisterFront_Log:$tcp://127.0.0.1:41205|",
+              "CTraderLog::RegisterFront_Log:$NULL|",
+              "CTraderLog::RegisterNameServer_Log:$tcp://127.0.0.1:41206|",
+              "CTraderLog::RegisterFensUserInfo_Log:$trader01|1|",
+              "CTraderLog::RegisterFensUserInfo_Log:$NULL|", "CTraderLog::RegisterSpi_Log",
+              "CTraderLog::RegisterSpi_Log is NULL!", "CTraderLog::SubscribePrivateTopic_Log:$2|",
+              "CTraderLog::SubscribePublicTopic_Log:$0|", "LoadExtApi", "LoadExtApi is NULL!",
+              "OnFrontConnected", "CTraderLog::OnFrontDisconnected_Log:$0x2002|",
+              "CTraderLog::OnFrontDisconnected_Log:$0x1001|"}));
 }
 
 TEST_F(TraceLinesTest, OpenPositionQueriesHaveNoPrefix) {
