@@ -11,11 +11,6 @@
 
 namespace {
 
-template <std::size_t N>
-void Set(char (&field)[N], const char* text) {
-  SafeStrNCopy(field, text, N);
-}
-
 CVarneObluRspInfoField Info(int code, const char* text) {
   CVarneObluRspInfoField info{};
   info.ErrorID = code;

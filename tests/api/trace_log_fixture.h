@@ -9,8 +9,15 @@
 #include <vector>
 
 #include "runtime/api_log.h"
+#include "runtime/text_utils.h"
 #include "tests/runtime/log_reader.h"
 #include "tests/runtime/scratch_dir.h"
+
+// Puts text into a record's text field, bounded and terminated.
+template <std::size_t N>
+void Set(char (&field)[N], const char* text) {
+  SafeStrNCopy(field, text, N);
+}
 
 class TraceLogTest : public ::testing::Test {
  protected:

@@ -8,11 +8,6 @@
 
 namespace {
 
-template <std::size_t N>
-void Set(char (&field)[N], const char* text) {
-  SafeStrNCopy(field, text, N);
-}
-
 using TraceRecordsTest = TraceLogTest;
 
 TEST_F(TraceRecordsTest, LoginRequestMasksBothPasswords) {

@@ -23,11 +23,6 @@ using qz::records::FieldDesc;
 using qz::records::FieldKind;
 using qz::records::RecordDesc;
 
-template <std::size_t N>
-void Set(char (&field)[N], const char* text) {
-  SafeStrNCopy(field, text, N);
-}
-
 using TraceSafetyTest = TraceLogTest;
 
 TEST_F(TraceSafetyTest, PercentSignsAreData) {
