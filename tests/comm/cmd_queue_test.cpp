@@ -91,8 +91,8 @@ TEST_F(CmdQueueTest, AbortEventsEndAWait) {
 }
 
 struct Waiter {
-  CCmdQueue* queue;
-  qz::platform::Event* abort;
+  CCmdQueue* queue = nullptr;
+  qz::platform::Event* abort = nullptr;
   int result = 1;
   qz::platform::Thread thread;
   static void Body(void* self) {
@@ -107,7 +107,9 @@ struct Waiter {
 TEST_F(CmdQueueTest, AnAnnouncedAbortWakesAWaiterAtOnce) {
   CCmdQueue q("announced", 4);
   qz::platform::Event abort(true, false);
-  Waiter waiter{&q, &abort};
+  Waiter waiter;
+  waiter.queue = &q;
+  waiter.abort = &abort;
   ASSERT_TRUE(waiter.thread.Start(&Waiter::Body, &waiter, "waiter"));
   abort.Set();
   q.WakeWaiters();
