@@ -6,6 +6,7 @@
 #include <string>
 
 #include "comm/line_fields.h"
+#include "comm/qzi_log.h"
 #include "comm/spx_socket.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
@@ -62,7 +63,9 @@ std::string PrepareLoginText(int channel, const char* loginText) {
   if (std::atoi(LineField(line.c_str(), 1).c_str()) == 0) line = ReplaceLineField(line, 1, s.mac);
   if (std::atoi(LineField(line.c_str(), 8).c_str()) == 0) line = ReplaceLineField(line, 8, s.ip);
   if (line.size() > 8192) line.resize(8192);
-  ApiLog().Write(1, "[%d]%s", channel, line.c_str());
+  // The process log hides the password; the other secrets a login text may
+  // carry (second login field, re-login token) are hidden here.
+  ApiLog().Write(1, "[%d]%s", channel, MaskSecretFields(line.c_str()).c_str());
   return line;
 }
 
