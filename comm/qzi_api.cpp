@@ -1,20 +1,21 @@
 #include "comm/qzi_api.h"
 
-#include <cstdio>
 #include <cstring>
-#include <string>
-#include <vector>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "comm/cmd_queue.h"
 #include "comm/des.h"
+#include "comm/ext_dll_manager.h"
+#include "comm/local_address.h"
 #include "comm/push_text.h"
 #include "comm/push_thread.h"
 #include "comm/qzi_log.h"
 #include "comm/spx_socket.h"
-#include "runtime/platform/host_address.h"
+#include "runtime/platform/files.h"
 #include "runtime/platform/thread.h"
+#include "runtime/text_utils.h"
 
 namespace {
 
@@ -32,6 +33,12 @@ struct Library {
   char ip[20] = {};
   int tickMs = 1000;
   int queueWaitMs = 0;
+  std::string extFolder;  // "" : the host program's folder
+
+  // The extension libraries, under their own lock: they call back into the
+  // push queue (which takes the mutex above) from Init and Start.
+  qz::platform::Mutex extMutex;
+  std::unique_ptr<CExtDllManager> extDlls;  // guarded by extMutex
 };
 
 Library& Lib() {
@@ -60,7 +67,55 @@ int Timeout(int timeoutMs) {
   return Lib().options.DefaultTimeout;
 }
 
+// The push function handed to the extension libraries: the text, a zero byte
+// and the connection number, waiting for room without limit.
+int ExtPush(int connection, const char* text, int length) {
+  if (text == nullptr || length < 0) return QZI_BAD_ARGUMENT;
+  std::shared_ptr<CCmdQueue> queue;  // kept alive while the push waits
+  {
+    Locked lock;
+    queue = Lib().pushQueue;
+  }
+  if (!queue) return QZI_FAIL;
+  char entry[kPushEntryMax];
+  const int n = length < kPushTextMax ? length : kPushTextMax;
+  std::memcpy(entry, text, static_cast<std::size_t>(n));
+  entry[n] = '\0';
+  const auto number = static_cast<std::uint32_t>(connection);
+  for (int i = 0; i < 4; ++i) entry[n + 1 + i] = static_cast<char>((number >> (8 * i)) & 0xFF);
+  const int rc = queue->Push(0, entry, n + 5, nullptr, nullptr, -1);
+  return rc == CCmdQueue::kOk ? 0 : rc;
+}
+
+void ExtLog(const char* text) {
+  if (text != nullptr) QziLog(0, "%s", text);
+}
+
+void LoadExtensions(Library& lib) {
+  std::string folder;
+  {
+    Locked lock;
+    folder = lib.extFolder.empty() ? qz::platform::FilesProgramFolder() : lib.extFolder;
+  }
+  lib.extMutex.Lock();
+  lib.extDlls = std::make_unique<CExtDllManager>(&ExtPush, &ExtLog);
+  lib.extDlls->Load(folder);
+  lib.extMutex.Unlock();
+}
+
+void ReleaseExtensions(Library& lib) {
+  lib.extMutex.Lock();
+  try {
+    if (lib.extDlls) lib.extDlls->CleanUp();
+  } catch (...) {
+    QziLog(0, "QZI_CleanUp_B2C exception");
+  }
+  lib.extDlls.reset();
+  lib.extMutex.Unlock();
+}
+
 void ReleaseAll(Library& lib) {
+  ReleaseExtensions(lib);
   std::shared_ptr<CSpxSocket> connections[kMaxConnections];
   std::unique_ptr<CPushThread> pushThread;
   std::shared_ptr<CCmdQueue> pushQueue;
@@ -82,24 +137,12 @@ void ReleaseAll(Library& lib) {
   }
 }
 
-// The address that sorts greatest by bytes (at most 19 characters) and the
-// adapter's hardware address, each logged.
-void FindLocalAddresses(Library& lib) {
-  const std::vector<std::string> addresses = qz::platform::LocalIPv4Addresses();
-  std::string best;
-  int number = 0;
-  for (const std::string& address : addresses) {
-    QziLog(1, "NO%d IP Address : %s\n", ++number, address.c_str());
-    const std::string cut = address.substr(0, 19);
-    if (cut > best) best = cut;
-  }
-  std::snprintf(lib.ip, sizeof lib.ip, "%s", best.c_str());
-  const std::string mac = qz::platform::LocalMacAddress();
-  std::snprintf(lib.mac, sizeof lib.mac, "%s", mac.c_str());
-  if (!mac.empty()) QziLog(1, "Adapter Addr: %s\n", lib.mac);
-}
-
 }  // namespace
+
+void QziSetExtensionFolder(const char* folder) {
+  Locked lock;
+  Lib().extFolder = folder != nullptr ? folder : "";
+}
 
 void QziSetConnectionTiming(int tickMs, int queueWaitMs) {
   Locked lock;
@@ -127,7 +170,9 @@ int QZI_InitSystem_B2C(const SInitOptionsField* options) {
       o.HeartbeatInterval = o.HeartbeatAnswerWait = o.HeartbeatTolerance = 0;
     }
     QziLogSetup(o.LogCallback, o.LogLevel);
-    FindLocalAddresses(lib);
+    const SLocalAddresses local = DiscoverLocalAddresses();
+    SafeStrNCopy(lib.mac, local.Mac.c_str(), sizeof lib.mac);
+    SafeStrNCopy(lib.ip, local.Ip.c_str(), sizeof lib.ip);
     lib.pushQueue = std::make_shared<CCmdQueue>("推送队列", -o.PushQueueSize);
     settings.DefaultTimeoutMs = o.DefaultTimeout;
     settings.HeartbeatInterval = o.HeartbeatInterval;
@@ -147,6 +192,7 @@ int QZI_InitSystem_B2C(const SInitOptionsField* options) {
     lib.count = o.ConnectionCount;
     lib.initialised = true;
   }
+  LoadExtensions(lib);
   return 0;
 }
 
@@ -305,10 +351,21 @@ int QZI_Stop_PushThread_B2C() {
   return 0;
 }
 
-// No extension libraries are loaded on this platform; their manager has
-// nothing to start or stop.
-int QZI_Start_ExtDllManager_B2C() { return 0; }
-int QZI_Stop_ExtDllManager_B2C() { return 0; }
+int QZI_Start_ExtDllManager_B2C() {
+  Library& lib = Lib();
+  lib.extMutex.Lock();
+  if (lib.extDlls) lib.extDlls->Start();
+  lib.extMutex.Unlock();
+  return 0;
+}
+
+int QZI_Stop_ExtDllManager_B2C() {
+  Library& lib = Lib();
+  lib.extMutex.Lock();
+  if (lib.extDlls) lib.extDlls->Stop();
+  lib.extMutex.Unlock();
+  return 0;
+}
 
 int QZI_Start_B2C() {
   int count = 0;

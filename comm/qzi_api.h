@@ -56,3 +56,7 @@ int QZI_Stop_ExtDllManager_B2C();
 // normally) and the bound of the receive thread's wait for room in a full
 // queue (0: the default time-out). For tests, which cannot wait seconds.
 void QziSetConnectionTiming(int tickMs, int queueWaitMs);
+
+// The folder whose "RARoradU.ini" lists the extension libraries loaded by the
+// next QZI_InitSystem_B2C ("" or null: the host program's folder). For tests.
+void QziSetExtensionFolder(const char* folder);

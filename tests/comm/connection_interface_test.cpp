@@ -108,9 +108,12 @@ TEST_F(ConnectionTest, LocalAddressesReachTheHandshake) {
   char mac[22] = "x";
   EXPECT_EQ(0, QZI_GetIPAddress_M(ip));
   EXPECT_EQ(0, QZI_GetMacAddress_M(mac));
-  // Every machine has at least its loopback address.
-  EXPECT_NE('\0', ip[0]);
-  EXPECT_TRUE(Recorder::Get().LogContains("NO1 IP Address : "));
+  // Loopback addresses do not count; a machine without another interface
+  // reports none.
+  EXPECT_NE(0, std::strncmp(ip, "127.", 4)) << ip;
+  if (ip[0] != '\0') {
+    EXPECT_TRUE(Recorder::Get().LogContains("NO1 IP Address : "));
+  }
   for (const char* c = mac; *c != '\0'; ++c) EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(*c))) << mac;
   ASSERT_EQ(0, Open(0));
   const SHandshakeRequestInfo hello = front_->SessionAt(0)->Hello();
