@@ -17,6 +17,7 @@ bool CAnswerLine::IsYes() const { return std::strcmp(Field(3), "Y") == 0; }
 bool CAnswerLine::IsNo() const { return std::strcmp(Field(3), "N") == 0; }
 
 int CAnswerLine::Count() const {
+  if (!IsYes()) return 0;
   const int count = IntField(4);
   return count > 0 ? count : 0;
 }

@@ -40,7 +40,8 @@ class CAnswerLine {
   bool IsEmpty() const { return empty_; }
   bool IsYes() const;  // field 3 is "Y"
   bool IsNo() const;   // field 3 is "N"
-  // For a "Y" query answer: the records to fetch (field 4, never below 0).
+  // The records to fetch: field 4 of a "Y" answer, never below 0; 0 for
+  // any other answer.
   int Count() const;
   // The code a caller returns for an answer that is not "Y": field 4 as an
   // integer, or kAnswerEmpty / kAnswerWithoutCode when that would read as 0.
