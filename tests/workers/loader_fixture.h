@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "session/exchange_table.h"
@@ -12,10 +13,12 @@
 #include "tests/workers/fake_back_office.h"
 #include "workers/login_loaders.h"
 
-class LoaderTest : public ::testing::Test {
- protected:
-  LoaderTest() {
-    ctx_.Send = office_.Sender();
+// The tables of one session and a loader context over them that counts what
+// the loaders hand on (cache resets, saved change records, the loaded flag).
+class LoaderSession {
+ public:
+  void Wire(SyncSend send) {
+    ctx_.Send = std::move(send);
     ctx_.RequestHeader = "8000|other#QZF|u1001|pw";
     ctx_.BrokerID = "8000";
     ctx_.InstanceNo = 3;
@@ -27,6 +30,33 @@ class LoaderTest : public ::testing::Test {
     ctx_.SaveInstrumentRecord = [this](const SQZFMsgField& m) { saved_.push_back(m); };
     ctx_.SetInstrumentsLoaded = [this](bool loaded) { loaded_ = loaded; };
   }
+  // Empty tables and values, for the next case of a table.
+  void ResetSession() {
+    exchanges_.Clear();
+    instruments_.Clear();
+    codes_.Clear();
+    accounts_.Clear();
+    ctx_.Values = SLoginSyncValues();
+    ctx_.Times = SLoginSyncTimes{};
+    cacheResets_ = 0;
+    saved_.clear();
+    loaded_ = false;
+  }
+
+ protected:
+  CExchangeInfoTable exchanges_;
+  CInstrumentInfoTable instruments_;
+  CTradingCodeTable codes_;
+  CAccountInfoTable accounts_;
+  SLoginSyncContext ctx_;
+  int cacheResets_ = 0;
+  std::vector<SQZFMsgField> saved_;
+  bool loaded_ = false;
+};
+
+class LoaderTest : public ::testing::Test, public LoaderSession {
+ protected:
+  LoaderTest() { Wire(office_.Sender()); }
 
   // An exchange as the synchronisation stores it.
   void AddExchange(const char* no, const char* id, const char* market = "") {
@@ -56,12 +86,4 @@ class LoaderTest : public ::testing::Test {
   }
 
   FakeBackOffice office_;
-  CExchangeInfoTable exchanges_;
-  CInstrumentInfoTable instruments_;
-  CTradingCodeTable codes_;
-  CAccountInfoTable accounts_;
-  SLoginSyncContext ctx_;
-  int cacheResets_ = 0;
-  std::vector<SQZFMsgField> saved_;
-  bool loaded_ = false;
 };
