@@ -1,6 +1,5 @@
 #include "session/instrument_rows.h"
 
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -8,6 +7,7 @@
 #include "runtime/text_utils.h"
 #include "session/answer_numbers.h"
 #include "session/dict_mgr.h"
+#include "session/field_utils.h"
 
 namespace {
 
@@ -29,25 +29,6 @@ void Copy(char (&dest)[N], const char* src) {
 
 bool Is(const char* text, const char* wanted) { return std::strcmp(text, wanted) == 0; }
 bool IsStockExchange(const char* exchangeId) { return Is(exchangeId, "SSE") || Is(exchangeId, "SZSE"); }
-
-// The code without its first digit (the one right after the letters that
-// lead it): AB1905 gives AB905. A code without digits stays as it is.
-std::string ShortenCzceInstrumentID(const char* text) {
-  std::string code(text);
-  std::size_t i = 0;
-  while (i < code.size() && !std::isdigit(static_cast<unsigned char>(code[i]))) ++i;
-  if (i < code.size()) code.erase(i, 1);
-  return code;
-}
-
-// The text without its decimal digits.
-std::string StripDigits(const char* text) {
-  std::string out;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (!std::isdigit(static_cast<unsigned char>(*p))) out.push_back(*p);
-  }
-  return out;
-}
 
 // Part 0 of `text` split on "-", when it has at least two parts.
 bool FirstDashPart(const char* text, std::string* part) {

@@ -1,6 +1,5 @@
 #include "workers/login_loaders.h"
 
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <string>
@@ -8,6 +7,8 @@
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "session/dict_mgr.h"
+#include "session/field_utils.h"
+#include "session/instrument_record_load.h"
 #include "session/instrument_rows.h"
 
 namespace {
@@ -67,7 +68,7 @@ std::string Request(const char* format, const char* header, const char* a = "", 
 
 // The login-time slot of an exchange by one of its codes, given in the order
 // SHFE, DCE, CZCE, CFFEX, INE; null for any other exchange.
-char* TimeSlot(SLoginSyncTimes& times, const char* code, const char* const (&names)[5]) {
+char* TimeSlot(SQZFLoginTimeField& times, const char* code, const char* const (&names)[5]) {
   char* const slots[5] = {times.SHFETime, times.DCETime, times.CZCETime, times.FFEXTime, times.INETime};
   for (int i = 0; i < 5; ++i) {
     if (Is(code, names[i])) return slots[i];
@@ -87,41 +88,16 @@ void LogSkipped(const char* what, const char* line) {
 
 SLoaderResult InstrumentQuery(SLoginSyncContext& ctx, const SyncSend& send, const char* format,
                               EInstrumentRow kind, const char* step, const char* failure) {
-  const std::string request = Request(format, ctx.RequestHeader);
+  const std::string request = Request(format, ctx.RequestHeader.c_str());
   const int rc = Query(send, request.c_str(), 0, nullptr,
                        [&](const char*, const CAnswerLine& record, int, int) {
                          StoreInstrumentRow(kind, record.Fields(), *ctx.Exchanges, *ctx.Instruments);
                        },
-                       ctx.RequestHeader);
+                       ctx.RequestHeader.c_str());
   return Result(rc, step, failure);
 }
 
 }  // namespace
-
-int LoginSyncHash(const char* text) {
-  unsigned int h = 0;
-  for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
-    h = h * 131u + static_cast<unsigned int>(static_cast<int>(static_cast<signed char>(*p)));
-  }
-  return static_cast<int>(h & 0x7FFFFFFFu);
-}
-
-void ShiftClockTime(const char* time, int seconds, char* out, int outSize) {
-  if (time == nullptr || out == nullptr || outSize < 9 || std::strlen(time) != 8) return;
-  for (int i : {0, 1, 3, 4, 6, 7}) {
-    if (!std::isdigit(static_cast<unsigned char>(time[i]))) {
-      SafeStrCopy(out, time, 8);
-      return;
-    }
-  }
-  constexpr long long kDay = 24 * 3600;
-  const long long start = ((time[0] - '0') * 10 + (time[1] - '0')) * 3600LL +
-                          ((time[3] - '0') * 10 + (time[4] - '0')) * 60LL + (time[6] - '0') * 10 + (time[7] - '0');
-  long long t = (start + seconds) % kDay;
-  if (t < 0) t += kDay;
-  SafeFormat(out, static_cast<std::size_t>(outSize), "%02d:%02d:%02d", static_cast<int>(t / 3600),
-             static_cast<int>(t / 60 % 60), static_cast<int>(t % 60));
-}
 
 SLoaderResult QrySystemInfo(SLoginSyncContext& ctx, const char* tradingDay, const char* loginTime) {
   Copy(ctx.Times.TradingDay, tradingDay);
@@ -129,12 +105,12 @@ SLoaderResult QrySystemInfo(SLoginSyncContext& ctx, const char* tradingDay, cons
   // The short-path flag holds only for a synchronisation that went through
   // completely; a failure here sends the login down the long path.
   ctx.Values.SyncBy6250 = 0;
-  const std::string request = Request("R||0|6250|%s|", ctx.RequestHeader);
+  const std::string request = Request("R||0|6250|%s|", ctx.RequestHeader.c_str());
   const int rc = Query(
       ctx.Send, request.c_str(), 0,
       [&](const CAnswerLine& answer) {
         ctx.Values.SystemMode = answer.IntField(5);
-        ctx.Values.FrontID = LoginSyncHash(answer.Field(6));
+        ctx.Values.FrontID = BKDRHash(answer.Field(6));
         ctx.Values.SequencedPush = Is(answer.Field(7), "PA5457=YES") ? 1 : 0;
       },
       [&](const char* line, const CAnswerLine& record, int, int) {
@@ -145,22 +121,22 @@ SLoaderResult QrySystemInfo(SLoginSyncContext& ctx, const char* tradingDay, cons
         Copy(exchange.ExchangeID, CQZFApiDictMgr::ConvertString(exchange.ExchangeCode, kExchangeMap));
         if (exchange.ExchangeNo[0] == '\0') return LogSkipped("ExchangeInfo", line);
         if (char* slot = TimeSlot(ctx.Times, exchange.ExchangeCode, kBackOfficeCodes)) {
-          ShiftClockTime(ctx.Times.LoginTime, record.IntField(6), slot, 9);
+          AddSecondsToTime(ctx.Times.LoginTime, 8, record.IntField(6), slot, 9);
         }
         StoreExchange(*ctx.Exchanges, exchange);
       },
-      ctx.RequestHeader);
+      ctx.RequestHeader.c_str());
   if (rc == 0) ctx.Values.SyncBy6250 = 1;
   return Result(rc, "QrySystemInfo");
 }
 
 SLoaderResult QrySystemParams(SLoginSyncContext& ctx) {
   ctx.Values.SyncBy6250 = 0;  // the long path runs: no short-path flag survives it
-  const std::string request = Request("R||0|9901|%s|", ctx.RequestHeader);
+  const std::string request = Request("R||0|9901|%s|", ctx.RequestHeader.c_str());
   const int rc = Query(
       ctx.Send, request.c_str(), 0,
       [&](const CAnswerLine& answer) {
-        ctx.Values.FrontID = LoginSyncHash(answer.Field(8));
+        ctx.Values.FrontID = BKDRHash(answer.Field(8));
         std::map<std::string, std::string> items;
         CSList list;
         list.Parse(answer.Field(9), ',');
@@ -174,12 +150,12 @@ SLoaderResult QrySystemParams(SLoginSyncContext& ctx) {
         const auto push = items.find("PA5457");
         ctx.Values.SequencedPush = push != items.end() && push->second == "YES" ? 1 : 0;
       },
-      nullptr, ctx.RequestHeader);
+      nullptr, ctx.RequestHeader.c_str());
   return Result(rc, "QrySystemParams", "前置机查询失败");
 }
 
 SLoaderResult QryExchanges(SLoginSyncContext& ctx) {
-  const std::string request = Request("R||0|6038|%s|", ctx.RequestHeader);
+  const std::string request = Request("R||0|6038|%s|", ctx.RequestHeader.c_str());
   const int rc = Query(
       ctx.Send, request.c_str(), 0, nullptr,
       [&](const char* line, const CAnswerLine& record, int, int) {
@@ -194,23 +170,23 @@ SLoaderResult QryExchanges(SLoginSyncContext& ctx) {
         if (exchange.ExchangeNo[0] == '\0') return LogSkipped("ExchangeInfo", line);
         StoreExchange(*ctx.Exchanges, exchange);
       },
-      ctx.RequestHeader);
+      ctx.RequestHeader.c_str());
   return Result(rc, "QryExchanges", "交易所查询失败");
 }
 
 SLoaderResult QryExchangeTimes(SLoginSyncContext& ctx) {
   const char* kStep = "QryExchangeTimes";
   const char* kFailure = "时间查询失败";
-  std::string request = Request("R||0|6030|%s|", ctx.RequestHeader);
+  std::string request = Request("R||0|6030|%s|", ctx.RequestHeader.c_str());
   int rc = Query(
       ctx.Send, request.c_str(), 0,
       [&](const CAnswerLine& answer) {
         Copy(ctx.Times.TradingDay, answer.Field(4));
         Copy(ctx.Times.LoginTime, answer.Field(9));
       },
-      nullptr, ctx.RequestHeader);
+      nullptr, ctx.RequestHeader.c_str());
   if (rc != 0) return Result(rc, kStep, kFailure);
-  request = Request("R||0|6037|%s|", ctx.RequestHeader);
+  request = Request("R||0|6037|%s|", ctx.RequestHeader.c_str());
   rc = Query(
       ctx.Send, request.c_str(), 0, nullptr,
       [&](const char*, const CAnswerLine& record, int, int) {
@@ -219,16 +195,16 @@ SLoaderResult QryExchangeTimes(SLoginSyncContext& ctx) {
         const SQZFExchangeInfoField* exchange = ctx.Exchanges->FindByMarketCode(wanted);
         if (exchange == nullptr) return;
         if (char* slot = TimeSlot(ctx.Times, exchange->ExchangeID, kInterfaceCodes)) {
-          ShiftClockTime(ctx.Times.LoginTime, record.IntField(5), slot, 9);
+          AddSecondsToTime(ctx.Times.LoginTime, 8, record.IntField(5), slot, 9);
         }
       },
-      ctx.RequestHeader);
+      ctx.RequestHeader.c_str());
   return Result(rc, kStep, kFailure);
 }
 
 EInstrumentSync QryInstrumentChanges(SLoginSyncContext& ctx, const SyncSend& send, const char* param1,
                                      const char* param2) {
-  const std::string request = Request("R||0|6218|%s|%s|%s|a|", ctx.RequestHeader, param1, param2);
+  const std::string request = Request("R||0|6218|%s|%s|%s|a|", ctx.RequestHeader.c_str(), param1, param2);
   std::string answerText(kAnswerBufferSize, '\0');
   const int rc = send(request.c_str(), &answerText[0], kAnswerBufferSize);
   if (rc != 0) return EInstrumentSync::kReloadAll;
@@ -239,7 +215,7 @@ EInstrumentSync QryInstrumentChanges(SLoginSyncContext& ctx, const SyncSend& sen
     return EInstrumentSync::kKeepCache;
   }
   char fetch[kRequestSize];
-  SafeFormat(fetch, sizeof fetch, kFetchText, ctx.RequestHeader);
+  SafeFormat(fetch, sizeof fetch, kFetchText, ctx.RequestHeader.c_str());
   const int count = answer.Count();
   // A fetch that fails leaves the changes loaded so far; the full load that
   // follows replaces them anyway.
@@ -248,7 +224,7 @@ EInstrumentSync QryInstrumentChanges(SLoginSyncContext& ctx, const SyncSend& sen
     std::memset(static_cast<void*>(&message), 0, sizeof message);
     message.InstanceNo = ctx.InstanceNo;
     message.FunctionNo = 6218;
-    message.RequestID = 2001;
+    message.RequestID = kInstrumentFromBackOffice;
     message.IsLast = index == count - 1 ? 1 : 0;
     SafeStrCopy(message.Text, line, sizeof message.Text - 1);
     LoadInstrumentMessage(message, *ctx.Exchanges, *ctx.Instruments);
@@ -288,14 +264,14 @@ SLoaderResult LoadAllInstruments(SLoginSyncContext& ctx, const SyncSend& send) {
 }
 
 SLoaderResult QryTradingCodes(SLoginSyncContext& ctx) {
-  const std::string request = Request("R||0|6040|%s|", ctx.RequestHeader);
+  const std::string request = Request("R||0|6040|%s|", ctx.RequestHeader.c_str());
   const int rc = Query(
       ctx.Send, request.c_str(), 0, nullptr,
       [&](const char* line, const CAnswerLine& record, int, int) {
         CVarneObluTradingCodeField code;
         std::memset(&code, 0, sizeof code);
         Copy(code.InvestorID, record.Field(3));
-        Copy(code.BrokerID, ctx.BrokerID);
+        Copy(code.BrokerID, ctx.BrokerID.c_str());
         Copy(code.ClientID, record.Field(5));
         code.ClientIDType = CQZFApiDictMgr::ConvertChar(record.Field(8)[0], kHedgeFlagMap);
         if (code.ClientID[0] == '\0') return LogSkipped("TradingCode", line);
@@ -309,12 +285,12 @@ SLoaderResult QryTradingCodes(SLoginSyncContext& ctx) {
         }
         if (!ctx.TradingCodes->AddOrUpdate(code)) ApiLog().Write(0, "Bad_alloc warning:%s", "TradingCode");
       },
-      ctx.RequestHeader);
+      ctx.RequestHeader.c_str());
   return Result(rc, "QryTradingCodes", "交易编码查询失败");
 }
 
 SLoaderResult QryAccountRegisters(SLoginSyncContext& ctx) {
-  const std::string request = Request("R||0|6042|%s|", ctx.RequestHeader);
+  const std::string request = Request("R||0|6042|%s|", ctx.RequestHeader.c_str());
   // The count of this answer is one above the records it has.
   const int rc = Query(
       ctx.Send, request.c_str(), 1, nullptr,
@@ -324,13 +300,13 @@ SLoaderResult QryAccountRegisters(SLoginSyncContext& ctx) {
         Copy(account.TradingDay, ctx.Times.TradingDay);
         Copy(account.BankID, record.Field(4));
         Copy(account.BankAccount, record.Field(6));
-        Copy(account.BrokerID, ctx.BrokerID);
+        Copy(account.BrokerID, ctx.BrokerID.c_str());
         Copy(account.AccountID, record.Field(3));
         Copy(account.Text4, CQZFApiDictMgr::ConvertString(record.Field(7), kCurrencyMap));
         account.Code4 = record.Field(8)[0];
         if (account.BankID[0] == '\0') return LogSkipped("Accountregister", line);
         if (!ctx.Accounts->AddOrUpdate(account)) ApiLog().Write(0, "Bad_alloc warning:%s", "Accountregister");
       },
-      ctx.RequestHeader);
+      ctx.RequestHeader.c_str());
   return Result(rc, "QryAccountRegisters");
 }

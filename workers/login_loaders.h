@@ -30,10 +30,12 @@
 // into the session through the data manager's locked setters); the tables
 // lock themselves.
 #include <functional>
+#include <string>
 
 #include "session/exchange_table.h"
 #include "session/msg_field.h"
 #include "session/reference_tables.h"
+#include "session/session_field.h"
 #include "workers/answer_line.h"
 
 // The session values that the loaders set.
@@ -44,27 +46,27 @@ struct SLoginSyncValues {
   int SyncBy6250 = 0;  // 1 only after the whole one-answer synchronisation succeeded
 };
 
-// The login times: trading day "YYYYMMDD", the others "HH:MM:SS".
-struct SLoginSyncTimes {
-  char TradingDay[9];
-  char LoginTime[9];
-  char SHFETime[9];
-  char DCETime[9];
-  char CZCETime[9];
-  char FFEXTime[9];
-  char INETime[9];
-};
-static_assert(sizeof(SLoginSyncTimes) == 63, "login-time block layout");
-
-// What the loaders need of a session, all set by the caller.
+// What the loaders need of a session, all set by the caller
+// (BindLoginSync in workers/login_sync_binding.h fills it from a data
+// manager). The header carries the password: the context wipes it when it
+// goes.
 struct SLoginSyncContext {
-  SyncSend Send;                      // the trade channel
-  const char* RequestHeader = "";     // the login block's joined header (fields 4 to 7)
-  const char* BrokerID = "";          // the login block's broker
-  int InstanceNo = 0;                 // stamped on the change records
+  SLoginSyncContext() = default;
+  SLoginSyncContext(const SLoginSyncContext&) = delete;
+  SLoginSyncContext& operator=(const SLoginSyncContext&) = delete;
+  ~SLoginSyncContext() { WipeSecrets(); }
+  void WipeSecrets() {
+    for (char& c : RequestHeader) c = '\0';
+    RequestHeader.clear();
+  }
 
-  SLoginSyncValues Values;            // written by the loaders
-  SLoginSyncTimes Times{};            // written by the loaders
+  SyncSend Send;              // the trade channel
+  std::string RequestHeader;  // the login block's joined header (fields 4 to 7)
+  std::string BrokerID;       // the login block's broker
+  int InstanceNo = 0;         // stamped on the change records
+
+  SLoginSyncValues Values;    // written by the loaders
+  SQZFLoginTimeField Times{};  // written by the loaders
 
   CExchangeInfoTable* Exchanges = nullptr;
   CInstrumentInfoTable* Instruments = nullptr;
@@ -119,10 +121,3 @@ SLoaderResult QryOptionInstruments(SLoginSyncContext& ctx, const SyncSend& send)
 SLoaderResult QryTradingCodes(SLoginSyncContext& ctx);
 // 6042: bank-account registers (the count is one above the records).
 SLoaderResult QryAccountRegisters(SLoginSyncContext& ctx);
-
-// Time helpers of the synchronisation.
-// BKDR hash: h = h * 131 + byte (signed), wrapping; the result's low 31 bits.
-int LoginSyncHash(const char* text);
-// `time` "HH:MM:SS" shifted by `seconds` (either sign) around the clock into
-// out (at least 9 bytes). Nothing is written unless time has 8 characters.
-void ShiftClockTime(const char* time, int seconds, char* out, int outSize);

@@ -37,7 +37,7 @@ class LoaderSession {
     codes_.Clear();
     accounts_.Clear();
     ctx_.Values = SLoginSyncValues();
-    ctx_.Times = SLoginSyncTimes{};
+    ctx_.Times = SQZFLoginTimeField{};
     cacheResets_ = 0;
     saved_.clear();
     loaded_ = false;

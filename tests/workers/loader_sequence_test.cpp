@@ -10,11 +10,13 @@
 #include "comm/comm_wrappers.h"
 #include "comm/line_fields.h"
 #include "runtime/api_log.h"
+#include "session/field_utils.h"
 #include "tests/runtime/scratch_dir.h"
 #include "tests/workers/loader_fixture.h"
 #include "tools/simfront/login_chain_scenario.h"
 #include "tools/simfront/sim_front.h"
 #include "workers/login_loaders.h"
+#include "workers/login_sync_binding.h"
 
 namespace {
 
@@ -30,9 +32,7 @@ class LoaderSequenceTest : public ::testing::Test, public LoaderSession {
     ASSERT_TRUE(ApiLog().Open(logDir_.path().c_str(), "loaders", 0, 30));
     QziSetConnectionTiming(20, 0);
     CommSetHandshake(-1, "LV1", kKey);
-    Wire([](const char* request, char* answer, int size) {
-      return size >= kCommReplySize ? CommSend(kChannel, request, answer) : kAnswerEmpty;
-    });
+    Wire(CommChannelSend(kChannel));
   }
   void TearDown() override {
     CommCleanUp();
@@ -147,7 +147,7 @@ TEST_F(LoaderSequenceTest, LongPathWithChangesLoadsEverything) {
   EXPECT_EQ(0, ctx_.Values.SyncBy6250);
   EXPECT_EQ(1, ctx_.Values.SequencedPush);
   EXPECT_EQ(3, ctx_.Values.SystemMode);
-  EXPECT_EQ(LoginSyncHash(simfront::LoginChainScenario::SystemParamsFrontText()), ctx_.Values.FrontID);
+  EXPECT_EQ(BKDRHash(simfront::LoginChainScenario::SystemParamsFrontText()), ctx_.Values.FrontID);
   EXPECT_STREQ("20270104", ctx_.Times.TradingDay);
   EXPECT_STREQ("09:00:00", ctx_.Times.LoginTime);
   EXPECT_STREQ("09:00:05", ctx_.Times.DCETime);
@@ -213,7 +213,7 @@ TEST_F(LoaderSequenceTest, ShortPathAsksOnlyForTheExchangesUnlessPushesAreSequen
     EXPECT_EQ(1, ctx_.Values.SyncBy6250);
     EXPECT_EQ(sequenced ? 1 : 0, ctx_.Values.SequencedPush);
     EXPECT_EQ(2, ctx_.Values.SystemMode);
-    EXPECT_EQ(LoginSyncHash(simfront::LoginChainScenario::SystemInfoFrontText()), ctx_.Values.FrontID);
+    EXPECT_EQ(BKDRHash(simfront::LoginChainScenario::SystemInfoFrontText()), ctx_.Values.FrontID);
     EXPECT_STREQ("09:00:05", ctx_.Times.DCETime);
     EXPECT_EQ(simfront::LoginChainScenario::Exchanges().size(), exchanges_.Count());
     EXPECT_EQ(0u, instruments_.Count());

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "session/field_utils.h"
 #include "tests/workers/loader_fixture.h"
 #include "workers/login_loaders.h"
 
@@ -32,7 +33,7 @@ TEST_F(LoaderSessionTest, SystemInfoStoresSessionValuesExchangesAndClockTimes) {
     ASSERT_TRUE(r.Ok()) << r.Code;
     EXPECT_EQ("R||0|6250|8000|other#QZF|u1001|pw|", office_.Requests[office_.Requests.size() - 4]);
     EXPECT_EQ(2, ctx_.Values.SystemMode);
-    EXPECT_EQ(LoginSyncHash("front-a"), ctx_.Values.FrontID);
+    EXPECT_EQ(BKDRHash("front-a"), ctx_.Values.FrontID);
     EXPECT_EQ(c.sequenced, ctx_.Values.SequencedPush);
     EXPECT_EQ(1, ctx_.Values.SyncBy6250);
     EXPECT_STREQ("20261228", ctx_.Times.TradingDay);
@@ -96,7 +97,7 @@ TEST_F(LoaderSessionTest, SystemParamsReadTheFrontAndTheItemList) {
     const SLoaderResult r = QrySystemParams(ctx_);
     ASSERT_TRUE(r.Ok());
     EXPECT_EQ("R||0|9901|8000|other#QZF|u1001|pw|", office_.Requests.back());
-    EXPECT_EQ(LoginSyncHash("front-b"), ctx_.Values.FrontID);
+    EXPECT_EQ(BKDRHash("front-b"), ctx_.Values.FrontID);
     EXPECT_EQ(c.mode, ctx_.Values.SystemMode);
     EXPECT_EQ(c.sequenced, ctx_.Values.SequencedPush);
     EXPECT_EQ(0, ctx_.Values.SyncBy6250);
@@ -156,27 +157,6 @@ TEST_F(LoaderSessionTest, ExchangeTimesFollowTheMarketCodes) {
   office_.Answer(6030, Line({{3, "Y"}, {4, "20270104"}, {9, "00:00:10"}}));
   office_.Answer(6037, Line({{3, "N"}, {4, "32"}}));
   EXPECT_EQ(32, QryExchangeTimes(ctx_).Code);
-}
-
-TEST(LoaderClockTest, ShiftsAroundTheClockAndRefusesMalformedTimes) {
-  struct Case {
-    const char* time;
-    int seconds;
-    const char* result;
-  };
-  const Case cases[] = {
-      {"23:59:30", 45, "00:00:15"},  {"00:00:15", -45, "23:59:30"}, {"12:00:00", 0, "12:00:00"},
-      {"10:00:00", -3601, "08:59:59"}, {"10:00:00", 90000, "11:00:00"}, {"10:00:00", -90000, "09:00:00"},
-      {"1:00:00", 5, "unset"},       {"10:00:0x", 5, "10:00:0x"},
-  };
-  for (const Case& c : cases) {
-    char out[9] = "unset";
-    ShiftClockTime(c.time, c.seconds, out, sizeof out);
-    EXPECT_STREQ(c.result, out) << c.time << " " << c.seconds;
-  }
-  EXPECT_EQ(0, LoginSyncHash(""));
-  EXPECT_EQ(97, LoginSyncHash("a"));
-  EXPECT_EQ(97 * 131 + 98, LoginSyncHash("ab"));
 }
 
 }  // namespace
