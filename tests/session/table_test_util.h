@@ -1,0 +1,18 @@
+// Small helpers for building zeroed records in the table tests.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+template <typename T>
+T Zeroed() {
+  T record;
+  std::memset(static_cast<void*>(&record), 0, sizeof record);
+  return record;
+}
+
+template <std::size_t N>
+void SetText(char (&field)[N], const char* text) {
+  std::strncpy(field, text, N - 1);
+  field[N - 1] = '\0';
+}
