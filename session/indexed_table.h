@@ -105,6 +105,14 @@ class CIndexedMemTable : public CMemTableByIndex<T> {
     for (std::size_t i = 0; i < Base::Count(); ++i) visit(*Base::At(i));
   }
 
+  // Calls `visit(record)` for every indexed record in key order, holding the
+  // mutex for the whole walk.
+  template <typename Visit>
+  void ForEachInKeyOrder(Visit visit) {
+    CPMUTEX hold(mutex_);
+    for (const auto& entry : index_) visit(*entry.second);
+  }
+
  protected:
   // REQUIRES: mutex_ held.
   T* FindLocked(const Key& key) const {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "session/exchange_table.h"
+#include "session/order_tables.h"
 #include "table_test_util.h"
 
 namespace {
@@ -15,14 +15,16 @@ TEST(TableConcurrency, AddOrUpdateOfOneKeyFromManyThreadsKeepsOneRecord) {
   constexpr int kThreads = 8;
   constexpr int kRounds = 100;
   for (int round = 0; round < kRounds; ++round) {
-    CExchangeInfoTable table;
+    COrderTable table;
     std::atomic<int> ready{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
       threads.emplace_back([&table, &ready, t] {
-        auto r = Zeroed<SQZFExchangeInfoField>();
-        SetText(r.ExchangeNo, "1");
-        SetText(r.MarketCode, std::to_string(t).c_str());
+        auto r = Zeroed<CVarneObluOrderField>();
+        SetText(r.OrderRef, "1");
+        r.FrontID = 1;
+        r.SessionID = 2;
+        r.VolumeTraded = t;
         ready.fetch_add(1);
         while (ready.load() < kThreads) std::this_thread::yield();  // start together
         EXPECT_TRUE(table.AddOrUpdate(r));
@@ -30,8 +32,10 @@ TEST(TableConcurrency, AddOrUpdateOfOneKeyFromManyThreadsKeepsOneRecord) {
     }
     for (auto& th : threads) th.join();
     ASSERT_EQ(table.Count(), 1u) << "round " << round;
-    auto probe = Zeroed<SQZFExchangeInfoField>();
-    SetText(probe.ExchangeNo, "1");
+    auto probe = Zeroed<CVarneObluOrderField>();
+    SetText(probe.OrderRef, "1");
+    probe.FrontID = 1;
+    probe.SessionID = 2;
     EXPECT_EQ(table.Find(probe), table.At(0));
   }
 }

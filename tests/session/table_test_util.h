@@ -13,6 +13,7 @@ T Zeroed() {
 
 template <std::size_t N>
 void SetText(char (&field)[N], const char* text) {
-  std::strncpy(field, text, N - 1);
-  field[N - 1] = '\0';
+  const std::size_t n = strnlen(text, N - 1);
+  std::memcpy(field, text, n);
+  field[n] = '\0';
 }
