@@ -292,15 +292,25 @@ void CommSetHandshake(int channel, const char* loginValue, const std::uint8_t* i
 const char* CommLocalIpAddress() { return S().ip; }
 const char* CommLocalMacAddress() { return S().mac; }
 
-bool CheckNoSeparator(const char* text, char c) {
+bool CheckNoSeparator(const char* text, std::size_t size, char c) {
   if (text == nullptr) return true;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (static_cast<unsigned char>(*p) >= 0x80) {
-      if (p[1] == '\0') break;
-      ++p;
+  for (std::size_t i = 0; i < size && text[i] != '\0'; ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) {
+      ++i;  // the second byte of a double-byte character is not examined
       continue;
     }
-    if (*p == c) return false;
+    if (text[i] == c) return false;
   }
   return true;
+}
+
+bool CheckNoSeparator(const char* text, char c) {
+  return text == nullptr || CheckNoSeparator(text, std::strlen(text), c);
+}
+
+bool CheckLoginNoSeparator(const CVarneObluReqUserLoginField& login) {
+  const auto clean = [](const auto& field) { return CheckNoSeparator(field, sizeof field, '|'); };
+  return clean(login.TradingDay) && clean(login.BrokerID) && clean(login.UserID) && clean(login.Password) &&
+         clean(login.UserProductInfo) && clean(login.ApiProductInfo) && clean(login.ProtocolInfo) &&
+         clean(login.MacAddress) && clean(login.OneTimePassword) && clean(login.ClientIpAddress);
 }

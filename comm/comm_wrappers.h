@@ -19,8 +19,10 @@
 // are written once by CommInit before any worker starts; a channel's customer
 // number and handshake settings are written only by the thread that owns the
 // channel's login.
+#include <cstddef>
 #include <cstdint>
 
+#include "QZTradeApiStructTrade.h"
 #include "comm/qzi_api.h"
 
 constexpr int kCommChannelCount = 512;
@@ -95,3 +97,10 @@ const char* CommLocalMacAddress();
 // 0x80 or above starts a two-byte character whose second byte is not
 // examined.
 bool CheckNoSeparator(const char* text, char c);
+// The same over at most size bytes (a field filled to its end needs no
+// terminator).
+bool CheckNoSeparator(const char* text, std::size_t size, char c);
+
+// True when none of the ten text fields of the login request holds a "|"
+// (by CheckNoSeparator), so that none can add a field to the login text.
+bool CheckLoginNoSeparator(const CVarneObluReqUserLoginField& login);

@@ -10,7 +10,7 @@
 /// Answer of `OnRspQryInvestor`.
 struct CVarneObluInvestorField {
   char InvestorID[16];
-  char BrokerID[11];    ///< Filled from the login.
+  char BrokerID[11];    ///< The logged-in broker.
   char Text1[16];
   char Text2[81];
   char Code1;
@@ -28,7 +28,7 @@ static_assert(sizeof(CVarneObluInvestorField) == 404, "CVarneObluInvestorField: 
 /// ExchangeID and ClientIDType identify it.
 struct CVarneObluTradingCodeField {
   char InvestorID[16];
-  char BrokerID[11];      ///< Filled from the login.
+  char BrokerID[11];      ///< The logged-in broker.
   char ExchangeID[9];
   char ClientID[11];
   int Number1;
@@ -41,7 +41,7 @@ static_assert(sizeof(CVarneObluTradingCodeField) == 64, "CVarneObluTradingCodeFi
 struct CVarneObluInstrumentMarginRateField {
   char InstrumentID[81];
   char Code1;
-  char BrokerID[11];      ///< Filled from the login.
+  char BrokerID[11];      ///< The logged-in broker.
   char Text1[16];
   char HedgeFlag;         ///< Speculation/hedge code; one record per hedge code.
   double Amount1;
@@ -56,7 +56,7 @@ static_assert(sizeof(CVarneObluInstrumentMarginRateField) == 152, "CVarneObluIns
 struct CVarneObluInstrumentCommissionRateField {
   char InstrumentID[81];
   char Code1;
-  char BrokerID[11];      ///< Filled from the login.
+  char BrokerID[11];      ///< The logged-in broker.
   char Text1[16];
   double Amount1;
   double Amount2;
@@ -131,7 +131,7 @@ struct CVarneObluInstrumentField {
   double Amount4;
   char OptionType;
   double Amount5;
-  char Code6;                     ///< Value from the answer (the first character of an answer field).
+  char Code6;
   int Number9;
   int Number10;
   char Text7[31];
@@ -193,7 +193,7 @@ static_assert(sizeof(CVarneObluDepthMarketDataField) == 464, "CVarneObluDepthMar
 struct CVarneObluSettlementInfoField {
   char TradingDay[9];   ///< The session's trading day.
   int SettlementID;
-  char BrokerID[11];    ///< Filled from the login.
+  char BrokerID[11];    ///< The logged-in broker.
   char InvestorID[16];  ///< The logged-in user.
   int SequenceNo;       ///< Number of this section of the statement.
   char Content[504];
@@ -203,7 +203,7 @@ static_assert(sizeof(CVarneObluSettlementInfoField) == 552, "CVarneObluSettlemen
 /// Answer of `OnRspQryInvestorPosition`.
 struct CVarneObluInvestorPositionField {
   char InstrumentID[81];
-  char BrokerID[11];       ///< Filled from the login.
+  char BrokerID[11];       ///< The logged-in broker.
   char InvestorID[16];     ///< The logged-in user.
   char PositionDirection;  ///< Long or short.
   char HedgeFlag;
@@ -252,7 +252,7 @@ static_assert(sizeof(CVarneObluInvestorPositionField) == 384, "CVarneObluInvesto
 /// Position detail: answer of `OnRspQryInvestorPositionDetail` and of the further-request callback `OnRspQryInvestorOpenPosition`.
 struct CVarneObluInvestorPositionDetailField {
   char InstrumentID[81];
-  char BrokerID[11];      ///< Filled from the login.
+  char BrokerID[11];      ///< The logged-in broker.
   char InvestorID[16];
   char HedgeFlag;
   char Direction;
@@ -286,7 +286,7 @@ struct CVarneObluInvestorPositionCombineDetailField {
   char Text1[9];
   char Text2[10];
   int Number1;
-  char BrokerID[11];          ///< Filled from the login.
+  char BrokerID[11];          ///< The logged-in broker.
   char InvestorID[16];
   char Text3[21];
   char Text4[21];
@@ -352,7 +352,7 @@ static_assert(sizeof(CVarneObluTradingAccountField) == 392, "CVarneObluTradingAc
 
 /// Answer of `OnRspQryNotice`.
 struct CVarneObluNoticeField {
-  char BrokerID[11];  ///< Filled from the login.
+  char BrokerID[11];  ///< The logged-in broker.
   char Content[501];
   char Text1[2];
 };
@@ -360,7 +360,7 @@ static_assert(sizeof(CVarneObluNoticeField) == 514, "CVarneObluNoticeField: stat
 
 /// Answer of `OnRspQryCFMMCTradingAccountKey`.
 struct CVarneObluCFMMCTradingAccountKeyField {
-  char BrokerID[11];   ///< Filled from the login.
+  char BrokerID[11];   ///< The logged-in broker.
   char MemberID[11];
   char AccountID[16];
   int Number1;
@@ -371,7 +371,7 @@ static_assert(sizeof(CVarneObluCFMMCTradingAccountKeyField) == 68, "CVarneObluCF
 /// Answer of `OnRspQryEWarrantOffset`.
 struct CVarneObluEWarrantOffsetField {
   char TradingDay[9];
-  char BrokerID[11];      ///< Filled from the login.
+  char BrokerID[11];      ///< The logged-in broker.
   char InvestorID[16];
   char ExchangeID[9];
   char InstrumentID[81];
@@ -383,7 +383,7 @@ static_assert(sizeof(CVarneObluEWarrantOffsetField) == 132, "CVarneObluEWarrantO
 
 /// Answer of `OnRspQryOptionInstrTradeCost`.
 struct CVarneObluOptionInstrTradeCostField {
-  char BrokerID[11];      ///< Filled from the login.
+  char BrokerID[11];      ///< The logged-in broker.
   char InvestorID[16];    ///< The logged-in user.
   char InstrumentID[81];
   char HedgeFlag;         ///< Speculation/hedge code; one record per hedge code.
@@ -398,7 +398,7 @@ static_assert(sizeof(CVarneObluOptionInstrTradeCostField) == 168, "CVarneObluOpt
 
 /// Answer of `OnRspQryBrokerTradingParams`.
 struct CVarneObluBrokerTradingParamsField {
-  char BrokerID[11];             ///< Filled from the login.
+  char BrokerID[11];             ///< The logged-in broker.
   char InvestorID[16];           ///< The logged-in user.
   char MarginPriceType;
   char Algorithm;
@@ -419,7 +419,7 @@ static_assert(sizeof(CVarneObluBrokerTradingAlgosField) == 104, "CVarneObluBroke
 
 /// Answer of `OnRspQryTradingNotice`.
 struct CVarneObluTradingNoticeField {
-  char BrokerID[11];    ///< Filled from the login.
+  char BrokerID[11];    ///< The logged-in broker.
   char Code1;
   char InvestorID[16];
   short ShortNumber1;
@@ -454,7 +454,7 @@ static_assert(sizeof(CVarneObluProductExchangeRateField) == 96, "CVarneObluProdu
 struct CVarneObluOptionInstrCommRateField {
   char Text1[81];
   char Reserved[1];   ///< Reserved; the library leaves it empty.
-  char BrokerID[11];  ///< Filled from the login.
+  char BrokerID[11];  ///< The logged-in broker.
   char Text2[16];
   double Amount1;
   double Amount2;

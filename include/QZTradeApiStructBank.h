@@ -13,7 +13,7 @@ struct CVarneObluBankTransferField {
   char TradeCode[7];      ///< Kind of transfer: "202001" bank to futures, "202002" futures to bank, "204002" bank balance.
   char BankID[4];
   char BankBranchID[5];
-  char BrokerID[11];      ///< Filled from the login.
+  char BrokerID[11];      ///< The logged-in broker.
   char Text1[31];
   char TradingDay[9];     ///< The session's trading day in answers.
   char Text2[9];
@@ -62,7 +62,7 @@ struct CVarneObluBankAccountQueryField {
   char TradeCode[7];      ///< Kind of transfer: "202001" bank to futures, "202002" futures to bank, "204002" bank balance.
   char BankID[4];
   char BankBranchID[5];
-  char BrokerID[11];      ///< Filled from the login.
+  char BrokerID[11];      ///< The logged-in broker.
   char Text1[31];
   char TradingDay[9];     ///< The session's trading day in answers.
   char Text2[9];
@@ -111,7 +111,7 @@ struct CVarneObluTransferSerialField {
   char Code1;
   char BankAccount[41];
   char Text5[13];
-  char BrokerID[11];     ///< Filled from the login.
+  char BrokerID[11];     ///< The logged-in broker.
   char Text6[31];
   char Code2;
   char AccountID[16];
@@ -137,7 +137,7 @@ struct CVarneObluAccountregisterField {
   char BankID[4];
   char BankBranchID[5];
   char BankAccount[41];
-  char BrokerID[11];     ///< Filled from the login.
+  char BrokerID[11];     ///< The logged-in broker.
   char Text1[31];
   char AccountID[16];
   char Code1;
@@ -155,7 +155,7 @@ static_assert(sizeof(CVarneObluAccountregisterField) == 252, "CVarneObluAccountr
 
 /// Answer of `OnRspQryContractBank`.
 struct CVarneObluContractBankField {
-  char BrokerID[11];     ///< Filled from the login.
+  char BrokerID[11];     ///< The logged-in broker.
   char BankID[4];
   char BankBranchID[5];
   char BankName[101];
@@ -168,7 +168,7 @@ struct CVarneObluBankTransferNoticeField {
   char TradeCode[7];       ///< Kind of transfer: "202001" bank to futures, "202002" futures to bank, "204002" bank balance.
   char BankID[4];
   char BankBranchID[5];
-  char BrokerID[11];       ///< Filled from the login.
+  char BrokerID[11];       ///< The logged-in broker.
   char Text1[31];
   char TradingDay[9];      ///< The session's trading day in answers.
   char Text2[9];
@@ -218,7 +218,7 @@ struct CVarneObluBankAccountMoneyField {
   char TradeCode[7];       ///< Kind of transfer: "202001" bank to futures, "202002" futures to bank, "204002" bank balance.
   char BankID[4];
   char BankBranchID[5];
-  char BrokerID[11];       ///< Filled from the login.
+  char BrokerID[11];       ///< The logged-in broker.
   char Text1[31];
   char TradingDay[9];      ///< The session's trading day in answers.
   char Text2[9];

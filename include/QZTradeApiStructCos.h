@@ -20,12 +20,12 @@ struct CQZInputConditionalOrderField {
   char HedgeFlag;
   int Volume;
   double OrderPrice;       ///< Must be at least 0.00001 and below the largest double.
-  char PriceCondition;     ///< Sent as it stands.
+  char PriceCondition;     ///< Sent as it stands, without code conversion.
   char TriggerKind;        ///< '0' or '1'; any other value sends an empty request.
   double TriggerPrice;
   int ConditionalOrderNo;  ///< Number of the order to modify (modify only).
   int ValidDays;
-  char ValidityKind;       ///< Sent as it stands.
+  char ValidityKind;       ///< Sent as it stands, without code conversion.
   char StartTime[9];
   char EndTime[9];
   char CurrencyID[5];      ///< "RMB", "USD" or "HKD".
@@ -38,7 +38,7 @@ struct CQZConditionalOrderActionField {
   char BrokerID[11];
   char InvestorID[16];
   int ConditionalOrderNo;
-  char ActionCode;         ///< Sent as it stands.
+  char ActionCode;         ///< Sent as it stands, without code conversion.
 };
 static_assert(sizeof(CQZConditionalOrderActionField) == 36, "CQZConditionalOrderActionField: layout size is 36 bytes");
 
@@ -49,12 +49,12 @@ struct CQZInputProfitAndLossOrderField {
   char OrderRef[13];         ///< Reference of the order to protect.
   double StopLossPrice;      ///< Must be at least 0.00001 and below the largest double.
   double TakeProfitPrice;
-  char PriceCondition;       ///< Sent as it stands.
+  char PriceCondition;       ///< Sent as it stands, without code conversion.
   double SpreadPrice;
   char ExchangeID[9];
   char ExchangeOrderID[21];
-  char Direction;            ///< Sent as it stands.
-  char OpenCloseFlag;        ///< Sent as it stands.
+  char Direction;            ///< Sent as it stands, without code conversion.
+  char OpenCloseFlag;        ///< Sent as it stands, without code conversion.
   double TriggerPrice;
   int Volume;
   char CurrencyID[4];        ///< "RMB", "USD" or "HKD".
@@ -70,10 +70,10 @@ struct CQZModifyProfitAndLossOrderField {
   int ProfitAndLossOrderNo;
   double StopLossPrice;
   double TakeProfitPrice;
-  char PriceCondition;       ///< Sent as it stands.
+  char PriceCondition;       ///< Sent as it stands, without code conversion.
   double SpreadPrice;
-  char Direction;            ///< Sent as it stands.
-  char OpenCloseFlag;        ///< Sent as it stands.
+  char Direction;            ///< Sent as it stands, without code conversion.
+  char OpenCloseFlag;        ///< Sent as it stands, without code conversion.
   double TriggerPrice;
   int Volume;
   char TriggerKind;
@@ -94,7 +94,7 @@ static_assert(sizeof(CQZProfitAndLossOrderActionField) == 136, "CQZProfitAndLoss
 
 /// Answer record of the conditional-order insert, modify, state change and query: `OnRspInitInsertConditionalOrder`, `OnRspModifyConditionalOrder`, `OnRspStateAlterConditionalOrder`, `OnRspQueryConditionalOrder`.
 struct CQZConditionalOrderField {
-  char BrokerID[11];            ///< Filled from the login.
+  char BrokerID[11];            ///< The logged-in broker.
   char InvestorID[16];          ///< The logged-in user.
   int ConditionalOrderNo;
   char Text1[13];
@@ -124,7 +124,7 @@ static_assert(sizeof(CQZConditionalOrderField) == 656, "CQZConditionalOrderField
 
 /// Answer record of the profit-and-loss insert, modify and query: `OnRspInsertProfitAndLossOrder`, `OnRspModifyProfitAndLossOrder`, `OnRspQueryProfitAndLossOrder`.
 struct CQZProfitAndLossOrderField {
-  char BrokerID[11];         ///< Filled from the login.
+  char BrokerID[11];         ///< The logged-in broker.
   char InvestorID[16];
   int ProfitAndLossOrderNo;
   char Text1[16];

@@ -75,8 +75,8 @@ struct CQZPositionLimitVolUpdateField {
   char InvestorID[16];
   char ExchangeID[9];
   char InstrumentID[81];
-  char LimitKind;           ///< Sent as it stands.
-  char LimitDirection;      ///< Sent as it stands.
+  char LimitKind;           ///< Sent as it stands, without code conversion.
+  char LimitDirection;      ///< Sent as it stands, without code conversion.
   int PositionLimitVolume;
 };
 static_assert(sizeof(CQZPositionLimitVolUpdateField) == 124, "CQZPositionLimitVolUpdateField: stated size is 124 bytes");
@@ -87,7 +87,7 @@ struct CQZQryHistoryOrderField {
   char InvestorID[16];    ///< Not read.
   char InstrumentID[81];
   char ReservedText[13];  ///< Not read.
-  char Text1[81];         ///< Sent as it stands.
+  char Text1[81];         ///< Sent as it stands, without code conversion.
   char StartDate[9];
   char EndDate[9];
 };
@@ -113,7 +113,7 @@ struct CQZQryStockOptionHistoryAssignmentField {
   char OptionType;
   char HedgeFlag;
   char StartDate[9];
-  char DeliveryFlag;      ///< Sent as it stands.
+  char DeliveryFlag;      ///< Sent as it stands, without code conversion.
 };
 static_assert(sizeof(CQZQryStockOptionHistoryAssignmentField) == 210, "CQZQryStockOptionHistoryAssignmentField: layout size is 210 bytes");
 
@@ -124,7 +124,7 @@ struct CQZQryStockOptionDelivDetailField {
   char ExchangeID[9];
   char InstrumentID[81];
   char UnderlyingID[9];
-  char DeliveryFlag;      ///< Sent as it stands.
+  char DeliveryFlag;      ///< Sent as it stands, without code conversion.
 };
 static_assert(sizeof(CQZQryStockOptionDelivDetailField) == 127, "CQZQryStockOptionDelivDetailField: layout size is 127 bytes");
 
@@ -148,13 +148,13 @@ struct CQZInputOptionCombActionField {
   char Leg4InstrumentID[81];
   char OrderRef[13];          ///< Must rise above the session's highest reference; empty lets the library assign one.
   char ReservedText[16];      ///< Not read.
-  char Leg1Direction;         ///< Sent as it stands.
-  char Leg2Direction;         ///< Sent as it stands.
-  char Leg3Direction;         ///< Sent as it stands.
-  char Leg4Direction;         ///< Sent as it stands.
+  char Leg1Direction;         ///< Sent as it stands, without code conversion.
+  char Leg2Direction;         ///< Sent as it stands, without code conversion.
+  char Leg3Direction;         ///< Sent as it stands, without code conversion.
+  char Leg4Direction;         ///< Sent as it stands, without code conversion.
   char CombDirection;
   int Volume;
-  char StrategyKind;          ///< Sent as it stands.
+  char StrategyKind;          ///< Sent as it stands, without code conversion.
   char HedgeFlag;
   char ExchangeID[9];
   char StrategyID[21];
@@ -182,11 +182,11 @@ struct CQZQryCombActionVolumeField {
   char Leg4InstrumentID[81];
   char HedgeFlag;
   char CombDirection;
-  char Leg1Direction;         ///< Sent as it stands.
-  char Leg2Direction;         ///< Sent as it stands.
-  char Leg3Direction;         ///< Sent as it stands.
-  char Leg4Direction;         ///< Sent as it stands.
-  char StrategyKind;          ///< Sent as it stands.
+  char Leg1Direction;         ///< Sent as it stands, without code conversion.
+  char Leg2Direction;         ///< Sent as it stands, without code conversion.
+  char Leg3Direction;         ///< Sent as it stands, without code conversion.
+  char Leg4Direction;         ///< Sent as it stands, without code conversion.
+  char StrategyKind;          ///< Sent as it stands, without code conversion.
   char StrategyID[21];
 };
 static_assert(sizeof(CQZQryCombActionVolumeField) == 397, "CQZQryCombActionVolumeField: layout size is 397 bytes");
@@ -373,7 +373,7 @@ static_assert(sizeof(CQZHistoryTradeField) == 664, "CQZHistoryTradeField: layout
 
 /// Answer of `OnRspQryStockOptionHistoryAssignment`.
 struct CQZStockOptionHistoryAssignmentField {
-  char BrokerID[11];    ///< Filled from the login.
+  char BrokerID[11];    ///< The logged-in broker.
   char InvestorID[16];
   char ExchangeID[9];
   char Text1[81];
@@ -382,7 +382,7 @@ struct CQZStockOptionHistoryAssignmentField {
   char Text4[81];
   char HedgeFlag;
   char Code1;
-  char Code2;           ///< Value from the answer (its first character).
+  char Code2;
   double Amount1;
   int Number1;
   int Number2;

@@ -399,7 +399,7 @@ static_assert(sizeof(CQZMaxCombActionVolumeField) == 36, "CQZMaxCombActionVolume
 struct CQZInstrCommRateField {
   char InstrumentID[81];
   char Code0;             ///< '1' in every answer record.
-  char BrokerID[11];      ///< Filled from the login.
+  char BrokerID[11];      ///< The logged-in broker.
   char Text1[16];
   double Amount1;
   double Amount2;
@@ -416,7 +416,7 @@ static_assert(sizeof(CQZInstrCommRateField) == 176, "CQZInstrCommRateField: layo
 struct CQZETFOptionInstrCommRateField {
   char Text1[81];
   char Reserved[1];   ///< Reserved; the library leaves it empty.
-  char BrokerID[11];  ///< Filled from the login.
+  char BrokerID[11];  ///< The logged-in broker.
   char Text2[16];
   double Amount1;
   double Amount2;
@@ -440,7 +440,7 @@ static_assert(sizeof(CQZETFOptionInstrCommRateField) == 240, "CQZETFOptionInstrC
 struct CQZInstrumentMarginRateField {
   char Text1[81];
   char Reserved[1];   ///< Reserved; the library leaves it empty.
-  char BrokerID[11];  ///< Filled from the login.
+  char BrokerID[11];  ///< The logged-in broker.
   char Text2[16];
   char Code1;
   double Amount1;
@@ -505,7 +505,7 @@ static_assert(sizeof(CQZOptionMarginField) == 104, "CQZOptionMarginField: layout
 
 /// Answer of `OnRspQryQZTradingParams`.
 struct CQZTradingParamsField {
-  char BrokerID[11];    ///< Filled from the login.
+  char BrokerID[11];    ///< The logged-in broker.
   char InvestorID[16];  ///< The logged-in user.
   char Code1;
 };

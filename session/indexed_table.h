@@ -98,7 +98,8 @@ class CIndexedMemTable : public CMemTableByIndex<T> {
   }
 
   // Calls `visit(record)` for every stored record in insertion order, holding
-  // the mutex for the whole walk.
+  // the mutex for the whole walk. `visit` must not remove or clear records of
+  // this table.
   template <typename Visit>
   void ForEachLocked(Visit visit) {
     CPMUTEX hold(mutex_);
@@ -106,7 +107,8 @@ class CIndexedMemTable : public CMemTableByIndex<T> {
   }
 
   // Calls `visit(record)` for every indexed record in key order, holding the
-  // mutex for the whole walk.
+  // mutex for the whole walk. `visit` must not remove or clear records of
+  // this table.
   template <typename Visit>
   void ForEachInKeyOrder(Visit visit) {
     CPMUTEX hold(mutex_);
