@@ -10,16 +10,15 @@
 #include "comm/slist.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
+#include "session/field_utils.h"
 #include "session/topic_names.h"
 
 namespace {
 
-bool IsEmptyText(const char* text) { return text[0] == '\0' || std::strcmp(text, " ") == 0; }
-
 // Two texts of the protocol are the same when equal, or both empty ("" and
 // the blank an empty field reads as).
 bool SameText(const char* a, const char* b) {
-  return std::strcmp(a, b) == 0 || (IsEmptyText(a) && IsEmptyText(b));
+  return std::strcmp(a, b) == 0 || (IsEmptyField(a) && IsEmptyField(b));
 }
 
 std::string FlowFolder(const char* flowPath) {
@@ -46,7 +45,7 @@ SQZFMsgField ForDisk(const SQZFMsgField& record) {
 
 void Stamp(SQZFMsgField* record, int instanceNo) {
   record->InstanceNo = instanceNo;
-  record->RequestID = kOriginReplay;
+  record->RequestID = kPushFromFlowFile;
   record->IsLast = 0;
 }
 
@@ -55,7 +54,7 @@ SQZFMsgField Message(int instanceNo, int function, const char* text) {
   std::memset(&m, 0, sizeof m);
   m.InstanceNo = instanceNo;
   m.FunctionNo = function;
-  m.RequestID = kOriginLocal;
+  m.RequestID = kPushLocal;
   SafeStrCopy(m.Text, text, sizeof m.Text - 1);
   return m;
 }
@@ -301,17 +300,17 @@ InsCacheRead CTopicFiles::ReadInsTopicFile(const SQZFMsgField& loginRecord) {
         }
       }
       if (!ok) break;
-      if (row.FunctionNo != kFnInstrument) continue;
+      if (row.FunctionNo != kTopicFnInstrument) continue;
       Stamp(&row, values.InstanceNo);
       host_.LoadInstrumentRecord(row);
     }
   }
-  if (!host_.PushMessage(6, loginRecord, kTopicQueueWaitMs)) SaveTopicRecord(loginRecord, true);
+  if (!host_.PushMessage(kQueueFlow, loginRecord, kQueueWaitMs)) SaveTopicRecord(loginRecord, true);
   return result;
 }
 
 void CTopicFiles::PushToQueue(int queue, const SQZFMsgField& record, const char* what) {
-  if (!host_.PushMessage(queue, record, kTopicQueueWaitMs)) {
+  if (!host_.PushMessage(queue, record, kQueueWaitMs)) {
     ApiLog().Write(0, "%s: queue %d full, record %d not delivered", what, queue, record.FunctionNo);
   }
 }
@@ -330,25 +329,25 @@ void CTopicFiles::Replay(const STopicValues& values) {
     }
     if (!ok) return;
     const int fn = record.FunctionNo;
-    if (fn == kFnLogin || fn == kFnDisconnect || fn == kFnSkippedAtReplay) continue;
+    if (fn == kFnLogin || fn == kPushChannelLost || fn == kTopicFnNotReplayed) continue;
     Stamp(&record, values.InstanceNo);
     if (values.SequencedPush == 1) {
       TrackTopicSequence(record);
-      PushToQueue(5, record, "Replay TopicFile");
+      PushToQueue(kQueuePush, record, "Replay TopicFile");
       continue;
     }
     CSList fields;
     fields.Parse(record.Text);
-    if (fn == kFnTradePush) {
+    if (fn == kTopicFnTradePush) {
       AddTradeFlow(fields.GetAt(8), fields.GetAt(28), record);
-    } else if (fn == kFnCombActionPush) {
-      if (!IsEmptyText(fields.GetAt(55))) {
+    } else if (fn == kTopicFnCombPush) {
+      if (!IsEmptyField(fields.GetAt(55))) {
         AddTradeFlow(fields.GetAt(11), fields.GetAt(55), record);
       } else {
         AddUnTradeFlow(fields.GetAt(11), fields.GetAt(10), fields.GetAt(9), record);
       }
     } else {
-      PushToQueue(5, record, "Replay TopicFile");
+      PushToQueue(kQueuePush, record, "Replay TopicFile");
     }
   }
 }
@@ -389,7 +388,7 @@ bool CTopicFiles::ReadTopicFile(const SQZFMsgField& loginRecord) {
     CPMUTEX hold(files_mutex_);
     OpenPrivateLocked(CIndexFileQueue::kAppend, true);
   }
-  if (plan != kOpenFailed && !host_.PushMessage(6, loginRecord, kTopicQueueWaitMs)) {
+  if (plan != kOpenFailed && !host_.PushMessage(kQueueFlow, loginRecord, kQueueWaitMs)) {
     SaveTopicRecord(loginRecord, false);
   }
   return Subscribe();
@@ -425,7 +424,7 @@ bool CTopicFiles::Subscribe() {
     // With resume type 2 the trades are not asked for again.
     if (i == 4 && values.PrivateResumeType == 2) return true;
     SafeFormat(text, sizeof text, kQueries[i].format, header);
-    if (!host_.PushMessage(1, Message(values.InstanceNo, kQueries[i].function, text), kTopicQueueWaitMs)) {
+    if (!host_.PushMessage(kQueueTradeReq, Message(values.InstanceNo, kQueries[i].function, text), kQueueWaitMs)) {
       return false;
     }
   }
@@ -448,7 +447,7 @@ void CTopicFiles::TrackTopicSequence(const SQZFMsgField& record) {
   std::int64_t& catchUpMark = flow == 2 ? state_.catchUpMark2 : state_.catchUpMark1;
   bool& catchUp = flow == 2 ? state_.catchUp2 : state_.catchUp1;
   if (sequence > last) last = sequence;
-  if (record.RequestID == kOriginServer && mark > catchUpMark && catchUp) {
+  if (record.RequestID == kPushServer && mark > catchUpMark && catchUp) {
     catchUp = false;
     catchUpMark = mark;
   }
@@ -485,7 +484,7 @@ void CTopicFiles::ReplayTradeFlows() {
   } catch (const std::bad_alloc&) {
     ApiLog().Write(0, "Bad_alloc warning:%s", "TradeFlow");
   }
-  for (const SQZFMsgField& record : records) PushToQueue(5, record, "ReplayTradeFlows");
+  for (const SQZFMsgField& record : records) PushToQueue(kQueuePush, record, "ReplayTradeFlows");
 }
 
 // ---- topic state ------------------------------------------------------------------

@@ -39,19 +39,14 @@
 #include "session/flow_tables.h"
 #include "session/msg_field.h"
 
-// Function numbers and origins the topic files deal with.
-constexpr int kFnLogin = 6011;
-constexpr int kFnInstrument = 6218;
-constexpr int kFnDisconnect = 16007;
-constexpr int kFnTradePush = 16005;
-constexpr int kFnCombActionPush = 16016;
-constexpr int kFnSkippedAtReplay = 16003;
-constexpr int kOriginReplay = 2000;
-constexpr int kOriginLocal = 2001;
-constexpr int kOriginServer = 2002;
+// Record numbers the topic files tell apart (besides kFnLogin and the push
+// numbers of the message record).
+constexpr int kTopicFnInstrument = 6218;    // an instrument row: the cache's records
+constexpr int kTopicFnTradePush = 16005;    // held back at replay as a stored trade flow
+constexpr int kTopicFnCombPush = 16016;     // held back at replay as a trade or combination flow
+constexpr int kTopicFnNotReplayed = 16003;  // skipped at replay, as are logins and line losses
 
 constexpr int kTopicCacheRecords = 10;
-constexpr int kTopicQueueWaitMs = 3000;
 // Records kept while the private flow is closed; past this each further one
 // is lost with a log line.
 constexpr std::size_t kTopicMaxHeldRecords = 4096;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/text_utils.h"
+#include "session/field_utils.h"
 
 namespace {
 
@@ -69,18 +70,9 @@ std::string PrivateTopicPrefix(const char* userId, int systemMode, int sequenced
 
 std::string InsTopicPrefix(const char* insCacheTag, int systemMode, int sequencedPush) {
   char prefix[kTopicPrefixSize];
-  SafeFormat(prefix, sizeof prefix, "%10d_qzIns%d%d_", static_cast<int>(TopicTextHash(insCacheTag)), systemMode,
+  SafeFormat(prefix, sizeof prefix, "%10d_qzIns%d%d_", BKDRHash(insCacheTag), systemMode,
              sequencedPush);
   return prefix;
-}
-
-std::uint32_t TopicTextHash(const char* text) {
-  std::uint32_t h = 0;
-  if (text == nullptr) return 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    h = h * 131u + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*p)));
-  }
-  return h & 0x7FFFFFFFu;
 }
 
 bool IsDateInWindow(const char* cacheDay, const char* today) {

@@ -23,12 +23,8 @@ std::string EncodeTopicNamePart(const char* text, std::size_t maxBytes = kTopicU
 
 // "<user>_qz<systemMode><sequencedPush>_"
 std::string PrivateTopicPrefix(const char* userId, int systemMode, int sequencedPush);
-// "<hash, 10 wide>_qzIns<systemMode><sequencedPush>_", hash = TopicTextHash(insCacheTag)
+// "<hash, 10 wide>_qzIns<systemMode><sequencedPush>_", hash = BKDRHash(insCacheTag)
 std::string InsTopicPrefix(const char* insCacheTag, int systemMode, int sequencedPush);
-
-// The 31-bit text hash that names the instrument cache: h = h * 131 + b
-// over the bytes as signed values, wrapping, then the sign bit cleared.
-std::uint32_t TopicTextHash(const char* text);
 
 // Whether a cache written on trading day `cacheDay` may serve trading day
 // `today` (both "YYYYMMDD"): the two days lie less than 20 calendar days

@@ -36,7 +36,7 @@ TEST_F(TopicCatchUpTest, QueriesQueuedWithoutSequencedPush) {
   EXPECT_EQ(Functions(1), (std::vector<int>{60261, 61451, 62571, 60361, 60131, 63291}));
   const SQZFMsgField& first = host_.queues[1][0];
   EXPECT_STREQ(first.Text, "R||0|6026|0001|other#QZF|u1|pw|2||STATUS|");
-  EXPECT_EQ(first.RequestID, kOriginLocal);
+  EXPECT_EQ(first.RequestID, kPushLocal);
   EXPECT_EQ(first.InstanceNo, 4);
   EXPECT_STREQ(host_.queues[1][5].Text, "R||0|6329|0001|other#QZF|u1|pw||||||1|0|");
 
@@ -48,8 +48,8 @@ TEST_F(TopicCatchUpTest, QueriesQueuedWithoutSequencedPush) {
 
 TEST_F(TopicCatchUpTest, SequencedSubscriptionNeedsAFullPositiveAnswer) {
   host_.values.SequencedPush = 1;
-  files_.TrackTopicSequence(TopicRecord(16002, {{0, "B"}, {1, "1"}, {2, "0,41/7,0"}}, kOriginReplay));
-  files_.TrackTopicSequence(TopicRecord(16002, {{0, "B"}, {1, "2"}, {2, "0,95/7,0"}}, kOriginReplay));
+  files_.TrackTopicSequence(TopicRecord(16002, {{0, "B"}, {1, "1"}, {2, "0,41/7,0"}}, kPushFromFlowFile));
+  files_.TrackTopicSequence(TopicRecord(16002, {{0, "B"}, {1, "2"}, {2, "0,95/7,0"}}, kPushFromFlowFile));
   const struct {
     const char* answer;
     bool ok;
@@ -72,18 +72,18 @@ TEST_F(TopicCatchUpTest, SequenceUpkeepByFlowAndLivePushMark) {
   auto push = [](const char* flow, const char* seq, int origin) {
     return TopicRecord(16002, {{0, "B"}, {1, flow}, {2, seq}}, origin);
   };
-  files_.TrackTopicSequence(push("2", "0,10/3,0", kOriginReplay));  // a replayed mark changes no flag
+  files_.TrackTopicSequence(push("2", "0,10/3,0", kPushFromFlowFile));  // a replayed mark changes no flag
   CTopicFiles::TopicState s = files_.State();
   EXPECT_EQ(s.lastSequence2, 10);
   EXPECT_TRUE(s.catchUp2);
-  files_.TrackTopicSequence(push("2", "0,8/5,0", kOriginServer));  // lower sequence kept, mark taken
+  files_.TrackTopicSequence(push("2", "0,8/5,0", kPushServer));  // lower sequence kept, mark taken
   s = files_.State();
   EXPECT_EQ(s.lastSequence2, 10);
   EXPECT_FALSE(s.catchUp2);
   EXPECT_EQ(s.catchUpMark2, 5);
   EXPECT_TRUE(s.catchUp1);
-  files_.TrackTopicSequence(push("1", "0,3/9,0", kOriginServer));
-  files_.TrackTopicSequence(push("7", "0,99/99,0", kOriginServer));  // another flow changes nothing
+  files_.TrackTopicSequence(push("1", "0,3/9,0", kPushServer));
+  files_.TrackTopicSequence(push("7", "0,99/99,0", kPushServer));  // another flow changes nothing
   s = files_.State();
   EXPECT_EQ(s.lastSequence1, 3);
   EXPECT_EQ(s.catchUpMark1, 9);
@@ -103,12 +103,12 @@ TEST_F(TopicCatchUpTest, ReplayedTradesWaitInTheStoredFlowsUntilTheLastCatchUpAn
   host_.RunFlow(files_);
   ASSERT_TRUE(files_.ReadTopicFile(login));
   host_.RunFlow(files_);
-  files_.SaveTopicRecord(TopicRecord(kFnTradePush, {{3, "16005"}, {8, "20261228"}, {28, "10"}}), false);
+  files_.SaveTopicRecord(TopicRecord(kTopicFnTradePush, {{3, "16005"}, {8, "20261228"}, {28, "10"}}), false);
   files_.SaveTopicRecord(TopicRecord(16002, {{3, "16002"}, {4, "order"}}), false);
-  files_.SaveTopicRecord(TopicRecord(kFnTradePush, {{3, "16005"}, {8, "20261228"}, {28, "9"}}), false);
-  files_.SaveTopicRecord(TopicRecord(kFnCombActionPush, {{3, "16016"}, {9, "c"}, {10, "b"}, {11, "20261228"}}), false);
-  files_.SaveTopicRecord(TopicRecord(kFnCombActionPush, {{3, "16016"}, {11, "20261227"}, {55, "99"}}), false);
-  files_.SaveTopicRecord(TopicRecord(kFnDisconnect, {{3, "16007"}}, 0), false);
+  files_.SaveTopicRecord(TopicRecord(kTopicFnTradePush, {{3, "16005"}, {8, "20261228"}, {28, "9"}}), false);
+  files_.SaveTopicRecord(TopicRecord(kTopicFnCombPush, {{3, "16016"}, {9, "c"}, {10, "b"}, {11, "20261228"}}), false);
+  files_.SaveTopicRecord(TopicRecord(kTopicFnCombPush, {{3, "16016"}, {11, "20261227"}, {55, "99"}}), false);
+  files_.SaveTopicRecord(TopicRecord(kPushChannelLost, {{3, "16007"}}, 0), false);
 
   host_.queues.clear();
   ASSERT_TRUE(files_.ReadTopicFile(login));

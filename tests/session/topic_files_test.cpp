@@ -120,7 +120,7 @@ TEST_F(TopicFilesTest, SavedRecordsAreReplayedExactlyAndInOrderAtTheNextLogin) {
   const std::vector<SQZFMsgField>& replayed = b.host.queues[5];
   EXPECT_EQ(Texts(replayed), saved);
   for (const SQZFMsgField& r : replayed) {
-    EXPECT_EQ(r.RequestID, kOriginReplay);
+    EXPECT_EQ(r.RequestID, kPushFromFlowFile);
     EXPECT_EQ(r.IsLast, 0);
   }
   // The login record heads the file, the second login's record follows the replayed ones.
@@ -218,7 +218,7 @@ TEST_F(TopicFilesTest, InstrumentCacheIsReadBackOnlyWhileItQualifies) {
     Instance a(dir_.path(), 1);
     a.Login();
     for (int i = 0; i < 12; ++i) {
-      a.files->SaveTopicRecord(TopicRecord(kFnInstrument, {{0, "A"}, {4, "IF" + std::to_string(i)}}), true);
+      a.files->SaveTopicRecord(TopicRecord(kTopicFnInstrument, {{0, "A"}, {4, "IF" + std::to_string(i)}}), true);
     }
   }
   {
@@ -226,7 +226,7 @@ TEST_F(TopicFilesTest, InstrumentCacheIsReadBackOnlyWhileItQualifies) {
     EXPECT_EQ(b.files->ReadInsTopicFile(b.LoginRecord()), InsCacheRead::kReused);
     ASSERT_EQ(b.host.loaded.size(), 12u);
     EXPECT_EQ(Texts(b.host.loaded).front(), "IF0");
-    EXPECT_EQ(b.host.loaded.back().RequestID, kOriginReplay);
+    EXPECT_EQ(b.host.loaded.back().RequestID, kPushFromFlowFile);
     EXPECT_EQ(b.host.loaded.back().InstanceNo, 2);
   }
   const struct {
@@ -258,7 +258,7 @@ TEST_F(TopicFilesTest, CacheHeldElsewhereIsLeftAloneAndInstrumentsComeFromTheBac
   b.host.RunFlow(*b.files);
   EXPECT_FALSE(b.files->InstrumentReady());
   EXPECT_FALSE(b.files->OpenTopicFile(CIndexFileQueue::kAppend, false, true));
-  EXPECT_TRUE(b.files->SaveTopicRecord(TopicRecord(kFnInstrument, {{4, "from-b"}}), true));
+  EXPECT_TRUE(b.files->SaveTopicRecord(TopicRecord(kTopicFnInstrument, {{4, "from-b"}}), true));
   a.files.reset();  // releases the cache
   const std::vector<int> kept = Stored(dir_.path(), cacheBase);
   ASSERT_FALSE(kept.empty());
@@ -280,13 +280,13 @@ TEST_F(TopicFilesTest, CacheKeepsItsNameForTheSessionAndReopensBeforeTheNextSave
   // instrument query answer then reopens the cache.
   a.host.values.SequencedPush = 1;
   a.files->CloseTopicFile(true);
-  ASSERT_TRUE(a.files->SaveTopicRecord(TopicRecord(kFnInstrument, {{4, "IF1"}}), true));
+  ASSERT_TRUE(a.files->SaveTopicRecord(TopicRecord(kTopicFnInstrument, {{4, "IF1"}}), true));
   ASSERT_TRUE(a.files->OpenTopicFile(CIndexFileQueue::kAppend, false, true));
   EXPECT_EQ(a.files->InstrumentBaseName(), base);
   a.files->CloseTopicFile(true);
   const std::vector<int> stored = Stored(dir_.path(), base);
   ASSERT_FALSE(stored.empty());
-  EXPECT_EQ(stored.back(), kFnInstrument);  // the row saved while it was closed
+  EXPECT_EQ(stored.back(), kTopicFnInstrument);  // the row saved while it was closed
 }
 
 TEST_F(TopicFilesTest, AnyUserIdGivesAFlowInsideTheFlowFolder) {

@@ -46,12 +46,8 @@ TEST(TopicNames, LongestIdsStillTellModesAndUsersApart) {
 }
 
 TEST(TopicNames, InstrumentPrefixIsTheHashOfTheCacheTag) {
-  EXPECT_EQ(TopicTextHash(""), 0u);
-  EXPECT_EQ(TopicTextHash("a"), 97u);
-  EXPECT_EQ(TopicTextHash("ab"), 97u * 131u + 98u);
   EXPECT_EQ(InsTopicPrefix("a", 1, 0), "        97_qzIns10_");
-  // Bytes of 0x80 and above count as negative values.
-  EXPECT_EQ(TopicTextHash("\xFF"), 0x7FFFFFFFu);
+  EXPECT_EQ(InsTopicPrefix("", 0, 1), "         0_qzIns01_");
   EXPECT_NE(InsTopicPrefix("tag", 1, 0), InsTopicPrefix("tag", 1, 1));
 }
 

@@ -42,7 +42,7 @@ class FakeTopicHost : public ITopicHost {
         files.SaveTopicRecord(r, false);
         files.SaveTopicRecord(r, true);
       } else {
-        files.SaveTopicRecord(r, r.FunctionNo == kFnInstrument);
+        files.SaveTopicRecord(r, r.FunctionNo == kTopicFnInstrument);
       }
     }
   }
