@@ -12,6 +12,7 @@
 #include "comm/comm_wrappers.h"
 #include "runtime/platform/net.h"
 #include "runtime/platform/sync.h"
+#include "session/front_connect.h"
 #include "session/front_registry.h"
 #include "session/portal_library.h"
 
@@ -273,6 +274,37 @@ TEST(PortalClient, AnsweredRequestIsCopiedOutAndLibraryEndedOnce) {
   EXPECT_EQ(client.GetSwitchList("u", 8, &out, 100, 1), kPortalEnded);
   const std::vector<std::string> calls = {"list", "exit"};
   EXPECT_EQ(portal->Calls(), calls);
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingSink : public IFrontConnectSink {
+ public:
+  void OnFrontChosen(const SQZFFrontAddressField& front) override { chosen.push_back(front.Port); }
+  bool QueueConnectMessage(const SQZFMsgField& message) override {
+    queued.push_back(message.InstanceNo);
+    return true;
+  }
+  std::vector<int> chosen;
+  std::vector<int> queued;
+};
+
+TEST_F(SelectFrontTest, ConnectRoutineHandsOverTheFrontOrQueuesTheNextAttempt) {
+  CFrontRegistry registry(MakeUnavailablePortal());
+  RecordingSink sink;
+  RecordingProbe probe;
+  // Nothing registered: one attempt, nothing queued again.
+  EXPECT_EQ(RunConnectRoutine(registry, 0, 9, probe, sink, 1), FrontSelect::kNothingRegistered);
+  EXPECT_TRUE(sink.queued.empty());
+  ASSERT_TRUE(registry.RegisterFront(Front(closed_port_).c_str()));
+  EXPECT_EQ(RunConnectRoutine(registry, 0, 9, probe, sink, 1), FrontSelect::kRetry);
+  EXPECT_EQ(sink.queued, std::vector<int>{9});  // an all-zero message but its instance number
+  ASSERT_TRUE(registry.RegisterFront(Front(open_port_).c_str()));
+  EXPECT_EQ(RunConnectRoutine(registry, 0, 9, probe, sink, 1), FrontSelect::kFound);
+  EXPECT_EQ(sink.chosen, std::vector<int>{open_port_});
+  EXPECT_EQ(sink.queued.size(), 1u);
 }
 
 }  // namespace
