@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "comm/comm_wrappers.h"
+#include "runtime/platform/dynlib.h"
 #include "runtime/platform/net.h"
 #include "runtime/platform/sync.h"
 #include "session/front_connect.h"
@@ -305,6 +306,37 @@ TEST_F(SelectFrontTest, ConnectRoutineHandsOverTheFrontOrQueuesTheNextAttempt) {
   EXPECT_EQ(RunConnectRoutine(registry, 0, 9, probe, sink, 1), FrontSelect::kFound);
   EXPECT_EQ(sink.chosen, std::vector<int>{open_port_});
   EXPECT_EQ(sink.queued.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PortalLibraryLoad, FunctionsOfALoadedLibraryAreCalledWithTheirRecords) {
+  std::string why;
+  std::shared_ptr<IPortalLibrary> library = LoadPortalLibrary(QZ_PORTAL_STUB_PATH, &why);
+  ASSERT_TRUE(why.empty()) << why;
+  CFrontRegistry registry(library);
+  ASSERT_TRUE(registry.RegisterNameServer("socks5://ns1:9001/px:1080"));
+  ASSERT_TRUE(registry.RegisterNameServer("tcp://ns2:9002"));
+  CVarneObluFensUserInfoField user{};
+  std::strcpy(user.UserID, "stub-user");
+  user.LoginMode = '7';
+  registry.RegisterFensUserInfo(user);
+  EXPECT_EQ(registry.InitPortal(0), 0);
+  NoProbe probe;
+  ASSERT_EQ(registry.SelectFront(0, probe), FrontSelect::kFound);
+  EXPECT_STREQ(registry.CurrentFront().Host, "127.0.0.9");
+  EXPECT_EQ(registry.CurrentFront().Port, 7777);
+  char text[255];
+  library->GetErrorDescribe(17, text, sizeof text);
+  EXPECT_STREQ(text, "stub error 17");
+  registry.ExitPortal(3);
+  qz::platform::DynLib same;  // the loaded library, to look at its counter
+  ASSERT_TRUE(same.Open(QZ_PORTAL_STUB_PATH));
+  auto exits = same.Function<int (*)()>("StubExitCount");
+  ASSERT_NE(exits, nullptr);
+  EXPECT_EQ(exits(), 1);
 }
 
 }  // namespace
