@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "QZTradeApiStruct.h"
@@ -303,6 +304,24 @@ TEST_F(TopicFilesTest, AnyUserIdGivesAFlowInsideTheFlowFolder) {
     EXPECT_EQ(base.find('/', dir.path().size() + 8), std::string::npos) << base;
     EXPECT_EQ(Stored(dir.path(), base), (std::vector<int>{kFnLogin, 16002}));
   }
+}
+
+TEST_F(TopicFilesTest, FlowThreadSavingDuringTheLoginStepsLosesNothingAndKeepsOrder) {
+  Instance a(dir_.path(), 1);
+  constexpr int kRecords = 300;
+  std::thread flow([&a] {
+    for (int i = 0; i < kRecords; ++i) a.files->SaveTopicRecord(Order(i), false);
+  });
+  a.Login();
+  flow.join();
+  const std::string base = a.files->PrivateBaseName();
+  a.files.reset();
+  Instance b(dir_.path(), 1);
+  b.Login();
+  std::vector<std::string> expected;
+  for (int i = 0; i < kRecords; ++i) expected.push_back(std::to_string(i));
+  EXPECT_EQ(Texts(b.host.queues[5]), expected);
+  EXPECT_EQ(Stored(dir_.path(), base).front(), kFnLogin);
 }
 
 }  // namespace
