@@ -156,8 +156,8 @@ void Session::OnRequest(const char* data, int length, std::uint32_t sequence) {
     if (records_.empty()) {
       Answer(echo + "N|-1|no more records|", sequence, 0);
     } else {
-      const std::string record = records_.front();
-      records_.erase(records_.begin());
+      const std::string record = std::move(records_.front());
+      records_.pop_front();
       Answer(echo + record, sequence, 0);
     }
     return;
@@ -176,7 +176,7 @@ void Session::OnRequest(const char* data, int length, std::uint32_t sequence) {
       Answer(answer.Line, answerSequence, answer.DelayMs);
       break;
     case simfront::Answer::Kind::kRecords:
-      records_ = answer.Rows;
+      records_.assign(answer.Rows.begin(), answer.Rows.end());
       Answer(echo + "Y|" + std::to_string(records_.size()) + "|" + answer.Line, answerSequence, answer.DelayMs);
       break;
     case simfront::Answer::Kind::kError:

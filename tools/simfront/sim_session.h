@@ -98,7 +98,7 @@ class Session {
   int compressed_ = 0;
   CPackageKeys keys_;
   CPackageAssembler assembly_;
-  std::vector<std::string> records_;  // left to fetch
+  std::deque<std::string> records_;  // left to fetch, served from the front
   std::vector<Delayed> delayed_;
   std::uint32_t heartbeatSequence_ = 1;
   std::uint64_t nextHeartbeatMs_ = 0;
