@@ -38,6 +38,7 @@
 #include "runtime/thread_base.h"
 #include "session/msg_queues.h"
 #include "workers/worker_host.h"
+#include "workers/worker_thread.h"
 
 class CTraderApiMgr : public CWorkerHost {
  public:
@@ -120,13 +121,14 @@ class CTraderApiMgr : public CWorkerHost {
  protected:
   // Worker thread `index` of the start order: 0 connect, 1 query request,
   // 2 query reply, 3 trade request, 4 trade reply, 5 receive, 6 push, 7 flow.
-  virtual std::unique_ptr<CThreadBase> MakeWorker(int index);
+  // Null leaves that thread out (tests that read a queue themselves).
+  virtual std::unique_ptr<CTraderWorkerThread> MakeWorker(int index);
   // The instance for a filled session block; null when it cannot be made.
   virtual std::shared_ptr<CTraderApiImpl> MakeInstance(const SQZFSessionField& session,
                                                        const char* flowPath);
 
  private:
-  using ThreadSet = std::vector<std::unique_ptr<CThreadBase>>;
+  using ThreadSet = std::vector<std::unique_ptr<CTraderWorkerThread>>;
 
   void MakeThreadsLocked();
   // Called with lifecycle_ held; returns with it held. Stops and joins the

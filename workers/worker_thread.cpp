@@ -16,7 +16,7 @@ void CTraderWorkerThread::ExitInstance() { t_currentWorker = nullptr; }
 void CTraderQueueThread::Run() {
   CMsgQueue* queue = host() != nullptr ? host()->GetQueue(queueNo_) : nullptr;
   SQZFMsgField record;
-  while (!StopRequested()) {
+  while (!ShouldStop()) {
     if (queue == nullptr) {
       SleepMs(kQueuePopWaitMs);
       continue;
@@ -31,5 +31,5 @@ void CTraderQueueThread::Handle(SQZFMsgField& /*record*/) {}
 // The push reception (CommReceivePush with a 100 ms wait) is filled in by
 // later work; the same stop-flag rhythm is kept.
 void CTraderRecvThread::Run() {
-  while (!StopRequested()) SleepMs(kQueuePopWaitMs);
+  while (!ShouldStop()) SleepMs(kQueuePopWaitMs);
 }
