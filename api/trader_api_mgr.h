@@ -83,10 +83,9 @@ class CTraderApiMgr : public CWorkerHost {
   // The instance number on that trade channel (first in key order), 0 when none.
   int FindIndexByChannel(int channel) const;
 
-  // 0 connect, 1 trade requests, 2 trade replies, 3 query requests,
-  // 4 query replies, 5 pushes, 6 flow saves; null for any other number.
-  CMsgQueue* GetQueue(int queueNo) override { return queues_.Get(queueNo); }
-  CMsgQueues* GetQueues() { return &queues_; }
+  // GetQueue (CWorkerHost): 0 connect, 1 trade requests, 2 trade replies,
+  // 3 query requests, 4 query replies, 5 pushes, 6 flow saves; null for any
+  // other number.
   // The communication library calls the instances use (Init starts its
   // trade channel through them).
   const STraderCommOps& GetCommOps() const { return ops_; }
@@ -157,5 +156,5 @@ class CTraderApiMgr : public CWorkerHost {
   mutable CRWLock tableLock_;
   std::map<int, std::shared_ptr<CTraderApiImpl>> table_;  // GUARDED_BY(tableLock_)
 
-  CMsgQueues queues_;
+  CMsgQueues queues_;  // handed to CWorkerHost before it is built: only its address is taken
 };
