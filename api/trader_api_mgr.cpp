@@ -6,6 +6,7 @@
 #include <vector>
 #include <string.h>  // explicit_bzero
 
+#include "api/trader_log.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "workers/worker_thread.h"
@@ -100,7 +101,7 @@ CTraderApiImpl* CTraderApiMgr::CreateTraderApi(const char* flowPath) {
     if (CurrentWorkerThread() != nullptr) {
       // The stopper is waiting for this very thread: waiting here would
       // never end.
-      ApiLog().Write(1, "%s", "创建交易实例失败: the library is shutting down");
+      CTraderLog::LogError("%s", "创建交易实例失败: the library is shutting down");
       return nullptr;
     }
     lifecycleChanged_.Wait(lifecycle_);
@@ -133,7 +134,7 @@ CTraderApiImpl* CTraderApiMgr::CreateTraderApi(const char* flowPath) {
     // library goes down again, so the next call starts it afresh.
     --instanceCounter_;
     FreeChannelId(channel);
-    ApiLog().Write(1, "%s", "创建交易实例失败");
+    CTraderLog::LogError("%s", "创建交易实例失败");
     if (InstanceCount() == 0) ShutDownLocked();
     return nullptr;
   }
@@ -166,10 +167,11 @@ int CTraderApiMgr::ReleaseTraderApi(int instanceNo) {
       ops_.StopConnect(kQueryChannelBase - channel);
     }
     FreeChannelId(channel);
+    // Deleted here, before the library goes down and the log closes, unless
+    // a worker still holds it; then when the worker lets go.
+    victim.reset();
     if (empty && running_) ShutDownLocked();
   }
-  // Deleted here unless a worker still holds it; then when the worker lets go.
-  victim.reset();
   return 0;
 }
 
@@ -187,7 +189,7 @@ bool CTraderApiMgr::StartUpLocked(const char* flowPath) {
   ApiLog().Open(flowPath, "QZTradeAPI", 0, 3);  // as before, a log that cannot open is no reason to fail
   g_statusTarget.store(this);
   if (ops_.Init(1, &CTraderApiMgr::OnStatusChange_B2C, flowPath) != 0) {
-    ApiLog().Write(1, "%s", "初始化 创建交易实例失败");
+    CTraderLog::LogError("%s", "初始化 创建交易实例失败");
     CTraderApiMgr* self = this;
     g_statusTarget.compare_exchange_strong(self, nullptr);
     // Closed again, so that the next attempt opens it afresh instead of
@@ -363,8 +365,8 @@ void CTraderApiMgr::OnStatusChange(int channel, int oldStatus, int newStatus) {
     queues_.Push(kQueuePush, record, kQueueWaitMs);  // dropped when full
   }
   if (oldStatus != newStatus) {
-    ApiLog().Write(1, "OnStatusChange_B2C%s%d%s%d%s%d%s", "$", channel, "|", oldStatus, "|",
-                   newStatus, "|");
+    CTraderLog::LogError("OnStatusChange_B2C%s%d%s%d%s%d%s", "$", channel, "|", oldStatus, "|",
+                         newStatus, "|");
   }
 }
 
