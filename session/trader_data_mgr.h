@@ -26,6 +26,7 @@
 #include "session/exchange_table.h"
 #include "session/flow_tables.h"
 #include "session/front_address.h"
+#include "session/front_registry.h"
 #include "session/msg_field.h"
 #include "session/msg_queues.h"
 #include "session/order_tables.h"
@@ -78,6 +79,8 @@ class CTraderDataMgr {
                       const char* f23, const char* f38);
   // MaxOrderRef as a copy (13 bytes with the terminator).
   std::string GetMaxOrderRef() const;
+  // FrontID and SessionID, read together under the session lock.
+  void GetSessionKeys(int* frontId, int* sessionId) const;
 
   // --- order references --------------------------------------------------
   // kind '1': three references (a quote and its two sides); any other kind:
@@ -199,6 +202,8 @@ class CTraderDataMgr {
   const char* GetClientID(const char* exchangeNo, char hedgeFlag);
   // The instrument's exchange-side code.
   const char* GetExchangeInstID(const char* exchangeId, const char* instrumentId);
+  // Fronts, name servers and the portal of the session.
+  CFrontRegistry* GetFrontRegistry() { return &frontRegistry_; }
 
   // --- combination legs -----------------------------------------------------
   void AddCombLeg(const CombPositionKey& key, const CVarneObluInvestorPositionCombineDetailField& leg);
@@ -268,6 +273,7 @@ class CTraderDataMgr {
   CTradeFlowTable tradeFlowTable_;
   CUnTradeFlowTable unTradeFlowTable_;
   CLockPositionTable lockPositionTable_;
+  CFrontRegistry frontRegistry_;
   CombLegMap combLegs_;  // GUARDED_BY(combLegLock_)
   CQZCombActionTable qzCombActionTable_;
 
