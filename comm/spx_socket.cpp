@@ -85,14 +85,15 @@ int CSpxSocket::EffectiveTimeout(int timeoutMs) const {
 void CSpxSocket::SetState(int state, bool force) {
   CSectionGuard guard(stateLock_);
   const int old = state_.exchange(state);
-  if (callbackOn_.load() && settings_.StatusCallback != nullptr && (old != state || force)) {
-    settings_.StatusCallback(number_, old, state);
-  }
+  // The event is right before anybody hears of the change.
   if (state == kStateLoggedIn) {
     notLoggedIn_.Reset();
   } else {
     notLoggedIn_.Set();
     dataQueue_.WakeWaiters();
+  }
+  if (callbackOn_.load() && settings_.StatusCallback != nullptr && (old != state || force)) {
+    settings_.StatusCallback(number_, old, state);
   }
 }
 
@@ -319,12 +320,12 @@ int CSpxSocket::SendHeartbeatAnswer(const uint8_t header[kPackageHeadSize]) {
 
 // ---- connecting -------------------------------------------------------------
 
-int CSpxSocket::ConnectSlot(int slot, int timeoutMs) {
+int CSpxSocket::ConnectSlot(int slot, int timeoutMs, bool alwaysTimed) {
   SServerAddrField record;
   GetServer(&record);
   const SServerSlotField& server = record.Servers[slot % 3];
   if (server.Host[0] == '\0') return kSockConnectFailed;
-  const bool timed = (options_ & kOptionTimedConnect) != 0 && timeoutMs > 0;
+  const bool timed = (alwaysTimed || (options_ & kOptionTimedConnect) != 0) && timeoutMs > 0;
   int rc;
   {
     // The new socket becomes visible to ShutdownLine only once it exists.
@@ -354,7 +355,7 @@ int CSpxSocket::ConnectServers(qz::platform::Event* abort1, qz::platform::Event*
     slotFlags[slot] = 0;
     if (record.Servers[slot].Host[0] == '\0') continue;
     const std::uint64_t start = qz::platform::MonotonicMs();
-    code = ConnectSlot(slot, timeoutMs);
+    code = ConnectSlot(slot, timeoutMs, /*alwaysTimed=*/false);
     if (code == kSockOk) {
       CSectionGuard guard(settingsLock_);
       server_.CurrentSlot = static_cast<std::uint32_t>(slot);
@@ -466,6 +467,7 @@ int CSpxSocket::StopConnect() {
 }
 
 int CSpxSocket::Close() {
+  CSectionGuard threadGuard(threadLock_);
   const int state = GetState();
   if (receiveThread_) {
     // Taken by the receive thread: it closes a line it owns. The line is shut
@@ -489,6 +491,7 @@ int CSpxSocket::Close() {
 
 int CSpxSocket::Open(const SServerAddrField& record, int protocolWord, const char* keyBlob, int keyLength,
                      const char* loginCommand, char* reply, qz::platform::Event* abort, int timeoutMs) {
+  CSectionGuard threadGuard(threadLock_);
   if (!receiveThread_) return QZI_START_FAILED;
   const int entryState = GetState();
   if (entryState == kStateLoggedIn || entryState == kStateLost) Close();
@@ -566,7 +569,10 @@ int CSpxSocket::Open(const SServerAddrField& record, int protocolWord, const cha
 }
 
 int CSpxSocket::TestServer(const SServerAddrField& record, int timeoutMs) {
+  CSectionGuard threadGuard(threadLock_);
   if (!receiveThread_) return QZI_START_FAILED;
+  const int entryState = GetState();
+  if (entryState == kStateLoggedIn || entryState == kStateLost) Close();
   StateGuard stateGuard(*this);
   timeoutMs = EffectiveTimeout(timeoutMs);
   CloseLine();
@@ -591,10 +597,7 @@ int CSpxSocket::TestServer(const SServerAddrField& record, int timeoutMs) {
         continue;
       }
     }
-    const int savedOptions = options_;
-    options_ |= kOptionTimedConnect;
-    code = ConnectSlot(slot, timeoutMs);
-    options_ = savedOptions;
+    code = ConnectSlot(slot, timeoutMs, /*alwaysTimed=*/true);
     if (code == kSockOk) {
       CSectionGuard guard(settingsLock_);
       server_.CurrentSlot = static_cast<std::uint32_t>(slot);
@@ -764,8 +767,9 @@ int CSpxSocket::Request(int function, const char* text, char* reply, int replySi
     if (const int rc = send(); rc != 0) return rc;
   }
   for (;;) {
+    // A fetch may also take a record still on its way for the request itself.
     expected1 = function != 0 ? requestSequence_ : fetchSequence_;
-    expected2 = function != 0 ? requestSequence_ : requestSequence_;
+    expected2 = requestSequence_;
     std::int64_t left = -1;
     if (timeoutMs >= 0) {
       left = timeoutMs - static_cast<std::int64_t>(qz::platform::MonotonicMs() - start);
@@ -797,10 +801,7 @@ bool CSpxSocket::Reconnect() {
   }
   // Bounded, unlike a blocking connect, so that a close or stop never waits
   // for the network.
-  const int savedOptions = options_;
-  options_ |= kOptionTimedConnect;
-  const int rc = ConnectSlot(slot, settings_.DefaultTimeoutMs);
-  options_ = savedOptions;
+  const int rc = ConnectSlot(slot, settings_.DefaultTimeoutMs, /*alwaysTimed=*/true);
   if (rc != kSockOk || interrupted()) {
     CloseLine();
     return false;

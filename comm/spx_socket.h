@@ -141,7 +141,8 @@ class CSpxSocket : public CSSocket {
   friend class CReceiveThread;
   class StateGuard;
 
-  int ConnectSlot(int slot, int timeoutMs);
+  // alwaysTimed: bounded by timeoutMs whatever the options say.
+  int ConnectSlot(int slot, int timeoutMs, bool alwaysTimed);
   int ConnectServers(qz::platform::Event* abort1, qz::platform::Event* abort2, int timeoutMs, int slotFlags[3]);
   bool Handshake(int timeoutMs);
   bool ReceivePackage(SPackageHeadField* head, std::uint8_t* body, int bodyCapacity, int* bodyLength, int timeoutMs);
@@ -203,7 +204,7 @@ class CSpxSocket : public CSSocket {
   std::uint8_t initKey_[kInitialKeySize] = {};  // settings
   char reloginToken_[80] = {};   // settings
 
-  CSectionLock threadLock_;  // StartConnect / StopConnect
+  CSectionLock threadLock_;  // receiveThread_: made, replaced and used by the caller side under it
   std::unique_ptr<CReceiveThread> receiveThread_;
 };
 

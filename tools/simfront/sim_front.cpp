@@ -44,6 +44,7 @@ void Front::AcceptLoop() {
     mutex_.Lock();
     const bool stopping = stopping_;
     const bool refusing = refusing_;
+    const bool silent = newSilent_;
     mutex_.Unlock();
     if (stopping) return;
     if ((events & qz::platform::kPollSocketReadable) == 0) continue;
@@ -56,7 +57,7 @@ void Front::AcceptLoop() {
     }
     mutex_.Lock();
     const int number = static_cast<int>(sessions_.size());
-    sessions_.push_back(std::make_shared<Session>(number, handle, scenario_, *this));
+    sessions_.push_back(std::make_shared<Session>(number, handle, scenario_, *this, silent));
     ++version_;
     changed_.Broadcast();
     mutex_.Unlock();
@@ -81,6 +82,12 @@ int Front::SessionCount() const {
   const int n = static_cast<int>(sessions_.size());
   mutex_.Unlock();
   return n;
+}
+
+void Front::SetNewSessionsSilent(bool silent) {
+  mutex_.Lock();
+  newSilent_ = silent;
+  mutex_.Unlock();
 }
 
 void Front::SetRefusing(bool refusing) {

@@ -46,6 +46,8 @@ class Front {
   int SessionCount() const;
   // Further connections are refused (accepted and closed at once) while set.
   void SetRefusing(bool refusing);
+  // Sessions accepted from now on start silent (Session::SetSilent).
+  void SetNewSessionsSilent(bool silent);
 
   // Request lines received so far, secrets masked, in arrival order.
   std::vector<std::string> RequestLog() const;
@@ -75,6 +77,7 @@ class Front {
   std::uint64_t version_ = 0;
   bool stopping_ = false;
   bool refusing_ = false;
+  bool newSilent_ = false;
 };
 
 }  // namespace simfront

@@ -15,8 +15,8 @@ namespace {
 bool IsLoginFunction(int function) { return function == 6011 || function == 5501 || function == 61; }
 }  // namespace
 
-Session::Session(int number, NetHandle handle, const Scenario& scenario, Front& front)
-    : number_(number), scenario_(scenario), front_(front), handle_(handle) {
+Session::Session(int number, NetHandle handle, const Scenario& scenario, Front& front, bool silent)
+    : number_(number), scenario_(scenario), front_(front), handle_(handle), silent_(silent) {
   keys_.SetInitialKey(scenario.Key(), kInitialKeySize);
   keys_.Reset();
   thread_.Start(&Session::Entry, this, "simsession");
@@ -119,6 +119,9 @@ void Session::OnHandshake(const char* data, int length, std::uint32_t sequence) 
   mutex_.Lock();
   hello_ = hello;
   mutex_.Unlock();
+  helloReceived_.store(true);
+  front_.Changed();
+  if (silent_) return;
   cipher_ = hello.CipherKind;
   compressed_ = hello.Compressed;
   SHandshakeReplyInfo reply;
@@ -160,6 +163,11 @@ void Session::OnRequest(const char* data, int length, std::uint32_t sequence) {
     return;
   }
   simfront::Answer answer = scenario_.Respond(request);
+  // Set before the answer leaves, so that a client that saw the answer sees it.
+  if (IsLoginFunction(request.Function) && answer.What != simfront::Answer::Kind::kNone) {
+    loggedIn_.store(true);
+    front_.Changed();
+  }
   const std::uint32_t answerSequence = answer.Sequence != 0 ? answer.Sequence : sequence;
   switch (answer.What) {
     case simfront::Answer::Kind::kNone:
@@ -174,10 +182,6 @@ void Session::OnRequest(const char* data, int length, std::uint32_t sequence) {
     case simfront::Answer::Kind::kError:
       Answer(echo + "N|" + std::to_string(answer.Code) + "|" + answer.Text + "|", answerSequence, answer.DelayMs);
       break;
-  }
-  if (IsLoginFunction(request.Function)) {
-    loggedIn_.store(true);
-    front_.Changed();
   }
 }
 

@@ -27,7 +27,7 @@ class Front;
 
 class Session {
  public:
-  Session(int number, NetHandle handle, const Scenario& scenario, Front& front);
+  Session(int number, NetHandle handle, const Scenario& scenario, Front& front, bool silent = false);
   ~Session();  // drops the connection and waits for the thread
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -38,18 +38,21 @@ class Session {
   void SendData(const std::string& bytes, std::uint32_t sequence = 0);
   // Closes the connection.
   void Drop();
-  // A silent session answers nothing: no request, no heartbeat.
+  // A silent session answers nothing: no handshake, request or heartbeat.
   void SetSilent(bool silent);
   // Sends a package header that fails its check.
   void SendMalformed();
 
   int Number() const { return number_; }
   bool Ended() const { return ended_.load(); }
+  // A login command was answered (set just before the answer leaves).
   bool LoggedIn() const { return loggedIn_.load(); }
   int HeartbeatsReceived() const { return heartbeats_.load(); }
   int HeartbeatAnswersReceived() const { return heartbeatAnswers_.load(); }
   // The client's handshake request (valid once HandshakeDone()).
   bool HandshakeDone() const { return handshaken_.load(); }
+  // The client's handshake request has come (answered or not).
+  bool HelloReceived() const { return helloReceived_.load(); }
   SHandshakeRequestInfo Hello() const;
 
  private:
@@ -85,6 +88,7 @@ class Session {
   std::atomic<bool> ended_{false};
   std::atomic<bool> loggedIn_{false};
   std::atomic<bool> handshaken_{false};
+  std::atomic<bool> helloReceived_{false};
   std::atomic<int> heartbeats_{0};
   std::atomic<int> heartbeatAnswers_{0};
 
