@@ -56,6 +56,7 @@ class FakeSession : public CWorkerSession {
 // the test.
 class FakeChannel : public ITradeChannel {
  public:
+  // Runs under the channel's lock: a script must not call back into it.
   using Script = std::function<int(const std::string& request, std::string* answer)>;
 
   void OnOpen(Script script) {
