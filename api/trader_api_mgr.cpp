@@ -64,7 +64,8 @@ CTraderApiMgr* CTraderApiMgr::GetInstance() {
   return manager;
 }
 
-CTraderApiMgr::CTraderApiMgr(const STraderCommOps& ops) : ops_(ops) {
+CTraderApiMgr::CTraderApiMgr(const STraderCommOps& ops)
+    : CWorkerHost(&queues_, &directory_), ops_(ops) {
   SafeFormat(version_, sizeof(version_), "%d.%d.%d.%d", 2, 4, 10331, 0);
   for (int channel = 0; channel < kMaxChannels; ++channel) channelPool_.push_back(channel);
 }
@@ -192,7 +193,7 @@ bool CTraderApiMgr::StartUpLocked(const char* flowPath) {
   return true;
 }
 
-std::unique_ptr<CThreadBase> CTraderApiMgr::MakeWorker(int index) {
+std::unique_ptr<CTraderWorkerThread> CTraderApiMgr::MakeWorker(int index) {
   switch (index) {
     case 0: return std::make_unique<CTraderReqConnThread>(this);
     case 1: return std::make_unique<CTraderReqQryThread>(this);
@@ -224,10 +225,14 @@ void CTraderApiMgr::ShutDownLocked() {
   // reply, trade reply, push, flow (indices into the start order).
   static const int kStopOrder[] = {5, 0, 1, 3, 2, 4, 6, 7};
   CThreadBase* self = CurrentWorkerThread();
-  std::unique_ptr<CThreadBase> own;
+  std::unique_ptr<CTraderWorkerThread> own;
+  // All are asked first, so that the joins below overlap their last waits.
+  for (auto& thread : stopping) {
+    if (thread != nullptr) thread->RequestStop();
+  }
   for (int index : kStopOrder) {
     if (index >= static_cast<int>(stopping.size())) continue;
-    std::unique_ptr<CThreadBase>& thread = stopping[static_cast<std::size_t>(index)];
+    std::unique_ptr<CTraderWorkerThread>& thread = stopping[static_cast<std::size_t>(index)];
     if (thread == nullptr) continue;
     thread->Stop();  // on the thread itself this only sets the flag
     if (thread.get() == self) own = std::move(thread);

@@ -38,6 +38,7 @@
 #include "runtime/thread_base.h"
 #include "session/msg_queues.h"
 #include "workers/worker_host.h"
+#include "workers/worker_thread.h"
 
 class CTraderApiMgr : public CWorkerHost {
  public:
@@ -82,15 +83,9 @@ class CTraderApiMgr : public CWorkerHost {
   // The instance number on that trade channel (first in key order), 0 when none.
   int FindIndexByChannel(int channel) const;
 
-  // 0 connect, 1 trade requests, 2 trade replies, 3 query requests,
-  // 4 query replies, 5 pushes, 6 flow saves; null for any other number.
-  CMsgQueue* GetQueue(int queueNo) override { return queues_.Get(queueNo); }
-  CMsgQueues* GetQueues() { return &queues_; }
-  // The lookups as the worker threads see them.
-  std::shared_ptr<CWorkerSession> FindSession(int instanceNo) override { return FindApiByIndex(instanceNo); }
-  std::shared_ptr<CWorkerSession> FindSessionByChannel(int channel) override {
-    return FindApiByChannel(channel);
-  }
+  // GetQueue (CWorkerHost): 0 connect, 1 trade requests, 2 trade replies,
+  // 3 query requests, 4 query replies, 5 pushes, 6 flow saves; null for any
+  // other number.
 
   // Connection-status callback given to the communication library: passes
   // the change to the manager that started the library.
@@ -122,13 +117,14 @@ class CTraderApiMgr : public CWorkerHost {
  protected:
   // Worker thread `index` of the start order: 0 connect, 1 query request,
   // 2 query reply, 3 trade request, 4 trade reply, 5 receive, 6 push, 7 flow.
-  virtual std::unique_ptr<CThreadBase> MakeWorker(int index);
+  // Null leaves that thread out (tests that read a queue themselves).
+  virtual std::unique_ptr<CTraderWorkerThread> MakeWorker(int index);
   // The instance for a filled session block; null when it cannot be made.
   virtual std::shared_ptr<CTraderApiImpl> MakeInstance(const SQZFSessionField& session,
                                                        const char* flowPath);
 
  private:
-  using ThreadSet = std::vector<std::unique_ptr<CThreadBase>>;
+  using ThreadSet = std::vector<std::unique_ptr<CTraderWorkerThread>>;
 
   void MakeThreadsLocked();
   // Called with lifecycle_ held; returns with it held. Stops and joins the
@@ -157,5 +153,22 @@ class CTraderApiMgr : public CWorkerHost {
   mutable CRWLock tableLock_;
   std::map<int, std::shared_ptr<CTraderApiImpl>> table_;  // GUARDED_BY(tableLock_)
 
-  CMsgQueues queues_;
+  CMsgQueues queues_;  // handed to CWorkerHost before it is built: only its address is taken
+
+  // The instance lookups as the workers see them; handed to CWorkerHost
+  // like the queues.
+  class CDirectory final : public ISessionDirectory {
+   public:
+    explicit CDirectory(const CTraderApiMgr* mgr) : mgr_(mgr) {}
+    std::shared_ptr<CWorkerSession> FindSession(int instanceNo) const override {
+      return mgr_->FindApiByIndex(instanceNo);
+    }
+    std::shared_ptr<CWorkerSession> FindSessionByChannel(int channel) const override {
+      return mgr_->FindApiByChannel(channel);
+    }
+
+   private:
+    const CTraderApiMgr* const mgr_;
+  };
+  CDirectory directory_{this};
 };

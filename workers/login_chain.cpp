@@ -100,7 +100,7 @@ void CTraderReqTradeThread::PostLoginAnswer(CTraderDataMgr& dm, const SQZFMsgFie
   // instead of being dropped.
   ApiLog().Write(1, "login answer of instance %d (function %d) waits for room on queue %d", record.InstanceNo,
                  record.FunctionNo, kQueueTradeRsp);
-  while (!StopRequested()) {
+  while (!ShouldStop()) {
     if (queue->Push(record, kQueueShortWaitMs)) {
       ApiLog().Write(1, "login answer of instance %d delivered to queue %d", record.InstanceNo, kQueueTradeRsp);
       return;

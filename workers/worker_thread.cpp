@@ -16,7 +16,7 @@ void CTraderWorkerThread::ExitInstance() { t_currentWorker = nullptr; }
 void CTraderQueueThread::Run() {
   CMsgQueue* queue = host() != nullptr ? host()->GetQueue(queueNo_) : nullptr;
   SQZFMsgField record;
-  while (!StopRequested()) {
+  while (!ShouldStop()) {
     if (queue == nullptr) {
       SleepMs(kQueuePopWaitMs);
       continue;

@@ -6,6 +6,8 @@
 // flag between pops. Threads whose handlers are not built yet drop every
 // popped record.
 #pragma once
+#include <atomic>
+
 #include "runtime/thread_base.h"
 #include "session/msg_field.h"
 #include "workers/worker_host.h"
@@ -21,11 +23,19 @@ class CTraderWorkerThread : public CThreadBase {
   bool InitInstance() override;
   void ExitInstance() override;
 
+  // Asks the loop to end after its current wait, without waiting for it:
+  // lets a stopper ask all eight at once and then join them one by one.
+  void RequestStop() { stopSoon_.store(true, std::memory_order_release); }
+  bool ShouldStop() const {
+    return StopRequested() || stopSoon_.load(std::memory_order_acquire);
+  }
+
  protected:
   CWorkerHost* host() const { return host_; }
 
  private:
   CWorkerHost* const host_;
+  std::atomic<bool> stopSoon_{false};
 };
 
 // A worker that consumes one queue.

@@ -209,42 +209,51 @@ class FakeSteps : public ISessionSteps {
   ETopicSave save_ = ETopicSave::kSaved;
 };
 
-class FakeHost : public CWorkerHost {
+class FakeDirectory : public ISessionDirectory {
  public:
-  CMsgQueue* GetQueue(int queueNo) override { return queues.Get(queueNo); }
-  std::shared_ptr<CWorkerSession> FindSession(int instanceNo) override {
+  std::shared_ptr<CWorkerSession> FindSession(int instanceNo) const override {
     std::lock_guard<std::mutex> hold(mutex_);
     auto found = sessions_.find(instanceNo);
     return found != sessions_.end() ? found->second : nullptr;
   }
-  std::shared_ptr<CWorkerSession> FindSessionByChannel(int channel) override {
+  std::shared_ptr<CWorkerSession> FindSessionByChannel(int channel) const override {
     std::lock_guard<std::mutex> hold(mutex_);
     for (const auto& entry : sessions_) {
       if (entry.second->GetChannelNo() == channel) return entry.second;
     }
     return nullptr;
   }
-  ITradeChannel& Channel() override { return channel; }
-  ISessionSteps& Steps() override { return steps; }
-
-  std::shared_ptr<FakeSession> AddSession(int instanceNo, int channelNo) {
-    auto session = std::make_shared<FakeSession>(instanceNo, channelNo, &queues);
+  void Add(std::shared_ptr<FakeSession> session) {
     std::lock_guard<std::mutex> hold(mutex_);
-    sessions_[instanceNo] = session;
-    return session;
+    sessions_[session->GetInstanceNo()] = std::move(session);
   }
-  void RemoveSession(int instanceNo) {
+  void Remove(int instanceNo) {
     std::lock_guard<std::mutex> hold(mutex_);
     sessions_.erase(instanceNo);
   }
 
+ private:
+  mutable std::mutex mutex_;
+  std::map<int, std::shared_ptr<FakeSession>> sessions_;
+};
+
+// The members are handed to the base before they are built: only their
+// addresses are taken. Workers on this host stop before it goes.
+class FakeHost : public CWorkerHost {
+ public:
+  FakeHost() : CWorkerHost(&queues, &directory, &channel, &steps) {}
+
+  std::shared_ptr<FakeSession> AddSession(int instanceNo, int channelNo) {
+    auto session = std::make_shared<FakeSession>(instanceNo, channelNo, &queues);
+    directory.Add(session);
+    return session;
+  }
+  void RemoveSession(int instanceNo) { directory.Remove(instanceNo); }
+
   CMsgQueues queues;
   FakeChannel channel;
   FakeSteps steps;
-
- private:
-  std::mutex mutex_;
-  std::map<int, std::shared_ptr<FakeSession>> sessions_;
+  FakeDirectory directory;
 };
 
 // Starts a worker on a host and stops it at the end of the scope.
