@@ -204,7 +204,7 @@ const FieldDesc kCVarneObluReqUserLoginFieldFields[] = {
     {"ApiProductInfo", FieldKind::kText, 88, 11, false, false, nullptr, 0},
     {"ProtocolInfo", FieldKind::kText, 99, 11, false, false, nullptr, 0},
     {"MacAddress", FieldKind::kText, 110, 21, false, false, nullptr, 0},
-    {"OneTimePassword", FieldKind::kText, 131, 41, false, false, nullptr, 0},
+    {"OneTimePassword", FieldKind::kText, 131, 41, true, false, nullptr, 0},
     {"ClientIpAddress", FieldKind::kText, 172, 16, false, false, nullptr, 0},
 };
 const RecordDesc kCVarneObluReqUserLoginField = {"CVarneObluReqUserLoginField", 188, kCVarneObluReqUserLoginFieldFields, 10};
@@ -1058,7 +1058,7 @@ const FieldDesc kCVarneObluCFMMCTradingAccountKeyFieldFields[] = {
     {"MemberID", FieldKind::kText, 11, 11, false, false, nullptr, 0},
     {"AccountID", FieldKind::kText, 22, 16, false, false, nullptr, 0},
     {"Number1", FieldKind::kInt, 40, 4, false, false, nullptr, 0},
-    {"Text1", FieldKind::kText, 44, 24, false, false, nullptr, 0},
+    {"Text1", FieldKind::kText, 44, 24, true, false, nullptr, 0},
 };
 const RecordDesc kCVarneObluCFMMCTradingAccountKeyField = {"CVarneObluCFMMCTradingAccountKeyField", 68, kCVarneObluCFMMCTradingAccountKeyFieldFields, 5};
 

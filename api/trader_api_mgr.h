@@ -86,6 +86,9 @@ class CTraderApiMgr : public CWorkerHost {
   // GetQueue (CWorkerHost): 0 connect, 1 trade requests, 2 trade replies,
   // 3 query requests, 4 query replies, 5 pushes, 6 flow saves; null for any
   // other number.
+  // The communication library calls the instances use (Init starts its
+  // trade channel through them).
+  const STraderCommOps& GetCommOps() const { return ops_; }
 
   // Connection-status callback given to the communication library: passes
   // the change to the manager that started the library.

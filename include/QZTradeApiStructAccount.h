@@ -364,7 +364,7 @@ struct CVarneObluCFMMCTradingAccountKeyField {
   char MemberID[11];
   char AccountID[16];
   int Number1;
-  char Text1[24];
+  char Text1[24];      ///< Key of the margin-monitor account. Secret: the library masks it in every log line.
 };
 static_assert(sizeof(CVarneObluCFMMCTradingAccountKeyField) == 68, "CVarneObluCFMMCTradingAccountKeyField: stated size is 68 bytes");
 

@@ -25,7 +25,7 @@ struct CVarneObluReqUserLoginField {
   char ApiProductInfo[11];   ///< Sent only with a one-time password; its first character also selects the certificate authority named in that login.
   char ProtocolInfo[11];     ///< Sent only with a one-time password.
   char MacAddress[21];       ///< MAC address of the calling host, as text.
-  char OneTimePassword[41];  ///< When not empty, the login is made in its one-time-password form with this value.
+  char OneTimePassword[41];  ///< When not empty, the login is made in its one-time-password form with this value. Secret: the library masks it in every log line.
   char ClientIpAddress[16];  ///< IP address of the calling host, as text.
 };
 static_assert(sizeof(CVarneObluReqUserLoginField) == 188, "CVarneObluReqUserLoginField: stated size is 188 bytes");

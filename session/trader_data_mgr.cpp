@@ -96,6 +96,18 @@ std::string CTraderDataMgr::GetMaxOrderRef() const {
   return BoundedText(session_->MaxOrderRef);
 }
 
+void CTraderDataMgr::GetSessionKeys(int* frontId, int* sessionId) const {
+  int front = 0;
+  int session = 0;
+  if (session_ != nullptr) {
+    CSectionGuard guard(sessionLock_);
+    front = session_->FrontID;
+    session = session_->SessionID;
+  }
+  if (frontId != nullptr) *frontId = front;
+  if (sessionId != nullptr) *sessionId = session;
+}
+
 // --- order references ------------------------------------------------------
 
 int CTraderDataMgr::UpdateOrderRef(char kind, int frontId, int sessionId, const char* ref1,

@@ -24,6 +24,7 @@
 #include "session/exchange_table.h"
 #include "session/flow_tables.h"
 #include "session/front_address.h"
+#include "session/front_registry.h"
 #include "session/msg_field.h"
 #include "session/msg_queues.h"
 #include "session/order_tables.h"
@@ -76,6 +77,8 @@ class CTraderDataMgr {
                       const char* f23, const char* f38);
   // MaxOrderRef as a copy (13 bytes with the terminator).
   std::string GetMaxOrderRef() const;
+  // FrontID and SessionID, read together under the session lock.
+  void GetSessionKeys(int* frontId, int* sessionId) const;
 
   // --- order references --------------------------------------------------
   // kind '1': three references (a quote and its two sides); any other kind:
@@ -157,6 +160,8 @@ class CTraderDataMgr {
   CUnTradeFlowTable* GetUnTradeFlowTable() { return &unTradeFlowTable_; }
   CLockPositionTable* GetLockPositionTable() { return &lockPositionTable_; }
   CQZCombActionTable* GetQZCombActionTable() { return &qzCombActionTable_; }
+  // Fronts, name servers and the portal of the session.
+  CFrontRegistry* GetFrontRegistry() { return &frontRegistry_; }
 
   // Lookups into the reference tables; null when nothing matches. The
   // records stay valid until their table is cleared; their contents may
@@ -238,6 +243,7 @@ class CTraderDataMgr {
   CTradeFlowTable tradeFlowTable_;
   CUnTradeFlowTable unTradeFlowTable_;
   CLockPositionTable lockPositionTable_;
+  CFrontRegistry frontRegistry_;
   CombLegMap combLegs_;  // GUARDED_BY(combLegLock_)
   CQZCombActionTable qzCombActionTable_;
 

@@ -156,10 +156,12 @@ TEST(RecordDescriptors, LookupByName) {
 TEST(RecordDescriptors, PasswordFieldsAreFlagged) {
   const std::set<std::string> expected = {
       "CVarneObluReqUserLoginField.Password",
+      "CVarneObluReqUserLoginField.OneTimePassword",
       "CVarneObluUserPasswordUpdateField.OldPassword",
       "CVarneObluUserPasswordUpdateField.NewPassword",
       "CVarneObluTradingAccountPasswordUpdateField.OldPassword",
       "CVarneObluTradingAccountPasswordUpdateField.NewPassword",
+      "CVarneObluCFMMCTradingAccountKeyField.Text1",
       "CVarneObluBankTransferField.BankPassword",
       "CVarneObluBankTransferField.Password",
       "CVarneObluBankAccountQueryField.BankPassword",
