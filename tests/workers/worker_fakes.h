@@ -131,17 +131,12 @@ class FakeSteps : public ISessionSteps {
     std::lock_guard<std::mutex> hold(mutex_);
     select_ = select;
   }
-  // How a topic save of a function number comes out (default: saved).
-  void SetSaveResult(ETopicSave result) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    save_ = result;
-  }
   std::vector<std::string> Calls() const {
     std::lock_guard<std::mutex> hold(mutex_);
     return calls_;
   }
   // The private-file saves ("P:<function>:<text>") and the instrument-file
-  // saves ("I:<function>:<text>") that succeeded, in order.
+  // saves ("I:<function>:<text>"), in order.
   std::vector<std::string> Saved() const {
     std::lock_guard<std::mutex> hold(mutex_);
     return saved_;
@@ -160,20 +155,34 @@ class FakeSteps : public ISessionSteps {
     return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs), [&] { return saved_.size() >= count; });
   }
 
-  FrontSelect SelectFront(CTraderDataMgr&, int) override {
+  // The connect routine's outcome as scripted: a found front (Host
+  // "front") or the next attempt's message, without the pause.
+  FrontSelect Connect(CTraderDataMgr&, int, int instanceNo, IFrontConnectSink& sink) override {
     Call("SelectFront");
-    std::lock_guard<std::mutex> hold(mutex_);
-    return select_;
-  }
-  ETopicSave SaveTopicRecord(CTraderDataMgr&, const SQZFMsgField& record, bool instrument) override {
-    std::lock_guard<std::mutex> hold(mutex_);
-    ETopicSave result = instrument ? ETopicSave::kSaved : save_;
-    if (result == ETopicSave::kSaved) {
-      saved_.push_back(std::string(instrument ? "I:" : "P:") + std::to_string(record.FunctionNo) + ":" +
-                       record.Text);
+    FrontSelect select;
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      select = select_;
     }
+    if (select == FrontSelect::kFound) {
+      SQZFFrontAddressField front;
+      std::memset(&front, 0, sizeof(front));
+      std::strcpy(front.Host, "front");
+      sink.OnFrontChosen(front);
+    } else if (select == FrontSelect::kRetry) {
+      SQZFMsgField message;
+      std::memset(&message, 0, sizeof(message));
+      message.InstanceNo = instanceNo;
+      sink.QueueConnectMessage(message);
+    }
+    return select;
+  }
+  bool SaveTopicRecord(CTraderDataMgr&, const SQZFMsgField& record, bool instrument) override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    saved_.push_back(std::string(instrument ? "I:" : "P:") + std::to_string(record.FunctionNo) + ":" +
+                     record.Text);
     changed_.notify_all();
-    return result;
+    return true;
   }
   void ReadInsTopicFile(CTraderDataMgr&, const SQZFMsgField&) override { Call("ReadInsTopicFile"); }
   bool ReadTopicFile(CTraderDataMgr&, const SQZFMsgField&, int) override {
@@ -206,7 +215,6 @@ class FakeSteps : public ISessionSteps {
   std::vector<std::string> calls_;
   std::vector<std::string> saved_;
   FrontSelect select_ = FrontSelect::kFound;
-  ETopicSave save_ = ETopicSave::kSaved;
 };
 
 class FakeDirectory : public ISessionDirectory {
