@@ -14,6 +14,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "QZTradeApiStruct.h"
@@ -47,6 +48,9 @@ enum ELocalErrorCode : int {
   kLocalNotLoggedIn = 7,     // "客户尚未登陆!"
   kLocalBadQuote = 8,        // "接口%s 报价非法!"
 };
+
+class CSessionTopics;
+class CTopicFiles;
 
 class CTraderDataMgr {
  public:
@@ -123,6 +127,8 @@ class CTraderDataMgr {
   void SetResumeType(int type, int topic);
   int GetResumeType(int topic) const;
   bool IsCatchingUp(int topic) const;
+  // The session's private flow and instrument cache files.
+  CTopicFiles* GetTopicFiles();
   CIndexFileQueue& GetPrivateTopicFile() { return privateTopic_; }
   CIndexFileQueue& GetInsTopicFile() { return insTopic_; }
   void CloseInsTopicFile();
@@ -265,4 +271,6 @@ class CTraderDataMgr {
   SQZFAccountExtraField accountExtra_;
   CQZUserProductUrlField userProductUrl_;  // GUARDED_BY(userUrlLock_)
   CMutexEvent portalEvent_;
+  // Last: it reads the session through this object's tables and blocks.
+  std::unique_ptr<CSessionTopics> topics_;
 };

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "QZTradeApi.h"
 #include "tools/simfront/login_chain_scenario.h"
@@ -103,19 +104,23 @@ CVarneObluReqUserLoginField LoginRecord() {
 }
 
 // One instance of the library in a flow folder of its own.
+std::string MakeFlowDir() {
+  char pattern[] = "/tmp/qze2eXXXXXX";
+  EXPECT_NE(mkdtemp(pattern), nullptr);
+  return pattern;
+}
+
 class Program {
  public:
-  Program() {
-    char pattern[] = "/tmp/qze2eXXXXXX";
-    EXPECT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+  // dir: the flow folder, removed with the program unless kept.
+  explicit Program(std::string dir = MakeFlowDir(), bool keep = false) : dir_(std::move(dir)), keep_(keep) {
     api_ = QuazmereAPI::CVarneObluTraderApi::CreateObluTraderApi((dir_ + "/").c_str());
     EXPECT_NE(api_, nullptr);
     if (api_ != nullptr) api_->RegisterSpi(&spi_);
   }
   ~Program() {
     if (api_ != nullptr) api_->Release();
-    std::filesystem::remove_all(dir_);
+    if (!keep_) std::filesystem::remove_all(dir_);
   }
   QuazmereAPI::CVarneObluTraderApi* api() { return api_; }
   ProgramSpi& spi() { return spi_; }
@@ -135,16 +140,32 @@ class Program {
 
  private:
   std::string dir_;
+  bool keep_;
   ProgramSpi spi_;
   QuazmereAPI::CVarneObluTraderApi* api_ = nullptr;
   int answers_ = 0;
 };
 
-bool Logged6011(const simfront::Front& front) {
+// Whether the front received a request of that function number.
+bool Received(const simfront::Front& front, int function) {
   for (const std::string& line : front.RequestLog()) {
-    if (line.find("|6011|") != std::string::npos) return true;
+    simfront::Request request;
+    request.Line = line;
+    if (request.Field(3) == std::to_string(function)) return true;
   }
   return false;
+}
+
+bool Logged6011(const simfront::Front& front) { return Received(front, 6011); }
+
+// The sequenced subscription answered as the library checks it: "Y", the
+// login text in field 5 and both flows' positions in fields 6 and 7.
+simfront::Scenario WithSubscription(simfront::Scenario scenario, const simfront::LoginChainOptions& options) {
+  const std::string loginText = options.LoginText;
+  scenario.On(5457, [loginText](const simfront::Request& r) {
+    return simfront::Answer::Raw("A|" + r.Field(1) + "|" + r.Field(2) + "|Y|0|" + loginText + "|1|1|");
+  });
+  return scenario;
 }
 
 TEST(LoginEndToEnd, InitReachesOnFrontConnectedOnTheConnectThread) {
@@ -226,6 +247,68 @@ TEST(LoginEndToEnd, EachFailingSynchronisationStepGivesCodeOneWithItsName) {
     EXPECT_EQ(answer.text, c.text);
     EXPECT_STREQ(program.api()->GetTradingDay(), "客户端还没有登录");  // not synchronised
   }
+}
+
+TEST(LoginEndToEnd, SuccessfulLoginReachesStateFourOnEachPath) {
+  const struct {
+    const char* name;
+    bool shortPath;
+    bool sequenced;
+    std::vector<int> sent;
+    std::vector<int> notSent;
+  } cases[] = {
+      {"short path", true, false, {6250, 6038}, {9901, 6118, 5457}},
+      {"short path with sequenced push", true, true, {6250, 5457}, {6038, 9901, 6118}},
+      {"long path with a fresh cache", false, false, {6250, 9901, 6038, 6030, 6037, 6218, 6118, 6040, 6042},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    simfront::LoginChainOptions options;
+    options.ShortPath = c.shortPath;
+    options.SequencedPush = c.sequenced;
+    simfront::Front front{WithSubscription(simfront::LoginChainScenario(options).Build(), options)};
+    ASSERT_TRUE(front.Start());
+    Program program;
+    ASSERT_TRUE(program.Connect({front.Port()}));
+    const ProgramSpi::Answer answer = program.Login(21);
+    EXPECT_EQ(answer.code, 0) << answer.text;
+    ASSERT_TRUE(answer.hadRecord);
+    EXPECT_EQ(answer.requestId, 21);
+    EXPECT_STREQ(answer.record.BrokerID, "8888");
+    EXPECT_STREQ(answer.record.UserID, "10001");
+    EXPECT_EQ(answer.record.SessionID, options.SessionID);
+    EXPECT_EQ(std::string(program.api()->GetTradingDay()), options.TradingDay);
+    for (int function : c.sent) EXPECT_TRUE(Received(front, function)) << function;
+    for (int function : c.notSent) EXPECT_FALSE(Received(front, function)) << function;
+    // Logged in: another login is refused locally.
+    CVarneObluReqUserLoginField again = LoginRecord();
+    EXPECT_EQ(program.api()->ReqUserLogin(&again, 22), -1);
+  }
+}
+
+TEST(LoginEndToEnd, SecondLoginWithAValidCacheLoadsOnlyCombinationsAndProducts) {
+  const std::string dir = MakeFlowDir();
+  simfront::LoginChainOptions options;
+  {
+    simfront::Front front{simfront::LoginChainScenario(options).Build()};
+    ASSERT_TRUE(front.Start());
+    Program first(dir, /*keep=*/true);
+    ASSERT_TRUE(first.Connect({front.Port()}));
+    ASSERT_EQ(first.Login().code, 0);
+    EXPECT_TRUE(Received(front, 6118));
+  }
+  options.Changes = simfront::InstrumentChanges::kRefused;
+  simfront::Front front{simfront::LoginChainScenario(options).Build()};
+  ASSERT_TRUE(front.Start());
+  Program second(dir);
+  ASSERT_TRUE(second.Connect({front.Port()}));
+  const ProgramSpi::Answer answer = second.Login();
+  EXPECT_EQ(answer.code, 0) << answer.text;
+  EXPECT_TRUE(Received(front, 6218));
+  EXPECT_TRUE(Received(front, 6105));
+  EXPECT_TRUE(Received(front, 6168));
+  EXPECT_FALSE(Received(front, 6118));  // the instruments came from the cache
 }
 
 }  // namespace
