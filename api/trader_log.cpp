@@ -7,6 +7,7 @@
 #include "api/record_fields.h"
 #include "api/trace_fields.h"
 #include "runtime/api_log.h"
+#include "runtime/qlg_file.h"
 #include "runtime/text_utils.h"
 
 using qz::records::DescriptorOf;
@@ -34,8 +35,22 @@ struct Pick {
 bool Tracing() { return ApiLog().Level() <= kTraceLevel; }
 
 // One line is one call of the process log, and so one log record; the line
-// is handed over as data, never as a format.
-void Emit(const std::string& line) { ApiLog().WriteText(kTraceLevel, line.c_str()); }
+// is handed over as data, never as a format. The log file refuses a record
+// longer than its payload limit, and the process log may lengthen a line (an
+// empty piece between two "|" is stored as a blank), so a line that could
+// end up too long is cut to what the file takes instead of being lost.
+void Emit(int level, const std::string& line) {
+  if (line.size() * 2 + 32 <= kQlgMaxPayload) {
+    ApiLog().WriteText(level, line.c_str());
+    return;
+  }
+  std::string stored = CAPILog::MaskLine(line.c_str());
+  // One short of the limit: a cut right after a "|" leaves an empty last
+  // piece, which the process log turns into one blank.
+  if (stored.size() > kQlgMaxPayload) stored.resize(kQlgMaxPayload - 1);
+  ApiLog().WriteText(level, stored.c_str());
+}
+void Emit(const std::string& line) { Emit(kTraceLevel, line); }
 
 // "CTraderLog::<op>_Log:$"
 std::string MemberHead(const char* op) {
@@ -582,5 +597,5 @@ void CTraderLog::LogError(const char* format, ...) {
   va_start(args, format);
   SafeVFormat(buffer.data(), buffer.size(), format, args);
   va_end(args);
-  ApiLog().WriteText(kErrorLevel, buffer.data());
+  Emit(kErrorLevel, buffer.data());
 }

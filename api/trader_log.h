@@ -31,7 +31,9 @@
 // A member prints every field of its record in order (layout-only space
 // excepted) unless the member's comment says otherwise. Secret fields
 // (passwords, the one-time password, the margin-monitor key) always print as
-// "******". Lines are data: a "%" in a field prints as "%".
+// "******". Lines are data: a "%" in a field prints as "%". A line longer
+// than the log file takes is stored cut, never lost; while the process log's
+// threshold is above 0 no trace line is built at all.
 //
 // Thread safety: members share no state and may be called on any thread; the
 // process log serialises the writes.

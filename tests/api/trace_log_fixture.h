@@ -9,8 +9,15 @@
 #include <vector>
 
 #include "runtime/api_log.h"
+#include "runtime/text_utils.h"
 #include "tests/runtime/log_reader.h"
 #include "tests/runtime/scratch_dir.h"
+
+// Puts text into a record's text field, bounded and terminated.
+template <std::size_t N>
+void Set(char (&field)[N], const char* text) {
+  SafeStrNCopy(field, text, N);
+}
 
 class TraceLogTest : public ::testing::Test {
  protected:
@@ -23,16 +30,17 @@ class TraceLogTest : public ::testing::Test {
     path_ = ApiLog().FilePath();
   }
 
-  // Closes the log and returns the lines written since it was opened,
-  // without the log's own opening and closing lines.
+  // Closes the log and returns the lines written to it, without the log's
+  // own opening and closing lines.
   std::vector<std::string> Lines() {
     ApiLog().Close();
     const LogContents c = ReadLog(path_);
     EXPECT_TRUE(c.opened);
     EXPECT_FALSE(c.damaged);
-    std::vector<std::string> lines = c.Texts();
-    if (!lines.empty() && lines.front() == "QLG is opened...") lines.erase(lines.begin());
-    if (!lines.empty() && lines.back() == "QLG is closed!") lines.pop_back();
+    std::vector<std::string> lines;
+    for (const std::string& text : c.Texts()) {
+      if (text != "QLG is opened..." && text != "QLG is closed!") lines.push_back(text);
+    }
     return lines;
   }
 

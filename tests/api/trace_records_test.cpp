@@ -8,11 +8,6 @@
 
 namespace {
 
-template <std::size_t N>
-void Set(char (&field)[N], const char* text) {
-  SafeStrNCopy(field, text, N);
-}
-
 using TraceRecordsTest = TraceLogTest;
 
 TEST_F(TraceRecordsTest, LoginRequestMasksBothPasswords) {
@@ -41,14 +36,13 @@ TEST_F(TraceRecordsTest, LoginRequestMasksBothPasswords) {
   CVarneObluRspInfoField ok{};
   CTraderLog::OnRspUserLogin_Log(&answer, &ok, 1, true);
 
-  EXPECT_EQ(Lines(),
-            Stored({Line("CTraderLog::ReqUserLogin_Log:$",
-                         {"1", "20240105", "9999", "trader01", "******", "Desk", "", "",
-                          "00-1A-2B-3C-4D-5E", "******", "10.1.2.3"}),
-                    // IneTime is not shown.
-                    Line("CTraderLog::OnRspUserLogin_Log:$",
-                         {"1", "true", "20240105", "09:00:01", "9999", "trader01", "Back office",
-                          "3", "-120", "1", "09:00:02", "", "", ""})}));
+  EXPECT_EQ(Lines(), Stored({Line("CTraderLog::ReqUserLogin_Log:$",
+                                  {"1", "20240105", "9999", "trader01", "******", "Desk", "", "",
+                                   "00-1A-2B-3C-4D-5E", "******", "10.1.2.3"}),
+                             // IneTime is not shown.
+                             Line("CTraderLog::OnRspUserLogin_Log:$",
+                                  {"1", "true", "20240105", "09:00:01", "9999", "trader01",
+                                   "Back office", "3", "-120", "1", "09:00:02", "", "", ""})}));
 }
 
 TEST_F(TraceRecordsTest, PasswordChangesMaskOldAndNew) {
@@ -68,13 +62,12 @@ TEST_F(TraceRecordsTest, PasswordChangesMaskOldAndNew) {
   CTraderLog::ReqTradingAccountPasswordUpdate_Log(&account, 5);
   CTraderLog::OnRspTradingAccountPasswordUpdate_Log(&account, &ok, 5, true);
 
-  EXPECT_EQ(Lines(),
-            Stored({Line("CTraderLog::ReqUserPasswordUpdate_Log:$",
-                         {"4", "9999", "trader01", "******", "******"}),
-                    Line("CTraderLog::ReqTradingAccountPasswordUpdate_Log:$",
-                         {"5", "9999", "acct01", "******", "******"}),
-                    Line("CTraderLog::OnRspTradingAccountPasswordUpdate_Log:$",
-                         {"5", "true", "9999", "acct01", "******", "******"})}));
+  EXPECT_EQ(Lines(), Stored({Line("CTraderLog::ReqUserPasswordUpdate_Log:$",
+                                  {"4", "9999", "trader01", "******", "******"}),
+                             Line("CTraderLog::ReqTradingAccountPasswordUpdate_Log:$",
+                                  {"5", "9999", "acct01", "******", "******"}),
+                             Line("CTraderLog::OnRspTradingAccountPasswordUpdate_Log:$",
+                                  {"5", "true", "9999", "acct01", "******", "******"})}));
 }
 
 CVarneObluInputOrderField SampleOrder() {
@@ -108,14 +101,14 @@ TEST_F(TraceRecordsTest, OrderInsertRequestAndAnswer) {
   CVarneObluRspInfoField ok{};
   CTraderLog::OnRspOrderInsert_Log(&order, &ok, 7, false);
 
-  EXPECT_EQ(Lines(),
-            Stored({Line("CTraderLog::ReqOrderInsert_Log:$",
-                         {"7", "9999", "inv01", "rb2405", "12", "trader01", "2", "0", "0", "1",
-                          "3850.500000", "3", "3", "", "1", "1", "1", "-0.250000", "0", "0",
-                          "desk", "7", "0", "0", "SHFE"}),
-                    Line("CTraderLog::OnRspOrderInsert_Log:$",
-                         {"7", "false", "9999", "inv01", "rb2405", "12", "trader01", "2", "0",
-                          "0", "1", "3850.500000", "3", "3", "-0.250000"})}));
+  EXPECT_EQ(Lines(), Stored({Line("CTraderLog::ReqOrderInsert_Log:$",
+                                  {"7", "9999", "inv01", "rb2405",      "12", "trader01", "2",
+                                   "0", "0",    "1",     "3850.500000", "3",  "3",        "",
+                                   "1", "1",    "1",     "-0.250000",   "0",  "0",        "desk",
+                                   "7", "0",    "0",     "SHFE"}),
+                             Line("CTraderLog::OnRspOrderInsert_Log:$",
+                                  {"7", "false", "9999", "inv01", "rb2405", "12", "trader01", "2",
+                                   "0", "0", "1", "3850.500000", "3", "3", "-0.250000"})}));
 }
 
 TEST_F(TraceRecordsTest, OrderNotificationPrintsEveryField) {
@@ -141,12 +134,14 @@ TEST_F(TraceRecordsTest, OrderNotificationPrintsEveryField) {
 
   // A NUL code character prints as a blank, so that it cannot end the line.
   EXPECT_EQ(Lines(),
-            Stored({Line("CTraderLog::OnRtnOrder_Log:$",
-                         {"9999", "inv01", "rb2405", "12", "",  " ", "1", "", "", "3850.000000",
-                          "3",    " ",     "",       " ",  "0", " ", "0.000000", " ", "0", "",
-                          "0",    "",      "SHFE",   "",   "",  "", "", "0", " ", "0", "", "0", "",
-                          " ",    "a",     " ",      "1",  "2", "", "09:30:00", "", "", "", "",
-                          "",     "",      "0",      "3",  "77", "", "已报单", "0", "", "901"})}));
+            Stored({Line(
+                "CTraderLog::OnRtnOrder_Log:$",
+                {"9999",   "inv01", "rb2405", "12", "",  " ", "1",        "",  "",   "3850.000000",
+                 "3",      " ",     "",       " ",  "0", " ", "0.000000", " ", "0",  "",
+                 "0",      "",      "SHFE",   "",   "",  "",  "",         "0", " ",  "0",
+                 "",       "0",     "",       " ",  "a", " ", "1",        "2", "",   "09:30:00",
+                 "",       "",      "",       "",   "",  "",  "0",        "3", "77", "",
+                 "已报单", "0",     "",       "901"})}));
 }
 
 TEST_F(TraceRecordsTest, DoublesCharsAndFieldsUpToTheLastShown) {
@@ -164,8 +159,8 @@ TEST_F(TraceRecordsTest, DoublesCharsAndFieldsUpToTheLastShown) {
   i.Code3 = '0';
   i.Amount2 = 1e10;
   i.Amount3 = 1.0 / 3;
-  i.Code5 = 'x';       // after Amount3: not shown
-  i.Amount4 = 99.5;    // not shown
+  i.Code5 = 'x';     // after Amount3: not shown
+  i.Amount4 = 99.5;  // not shown
   CVarneObluRspInfoField ok{};
   CTraderLog::OnRspQryInstrument_Log(&i, &ok, 12, true);
 
@@ -182,10 +177,33 @@ TEST_F(TraceRecordsTest, DoublesCharsAndFieldsUpToTheLastShown) {
   CTraderLog::OnRspQueryMaxOrderVolume_Log(&v, &ok, 13, true);
 
   EXPECT_EQ(Lines(),
-            Stored({Line("CTraderLog::OnRspQryInstrument_Log:$",
-                         {"12", "true", "IO2403-C-3500", "CFFEX", "call", "", "IO", "2", "2024",
-                          "0", "0", "0", "0", "0", "-5", "0.200000", "", "", "", "", "20240315",
-                          "1", "0", "0", " ", "10000000000.000000", "0.333333"}),
+            Stored({Line("CTraderLog::OnRspQryInstrument_Log:$", {"12",
+                                                                  "true",
+                                                                  "IO2403-C-3500",
+                                                                  "CFFEX",
+                                                                  "call",
+                                                                  "",
+                                                                  "IO",
+                                                                  "2",
+                                                                  "2024",
+                                                                  "0",
+                                                                  "0",
+                                                                  "0",
+                                                                  "0",
+                                                                  "0",
+                                                                  "-5",
+                                                                  "0.200000",
+                                                                  "",
+                                                                  "",
+                                                                  "",
+                                                                  "",
+                                                                  "20240315",
+                                                                  "1",
+                                                                  "0",
+                                                                  "0",
+                                                                  " ",
+                                                                  "10000000000.000000",
+                                                                  "0.333333"}),
                     Line("CTraderLog::ReqQueryMaxOrderVolume_Log:$",
                          {"13", "9999", "inv01", "rb2405", "0", "1", "1"}),
                     Line("CTraderLog::OnRspQueryMaxOrderVolume_Log:$",
@@ -242,10 +260,11 @@ TEST_F(TraceRecordsTest, ExerciseNotificationLeavesOutExchangeCode) {
   e.BrokerExecOrderSequence = 5;
   CTraderLog::OnRtnExecOrder_Log(&e);
 
-  EXPECT_EQ(Lines(), Stored({Line("CTraderLog::OnRtnExecOrder_Log:$",
-                                  {"9999", "", "", "3", "", "2", "0", "", "1", " ", " ", " ", " ",
-                                   " ", "", "", "", "", "", "", "0", " ", "0", "", "0", "", "", "",
-                                   " ", "", "0", "0", "0", "", "ok", "", "5"})}));
+  EXPECT_EQ(Lines(),
+            Stored({Line("CTraderLog::OnRtnExecOrder_Log:$",
+                         {"9999", "", "",  "3", "",  "2", "0", "",  "1",  " ", " ", " ", " ",
+                          " ",    "", "",  "",  "",  "",  "",  "0", " ",  "0", "",  "0", "",
+                          "",     "", " ", "",  "0", "0", "0", "",  "ok", "",  "5"})}));
 }
 
 }  // namespace
