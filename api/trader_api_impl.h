@@ -29,10 +29,11 @@
 #include "QZTradeApi.h"
 #include "session/session_field.h"
 #include "session/trader_data_mgr.h"
+#include "workers/worker_session.h"
 
 class CTraderApiMgr;
 
-class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi {
+class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi, public CWorkerSession {
  public:
   // mgr: the manager that made the instance and releases it (not owned).
   CTraderApiImpl(CTraderApiMgr* mgr, const SQZFSessionField& session, const char* flowPath);
@@ -40,10 +41,11 @@ class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi {
   CTraderApiImpl(const CTraderApiImpl&) = delete;
   CTraderApiImpl& operator=(const CTraderApiImpl&) = delete;
 
-  int GetInstanceNo() const { return session_.InstanceNo; }
-  int GetChannelNo() const { return session_.ChannelNo; }
+  int GetInstanceNo() const override { return session_.InstanceNo; }
+  int GetChannelNo() const override { return session_.ChannelNo; }
   SQZFSessionField* GetSession() { return &session_; }
-  CTraderDataMgr* GetDataMgr() { return dataMgr_.get(); }
+  CTraderDataMgr* GetDataMgr() override { return dataMgr_.get(); }
+  QuazmereAPI::CVarneObluTraderSpi* GetTraderSpi() const override { return spi_.load(); }
   const char* GetFlowPath() const { return flowPath_; }
   // The trader callback object set by RegisterSpi (null before).
   QuazmereAPI::CVarneObluTraderSpi* GetSpi() const { return spi_.load(std::memory_order_acquire); }

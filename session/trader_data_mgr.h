@@ -15,6 +15,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "QZTradeApi.h"
@@ -49,6 +50,9 @@ enum ELocalErrorCode : int {
   kLocalNotLoggedIn = 7,     // "客户尚未登陆!"
   kLocalBadQuote = 8,        // "接口%s 报价非法!"
 };
+
+class CSessionTopics;
+class CTopicFiles;
 
 class CTraderDataMgr {
  public:
@@ -151,6 +155,8 @@ class CTraderDataMgr {
   void SetResumeType(int type, int topic);
   int GetResumeType(int topic) const;
   bool IsCatchingUp(int topic) const;
+  // The session's private flow and instrument cache files.
+  CTopicFiles* GetTopicFiles();
   CIndexFileQueue& GetPrivateTopicFile() { return privateTopic_; }
   CIndexFileQueue& GetInsTopicFile() { return insTopic_; }
   void CloseInsTopicFile();
@@ -188,6 +194,8 @@ class CTraderDataMgr {
   CUnTradeFlowTable* GetUnTradeFlowTable() { return &unTradeFlowTable_; }
   CLockPositionTable* GetLockPositionTable() { return &lockPositionTable_; }
   CQZCombActionTable* GetQZCombActionTable() { return &qzCombActionTable_; }
+  // Fronts, name servers and the portal of the session.
+  CFrontRegistry* GetFrontRegistry() { return &frontRegistry_; }
 
   // Lookups into the reference tables; null when nothing matches. The
   // records stay valid until their table is cleared; their contents may
@@ -202,8 +210,6 @@ class CTraderDataMgr {
   const char* GetClientID(const char* exchangeNo, char hedgeFlag);
   // The instrument's exchange-side code.
   const char* GetExchangeInstID(const char* exchangeId, const char* instrumentId);
-  // Fronts, name servers and the portal of the session.
-  CFrontRegistry* GetFrontRegistry() { return &frontRegistry_; }
 
   // --- combination legs -----------------------------------------------------
   void AddCombLeg(const CombPositionKey& key, const CVarneObluInvestorPositionCombineDetailField& leg);
@@ -293,4 +299,6 @@ class CTraderDataMgr {
   SQZFAccountExtraField accountExtra_;
   CQZUserProductUrlField userProductUrl_;  // GUARDED_BY(userUrlLock_)
   CMutexEvent portalEvent_;
+  // Last: it reads the session through this object's tables and blocks.
+  std::unique_ptr<CSessionTopics> topics_;
 };

@@ -1,0 +1,37 @@
+#include "workers/connect_thread.h"
+
+#include "workers/queue_post.h"
+
+namespace {
+
+// Where the connect routine hands its outcome: the chosen front becomes the
+// session's, state 3 and OnFrontConnected follow on this thread.
+class CConnectSink final : public IFrontConnectSink {
+ public:
+  CConnectSink(CWorkerSession& session, CMsgQueue* connectQueue) : session_(session), queue_(connectQueue) {}
+
+  void OnFrontChosen(const SQZFFrontAddressField& front) override {
+    CTraderDataMgr& dm = *session_.GetDataMgr();
+    dm.SetCurrentFront(front);
+    dm.SetConnectState(kSessionFrontFound);
+    QuazmereAPI::CVarneObluTraderSpi* spi = session_.GetTraderSpi();
+    if (spi != nullptr) RunCallback("OnFrontConnected", [spi] { spi->OnFrontConnected(); });
+  }
+  bool QueueConnectMessage(const SQZFMsgField& message) override {
+    return PostRecord(queue_, kQueueConnect, message, kQueueWaitMs, "connect retry");
+  }
+
+ private:
+  CWorkerSession& session_;
+  CMsgQueue* const queue_;
+};
+
+}  // namespace
+
+void CTraderReqConnThread::Handle(SQZFMsgField& record) {
+  std::shared_ptr<CWorkerSession> session = host()->FindSession(record.InstanceNo);
+  CTraderDataMgr* dm = session != nullptr ? session->GetDataMgr() : nullptr;
+  if (dm == nullptr) return;  // released meanwhile
+  CConnectSink sink(*session, host()->GetQueue(kQueueConnect));
+  host()->Steps().Connect(*dm, session->GetChannelNo(), session->GetInstanceNo(), sink);
+}

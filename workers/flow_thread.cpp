@@ -1,0 +1,12 @@
+#include "workers/flow_thread.h"
+
+void CQZFFlowThread::Handle(SQZFMsgField& record) {
+  std::shared_ptr<CWorkerSession> session = host()->FindSession(record.InstanceNo);
+  CTraderDataMgr* dm = session != nullptr ? session->GetDataMgr() : nullptr;
+  if (dm == nullptr) return;  // released meanwhile
+  ISessionSteps& steps = host()->Steps();
+  if (record.FunctionNo != kFnInstrumentRow) steps.SaveTopicRecord(*dm, record, false);
+  if (record.FunctionNo == kFnInstrumentRow || record.FunctionNo == kFnLogin) {
+    steps.SaveTopicRecord(*dm, record, true);
+  }
+}
