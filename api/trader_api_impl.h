@@ -1,0 +1,124 @@
+// CTraderApiImpl: one trader session, the object behind the interface
+// pointer that CreateObluTraderApi hands out.
+//
+// Made by the manager from a filled session block; it keeps its own copy of
+// the block and makes its data manager. Release goes through the manager,
+// which deletes the object once no worker thread holds it any more.
+//
+// The request methods, Init and the registrations are filled in by later
+// work; until then each returns -1 (or does nothing).
+#pragma once
+#include <memory>
+
+#include "QZTradeApi.h"
+#include "session/session_field.h"
+#include "session/trader_data_mgr.h"
+
+class CTraderApiMgr;
+
+class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi {
+ public:
+  // mgr: the manager that made the instance and releases it (not owned).
+  CTraderApiImpl(CTraderApiMgr* mgr, const SQZFSessionField& session, const char* flowPath);
+  ~CTraderApiImpl();
+  CTraderApiImpl(const CTraderApiImpl&) = delete;
+  CTraderApiImpl& operator=(const CTraderApiImpl&) = delete;
+
+  int GetInstanceNo() const { return session_.InstanceNo; }
+  int GetChannelNo() const { return session_.ChannelNo; }
+  SQZFSessionField* GetSession() { return &session_; }
+  CTraderDataMgr* GetDataMgr() { return dataMgr_.get(); }
+  const char* GetFlowPath() const { return flowPath_; }
+
+  // Ends the session: hands it to the manager's ReleaseTraderApi. The
+  // program must not use the pointer afterwards. Allowed inside a callback
+  // (see CTraderApiMgr::ReleaseTraderApi).
+  void Release() override;
+
+  // --- filled in by later work: every operation below returns -1 ---------
+  int Init() override;
+  int Join() override;
+  const char* GetTradingDay() override;
+  void RegisterFront(const char* pszFrontAddress) override;
+  void RegisterNameServer(const char* pszNsAddress) override;
+  void RegisterFensUserInfo(CVarneObluFensUserInfoField* pFensUserInfo) override;
+  void RegisterSpi(QuazmereAPI::CVarneObluTraderSpi* pSpi) override;
+  void SubscribePrivateTopic(int nResumeType) override;
+  void SubscribePublicTopic(int nResumeType) override;
+  int ReqAuthenticate(void* pReqAuthenticate, int nRequestID) override;
+  int ReqUserLogin(CVarneObluReqUserLoginField* pReqUserLogin, int nRequestID) override;
+  int ReqUserLogout(CVarneObluUserLogoutField* pUserLogout, int nRequestID) override;
+  int ReqUserPasswordUpdate(CVarneObluUserPasswordUpdateField* pUserPasswordUpdate, int nRequestID) override;
+  int ReqTradingAccountPasswordUpdate( CVarneObluTradingAccountPasswordUpdateField* pTradingAccountPasswordUpdate, int nRequestID) override;
+  int ReqOrderInsert(CVarneObluInputOrderField* pInputOrder, int nRequestID) override;
+  int ReqReserved16(void* pReserved, int nRequestID) override;
+  int ReqReserved17(void* pReserved, int nRequestID) override;
+  int ReqOrderAction(CVarneObluInputOrderActionField* pInputOrderAction, int nRequestID) override;
+  int ReqQueryMaxOrderVolume(CVarneObluQueryMaxOrderVolumeField* pQueryMaxOrderVolume, int nRequestID) override;
+  int ReqSettlementInfoConfirm(CVarneObluSettlementInfoConfirmField* pSettlementInfoConfirm, int nRequestID) override;
+  int ReqReserved21(void* pReserved, int nRequestID) override;
+  int ReqReserved22(void* pReserved, int nRequestID) override;
+  int ReqExecOrderInsert(CVarneObluInputExecOrderField* pInputExecOrder, int nRequestID) override;
+  int ReqExecOrderAction(CVarneObluInputExecOrderActionField* pInputExecOrderAction, int nRequestID) override;
+  int ReqForQuoteInsert(CVarneObluInputForQuoteField* pInputForQuote, int nRequestID) override;
+  int ReqQuoteInsert(CVarneObluInputQuoteField* pInputQuote, int nRequestID) override;
+  int ReqQuoteAction(CVarneObluInputQuoteActionField* pInputQuoteAction, int nRequestID) override;
+  int ReqLockInsert(CVarneObluInputLockField* pInputLock, int nRequestID) override;
+  int ReqCombActionInsert(CVarneObluInputCombActionField* pInputCombAction, int nRequestID) override;
+  int ReqQryOrder(CVarneObluQryOrderField* pQryOrder, int nRequestID) override;
+  int ReqQryTrade(CVarneObluQryTradeField* pQryTrade, int nRequestID) override;
+  int ReqQryInvestorPosition(CVarneObluQryInvestorPositionField* pQryInvestorPosition, int nRequestID) override;
+  int ReqQryTradingAccount(CVarneObluQryTradingAccountField* pQryTradingAccount, int nRequestID) override;
+  int ReqQryInvestor(CVarneObluQryInvestorField* pQryInvestor, int nRequestID) override;
+  int ReqQryTradingCode(CVarneObluQryTradingCodeField* pQryTradingCode, int nRequestID) override;
+  int ReqQryInstrumentMarginRate( CVarneObluQryInstrumentMarginRateField* pQryInstrumentMarginRate, int nRequestID) override;
+  int ReqQryInstrumentCommissionRate( CVarneObluQryInstrumentCommissionRateField* pQryInstrumentCommissionRate, int nRequestID) override;
+  int ReqQryExchange(CVarneObluQryExchangeField* pQryExchange, int nRequestID) override;
+  int ReqQryProduct(CVarneObluQryProductField* pQryProduct, int nRequestID) override;
+  int ReqQryInstrument(CVarneObluQryInstrumentField* pQryInstrument, int nRequestID) override;
+  int ReqQryDepthMarketData(CVarneObluQryDepthMarketDataField* pQryDepthMarketData, int nRequestID) override;
+  int ReqQrySettlementInfo(CVarneObluQrySettlementInfoField* pQrySettlementInfo, int nRequestID) override;
+  int ReqQryTransferBank(void* pQryTransferBank, int nRequestID) override;
+  int ReqQryInvestorPositionDetail( CVarneObluQryInvestorPositionDetailField* pQryInvestorPositionDetail, int nRequestID) override;
+  int ReqQryNotice(CVarneObluQryNoticeField* pQryNotice, int nRequestID) override;
+  int ReqQrySettlementInfoConfirm( CVarneObluQrySettlementInfoConfirmField* pQrySettlementInfoConfirm, int nRequestID) override;
+  int ReqQryInvestorPositionCombineDetail( CVarneObluQryInvestorPositionCombineDetailField* pQryInvestorPositionCombineDetail, int nRequestID) override;
+  int ReqQryCFMMCTradingAccountKey( CVarneObluQryCFMMCTradingAccountKeyField* pQryCFMMCTradingAccountKey, int nRequestID) override;
+  int ReqQryEWarrantOffset(CVarneObluQryEWarrantOffsetField* pQryEWarrantOffset, int nRequestID) override;
+  int ReqQryInvestorProductGroupMargin(void* pQryInvestorProductGroupMargin, int nRequestID) override;
+  int ReqQryExchangeMarginRate(CVarneObluQryExchangeMarginRateField* pQryExchangeMarginRate, int nRequestID) override;
+  int ReqQryExchangeMarginRateAdjust(void* pQryExchangeMarginRateAdjust, int nRequestID) override;
+  int ReqQryExchangeRate(void* pQryExchangeRate, int nRequestID) override;
+  int ReqReserved54(void* pReserved, int nRequestID) override;
+  int ReqQryProductExchangeRate( CVarneObluQryProductExchangeRateField* pQryProductExchangeRate, int nRequestID) override;
+  int ReqReserved56(void* pReserved, int nRequestID) override;
+  int ReqReserved57(void* pReserved, int nRequestID) override;
+  int ReqQryOptionInstrTradeCost( CVarneObluQryOptionInstrTradeCostField* pQryOptionInstrTradeCost, int nRequestID) override;
+  int ReqQryOptionInstrCommRate( CVarneObluQryOptionInstrCommRateField* pQryOptionInstrCommRate, int nRequestID) override;
+  int ReqQryExecOrder(CVarneObluQryExecOrderField* pQryExecOrder, int nRequestID) override;
+  int ReqQryForQuote(CVarneObluQryForQuoteField* pQryForQuote, int nRequestID) override;
+  int ReqQryQuote(CVarneObluQryQuoteField* pQryQuote, int nRequestID) override;
+  int ReqQryLock(CVarneObluQryLockField* pQryLock, int nRequestID) override;
+  int ReqQryLockPosition(CVarneObluQryLockPositionField* pQryLockPosition, int nRequestID) override;
+  int ReqQryFn6256(CVarneObluQryFn6256Field* pQryFn6256, int nRequestID) override;
+  int ReqQryCombAction(CVarneObluQryCombActionField* pQryCombAction, int nRequestID) override;
+  int ReqQryTransferSerial(CVarneObluQryTransferSerialField* pQryTransferSerial, int nRequestID) override;
+  int ReqQryAccountregister(CVarneObluQryAccountregisterField* pQryAccountregister, int nRequestID) override;
+  int ReqQryContractBank(CVarneObluQryContractBankField* pQryContractBank, int nRequestID) override;
+  int ReqQryParkedOrder(CVarneObluQryParkedOrderField* pQryParkedOrder, int nRequestID) override;
+  int ReqQryParkedOrderAction(CVarneObluQryParkedOrderActionField* pQryParkedOrderAction, int nRequestID) override;
+  int ReqQryTradingNotice(CVarneObluQryTradingNoticeField* pQryTradingNotice, int nRequestID) override;
+  int ReqQryBrokerTradingParams( CVarneObluQryBrokerTradingParamsField* pQryBrokerTradingParams, int nRequestID) override;
+  int ReqQryBrokerTradingAlgos(CVarneObluQryBrokerTradingAlgosField* pQryBrokerTradingAlgos, int nRequestID) override;
+  int ReqReserved75(void* pReserved, int nRequestID) override;
+  int ReqFromBankToFutureByFuture(CVarneObluBankTransferField* pBankTransfer, int nRequestID) override;
+  int ReqFromFutureToBankByFuture(CVarneObluBankTransferField* pBankTransfer, int nRequestID) override;
+  int ReqQueryBankAccountMoneyByFuture(CVarneObluBankAccountQueryField* pBankAccountQuery, int nRequestID) override;
+  void* LoadExtApi(void* pSpi, int nApiType) override;
+
+ private:
+  CTraderApiMgr* const mgr_;
+  SQZFSessionField session_;
+  char flowPath_[260];
+  std::unique_ptr<CTraderDataMgr> dataMgr_;  // after session_: it points at it
+};
