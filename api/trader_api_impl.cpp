@@ -28,7 +28,7 @@ const char* CTraderApiImpl::GetTradingDay() { return ""; }
 void CTraderApiImpl::RegisterFront(const char* /*pszFrontAddress*/) {}
 void CTraderApiImpl::RegisterNameServer(const char* /*pszNsAddress*/) {}
 void CTraderApiImpl::RegisterFensUserInfo(CVarneObluFensUserInfoField* /*pFensUserInfo*/) {}
-void CTraderApiImpl::RegisterSpi(QuazmereAPI::CVarneObluTraderSpi* /*pSpi*/) {}
+void CTraderApiImpl::RegisterSpi(QuazmereAPI::CVarneObluTraderSpi* pSpi) { spi_.store(pSpi); }
 void CTraderApiImpl::SubscribePrivateTopic(int /*nResumeType*/) {}
 void CTraderApiImpl::SubscribePublicTopic(int /*nResumeType*/) {}
 int CTraderApiImpl::ReqAuthenticate(void* /*pReqAuthenticate*/, int /*nRequestID*/) { return -1; }

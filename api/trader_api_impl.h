@@ -8,15 +8,17 @@
 // The request methods, Init and the registrations are filled in by later
 // work; until then each returns -1 (or does nothing).
 #pragma once
+#include <atomic>
 #include <memory>
 
 #include "QZTradeApi.h"
 #include "session/session_field.h"
 #include "session/trader_data_mgr.h"
+#include "workers/worker_session.h"
 
 class CTraderApiMgr;
 
-class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi {
+class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi, public CWorkerSession {
  public:
   // mgr: the manager that made the instance and releases it (not owned).
   CTraderApiImpl(CTraderApiMgr* mgr, const SQZFSessionField& session, const char* flowPath);
@@ -24,10 +26,11 @@ class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi {
   CTraderApiImpl(const CTraderApiImpl&) = delete;
   CTraderApiImpl& operator=(const CTraderApiImpl&) = delete;
 
-  int GetInstanceNo() const { return session_.InstanceNo; }
-  int GetChannelNo() const { return session_.ChannelNo; }
+  int GetInstanceNo() const override { return session_.InstanceNo; }
+  int GetChannelNo() const override { return session_.ChannelNo; }
   SQZFSessionField* GetSession() { return &session_; }
-  CTraderDataMgr* GetDataMgr() { return dataMgr_.get(); }
+  CTraderDataMgr* GetDataMgr() override { return dataMgr_.get(); }
+  QuazmereAPI::CVarneObluTraderSpi* GetTraderSpi() const override { return spi_.load(); }
   const char* GetFlowPath() const { return flowPath_; }
 
   // Ends the session: hands it to the manager's ReleaseTraderApi. The
@@ -121,4 +124,6 @@ class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi {
   SQZFSessionField session_;
   char flowPath_[260];
   std::unique_ptr<CTraderDataMgr> dataMgr_;  // after session_: it points at it
+  // Set by the program's thread, read by the worker threads.
+  std::atomic<QuazmereAPI::CVarneObluTraderSpi*> spi_{nullptr};
 };

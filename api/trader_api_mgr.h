@@ -86,6 +86,11 @@ class CTraderApiMgr : public CWorkerHost {
   // GetQueue (CWorkerHost): 0 connect, 1 trade requests, 2 trade replies,
   // 3 query requests, 4 query replies, 5 pushes, 6 flow saves; null for any
   // other number.
+  // The lookups as the worker threads see them.
+  std::shared_ptr<CWorkerSession> FindSession(int instanceNo) override { return FindApiByIndex(instanceNo); }
+  std::shared_ptr<CWorkerSession> FindSessionByChannel(int channel) override {
+    return FindApiByChannel(channel);
+  }
 
   // Connection-status callback given to the communication library: passes
   // the change to the manager that started the library.

@@ -25,11 +25,6 @@ void CTraderQueueThread::Run() {
   }
 }
 
-// The handlers of each thread are filled in by later work.
+// Threads without handlers of their own drop the record.
 void CTraderQueueThread::Handle(SQZFMsgField& /*record*/) {}
 
-// The push reception (CommReceivePush with a 100 ms wait) is filled in by
-// later work; the same stop-flag rhythm is kept.
-void CTraderRecvThread::Run() {
-  while (!ShouldStop()) SleepMs(kQueuePopWaitMs);
-}

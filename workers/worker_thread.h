@@ -3,8 +3,8 @@
 // stops them with the last.
 //
 // A queue worker pops its queue with a 100 ms wait and looks at its stop
-// flag between pops. The handlers of each thread are filled in by later
-// work: for now every popped record is dropped.
+// flag between pops. Threads whose handlers are not built yet drop every
+// popped record.
 #pragma once
 #include <atomic>
 
@@ -53,13 +53,6 @@ class CTraderQueueThread : public CTraderWorkerThread {
   const int queueNo_;
 };
 
-// Queue 0: connect requests.
-class CTraderReqConnThread : public CTraderQueueThread {
- public:
-  explicit CTraderReqConnThread(CWorkerHost* host)
-      : CTraderQueueThread("TraderReqConn", host, kQueueConnect) {}
-};
-
 // Queue 3: query requests and follow-ups.
 class CTraderReqQryThread : public CTraderQueueThread {
  public:
@@ -74,18 +67,16 @@ class CTraderRspQryThread : public CTraderQueueThread {
       : CTraderQueueThread("TraderRspQry", host, kQueueQueryRsp) {}
 };
 
-// Queue 1: trade requests and logins.
-class CTraderReqTradeThread : public CTraderQueueThread {
- public:
-  explicit CTraderReqTradeThread(CWorkerHost* host)
-      : CTraderQueueThread("TraderReqTrade", host, kQueueTradeReq) {}
-};
-
-// Queue 2: trade replies and local errors.
+// Queue 2: trade replies and local errors. Of its handlers only the login
+// answer is built: it reaches the program as OnRspUserLogin; every other
+// record is dropped.
 class CTraderRspTradeThread : public CTraderQueueThread {
  public:
   explicit CTraderRspTradeThread(CWorkerHost* host)
       : CTraderQueueThread("TraderRspTrade", host, kQueueTradeRsp) {}
+
+ protected:
+  void Handle(SQZFMsgField& record) override;
 };
 
 // Queue 5: push records.
@@ -95,17 +86,9 @@ class CTraderRtnThread : public CTraderQueueThread {
       : CTraderQueueThread("TraderRtn", host, kQueuePush) {}
 };
 
-// Queue 6: flow saves.
-class CQZFFlowThread : public CTraderQueueThread {
- public:
-  explicit CQZFFlowThread(CWorkerHost* host) : CTraderQueueThread("QZFFlow", host, kQueueFlow) {}
-};
-
-// The receive thread: takes the server pushes of the communication library
-// and queues them on queue 5. Until that is filled in, it only waits for
-// its stop flag.
-class CTraderRecvThread : public CTraderWorkerThread {
- public:
-  explicit CTraderRecvThread(CWorkerHost* host) : CTraderWorkerThread("TraderRecv", host) {}
-  void Run() override;
-};
+// The connect, receive, flow and trade-request threads have files of
+// their own.
+#include "workers/connect_thread.h"
+#include "workers/flow_thread.h"
+#include "workers/recv_thread.h"
+#include "workers/trade_req_thread.h"

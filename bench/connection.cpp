@@ -1,0 +1,194 @@
+// Connection benchmarks over loopback against the simulated front:
+//   RequestRoundTrip   one request and its answer (protocol 1257: LZO + DES
+//                      with rotating keys), median and p99 per iteration
+//   RawTcpPingPong     the same number of bytes each way over a bare socket,
+//                      the floor the connection is measured against
+//   PushThroughput     pushes per second from the front to the caller's
+//                      QZI_ReceivePushData_B2C
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comm/qzi_api.h"
+#include "runtime/platform/clock.h"
+#include "runtime/platform/net.h"
+#include "runtime/platform/thread.h"
+#include "tools/simfront/sim_front.h"
+
+namespace {
+
+constexpr int kPayload = 128;
+
+const std::string& Payload() {
+  static const std::string payload(kPayload, 'p');
+  return payload;
+}
+
+void ReportLatency(benchmark::State& state, std::vector<double>& micros) {
+  if (micros.empty()) return;
+  std::sort(micros.begin(), micros.end());
+  state.counters["p50_us"] = micros[micros.size() / 2];
+  state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+}
+
+SInitOptionsField BenchOptions() {
+  SInitOptionsField o;
+  std::memset(&o, 0, sizeof o);
+  o.Size = sizeof o;
+  o.DefaultTimeout = 5000;
+  o.PushSwitch = 1;
+  o.PushQueueSize = -1024;
+  o.DataQueueSize = 64;
+  o.ConnectionCount = 2;
+  return o;
+}
+
+// The library initialised, connection 0 logged in to a front on loopback.
+struct Line {
+  std::unique_ptr<simfront::Front> front;
+  bool ok = false;
+  explicit Line(simfront::Scenario scenario) {
+    SInitOptionsField options = BenchOptions();
+    if (QZI_InitSystem_B2C(&options) != 0) return;
+    front = std::make_unique<simfront::Front>(std::move(scenario));
+    if (!front->Start()) return;
+    SServerAddrField server;
+    std::memset(&server, 0, sizeof server);
+    for (SServerSlotField& slot : server.Servers) {
+      std::strcpy(slot.Host, "127.0.0.1");
+      slot.Port = front->Port();
+    }
+    char reply[8193];
+    const std::string login = "R|00AABBCCDDEE|1|6011|9999|other#pi|u1001|pw|127.0.0.1|1|1||||||||||||";
+    ok = QZI_StartConnect_B2C(0) == 0 &&
+         QZI_Open_B2C(0, &server, 0x204E9, nullptr, 0, login.c_str(), reply, nullptr, -2) == 0;
+  }
+  ~Line() {
+    QZI_CleanUp_B2C();
+    front.reset();
+  }
+};
+
+void RequestRoundTrip(benchmark::State& state) {
+  simfront::Scenario scenario;
+  scenario.On(6060, [](const simfront::Request& r) {
+    return simfront::Answer::Raw("A|" + r.Field(1) + "|" + r.Field(2) + "|Y|0||" + Payload() + "|");
+  });
+  Line line(scenario);
+  if (!line.ok) {
+    state.SkipWithError("could not log in to the simulated front");
+    return;
+  }
+  const std::string request = "R||1|6060|9999||u1001|pw|" + Payload() + "|";
+  char reply[8193];
+  std::vector<double> micros;
+  micros.reserve(200000);
+  for (auto _ : state) {
+    const std::uint64_t start = qz::platform::MonotonicNs();
+    if (QZI_SendToServer_B2C(0, 6060, request.c_str(), reply, nullptr, -2) != 0) {
+      state.SkipWithError("request failed");
+      break;
+    }
+    micros.push_back(static_cast<double>(qz::platform::MonotonicNs() - start) / 1000.0);
+  }
+  ReportLatency(state, micros);
+}
+BENCHMARK(RequestRoundTrip)->UseRealTime();
+
+// An echo peer on loopback for the raw comparison.
+struct Echo {
+  NetHandle listener = kNetInvalidHandle;
+  NetHandle peer = kNetInvalidHandle;
+  std::uint16_t port = 0;
+  qz::platform::Thread thread;
+  int size = 0;
+  static void Body(void* self) {
+    auto* e = static_cast<Echo*>(self);
+    NetError err;
+    e->peer = netAccept(e->listener, &err);
+    if (e->peer == kNetInvalidHandle) return;
+    netSetNoDelay(e->peer, true, &err);
+    std::vector<char> buffer(static_cast<std::size_t>(e->size));
+    for (;;) {
+      int got = 0;
+      while (got < e->size) {
+        const long n = netRecv(e->peer, buffer.data() + got, static_cast<std::size_t>(e->size - got), &err);
+        if (n <= 0) return;
+        got += static_cast<int>(n);
+      }
+      if (netSend(e->peer, buffer.data(), buffer.size(), &err) <= 0) return;
+    }
+  }
+};
+
+void RawTcpPingPong(benchmark::State& state) {
+  // About the bytes a request package of RequestRoundTrip takes on the wire.
+  const int size = static_cast<int>(state.range(0));
+  Echo echo;
+  echo.size = size;
+  NetError err;
+  echo.listener = netListenLoopback(0, 4, &echo.port, &err);
+  echo.thread.Start(&Echo::Body, &echo, "echo");
+  const NetHandle client = netOpenTcp(&err);
+  std::uint32_t loopback = 0;
+  netParseDotted("127.0.0.1", &loopback);
+  if (netConnect(client, loopback, echo.port, &err) != NetStatus::kOk) {
+    state.SkipWithError("connect failed");
+    return;
+  }
+  netSetNoDelay(client, true, &err);
+  std::vector<char> message(static_cast<std::size_t>(size), 'r');
+  std::vector<char> back(static_cast<std::size_t>(size));
+  std::vector<double> micros;
+  micros.reserve(200000);
+  for (auto _ : state) {
+    const std::uint64_t start = qz::platform::MonotonicNs();
+    netSend(client, message.data(), message.size(), &err);
+    int got = 0;
+    while (got < size) {
+      const long n = netRecv(client, back.data() + got, static_cast<std::size_t>(size - got), &err);
+      if (n <= 0) break;
+      got += static_cast<int>(n);
+    }
+    micros.push_back(static_cast<double>(qz::platform::MonotonicNs() - start) / 1000.0);
+  }
+  ReportLatency(state, micros);
+  netClose(client);
+  echo.thread.Join();
+  if (echo.peer != kNetInvalidHandle) netClose(echo.peer);
+  netClose(echo.listener);
+}
+BENCHMARK(RawTcpPingPong)->Arg(176)->UseRealTime();
+
+void PushThroughput(benchmark::State& state) {
+  Line line{simfront::Scenario()};
+  if (!line.ok) {
+    state.SkipWithError("could not log in to the simulated front");
+    return;
+  }
+  auto session = line.front->SessionAt(0);
+  const std::string push = "B|1|77|15002|" + Payload() + "|";
+  constexpr int kBatch = 512;
+  char buffer[8193];
+  std::int64_t pushes = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kBatch; ++i) session->Push(push);
+    for (int i = 0; i < kBatch; ++i) {
+      int from = 0;
+      int length = 0;
+      if (QZI_ReceivePushData_B2C(&from, buffer, &length, nullptr, 5000) != 0) {
+        state.SkipWithError("push lost");
+        return;
+      }
+    }
+    pushes += kBatch;
+  }
+  state.SetItemsProcessed(pushes);
+}
+BENCHMARK(PushThroughput)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include "comm/cmd_queue.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "comm/qzi_log.h"
+#include "runtime/platform/clock.h"
+
+namespace {
+
+// How often a waiter looks at abort events that nobody announces.
+constexpr std::int64_t kAbortPollMs = 5;
+
+bool IsSet(qz::platform::Event* event) {
+  return event != nullptr && event->Wait(0) == qz::platform::WaitResult::kSignalled;
+}
+
+}  // namespace
+
+CCmdQueue::CCmdQueue(const char* name, int capacity) {
+  std::memset(name_, 0, sizeof name_);
+  if (name != nullptr) std::strncpy(name_, name, sizeof name_ - 1);
+  capacity_ = std::clamp(capacity, -kMaxEntries, kMaxEntries);
+}
+
+int CCmdQueue::Limit() const { return capacity_ > 0 ? capacity_ : kMaxEntries; }
+
+template <typename Ready>
+int CCmdQueue::WaitLocked(Ready ready, qz::platform::Event* abort1, qz::platform::Event* abort2,
+                          std::int64_t timeoutMs) {
+  const std::uint64_t start = qz::platform::MonotonicMs();
+  for (;;) {
+    if (IsSet(abort1)) return kAbort1;
+    if (IsSet(abort2)) return kAbort2;
+    if (ready()) return kOk;
+    std::int64_t slice = -1;
+    if (timeoutMs >= 0) {
+      const std::int64_t left = timeoutMs - static_cast<std::int64_t>(qz::platform::MonotonicMs() - start);
+      if (left <= 0) return kTimeout;
+      slice = left;
+    }
+    if (abort1 != nullptr || abort2 != nullptr) slice = slice < 0 ? kAbortPollMs : std::min(slice, kAbortPollMs);
+    if (slice < 0) {
+      changed_.Wait(mutex_);
+    } else {
+      changed_.WaitUntil(mutex_, qz::platform::MonotonicDeadline(slice));
+    }
+  }
+}
+
+int CCmdQueue::Push(std::uint32_t tag, const void* bytes, int length, qz::platform::Event* abort1,
+                    qz::platform::Event* abort2, std::int64_t timeoutMs) {
+  if (bytes == nullptr || length < 0) length = 0;
+  if (length > kMaxEntryBytes) {
+    QziLog(0, "Queue[%s] push a package size = %d > %d, truncated length to %d. ", name_, length, kMaxEntryBytes,
+           kMaxEntryBytes);
+    length = kMaxEntryBytes;
+  }
+  bool dropped = false;
+  mutex_.Lock();
+  if (capacity_ >= 0) {
+    const int limit = Limit();
+    const int rc = WaitLocked([&] { return static_cast<int>(entries_.size()) < limit; }, abort1, abort2, timeoutMs);
+    if (rc != kOk) {
+      mutex_.Unlock();
+      return rc;
+    }
+  } else if (static_cast<int>(entries_.size()) >= -capacity_) {
+    entries_.pop_front();
+    dropped = true;
+  }
+  entries_.push_back(Entry{tag, std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(length))});
+  changed_.Broadcast();
+  mutex_.Unlock();
+  if (dropped) QziLog(0, "Queue[%s] deleted a element.", name_);
+  return kOk;
+}
+
+int CCmdQueue::Take(std::uint32_t* tag, char* buffer, int bufferSize, int* length, qz::platform::Event* abort1,
+                    qz::platform::Event* abort2, std::int64_t timeoutMs, bool lineOnly) {
+  mutex_.Lock();
+  const int rc = WaitLocked([&] { return !entries_.empty(); }, abort1, abort2, timeoutMs);
+  if (rc != kOk) {
+    mutex_.Unlock();
+    return rc;
+  }
+  Entry& front = entries_.front();
+  std::size_t take = front.bytes.size();
+  std::string rest;
+  bool hasRest = false;
+  if (lineOnly) {
+    const std::size_t zero = front.bytes.find('\0');
+    if (zero != std::string::npos) {
+      take = zero;
+      if (zero + 1 < front.bytes.size()) {
+        rest = front.bytes.substr(zero + 1);
+        hasRest = true;
+      }
+    }
+  }
+  const std::size_t room = bufferSize > 0 ? static_cast<std::size_t>(bufferSize - 1) : 0;
+  const std::size_t copied = std::min(take, room);
+  if (buffer != nullptr && bufferSize > 0) {
+    std::memcpy(buffer, front.bytes.data(), copied);
+    buffer[copied] = '\0';
+  }
+  if (tag != nullptr) *tag = front.tag;
+  if (length != nullptr) *length = static_cast<int>(buffer != nullptr && bufferSize > 0 ? copied : 0);
+  if (hasRest) {
+    front.bytes = std::move(rest);
+  } else {
+    entries_.pop_front();
+  }
+  changed_.Broadcast();
+  mutex_.Unlock();
+  return kOk;
+}
+
+int CCmdQueue::Pop(std::uint32_t* tag, char* buffer, int bufferSize, int* length, qz::platform::Event* abort1,
+                   qz::platform::Event* abort2, std::int64_t timeoutMs) {
+  return Take(tag, buffer, bufferSize, length, abort1, abort2, timeoutMs, false);
+}
+
+int CCmdQueue::PopLine(std::uint32_t* tag, char* buffer, int bufferSize, int* length, qz::platform::Event* abort1,
+                       qz::platform::Event* abort2, std::int64_t timeoutMs) {
+  return Take(tag, buffer, bufferSize, length, abort1, abort2, timeoutMs, true);
+}
+
+int CCmdQueue::GetCount() const {
+  mutex_.Lock();
+  const int count = static_cast<int>(entries_.size());
+  mutex_.Unlock();
+  return count;
+}
+
+void CCmdQueue::Clear() {
+  mutex_.Lock();
+  entries_.clear();
+  changed_.Broadcast();
+  mutex_.Unlock();
+}
+
+void CCmdQueue::WakeWaiters() {
+  mutex_.Lock();
+  changed_.Broadcast();
+  mutex_.Unlock();
+}

@@ -1,0 +1,77 @@
+#include "comm/qzi_log.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+std::atomic<QziLogCallback> g_callback{nullptr};
+std::atomic<int> g_level{0};
+
+constexpr const char kMask[] = "********";
+
+bool IsBlankField(const std::string& field) {
+  for (char c : field) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void QziLogSetup(QziLogCallback callback, int level) {
+  g_level.store(level < 0 ? 0 : level);
+  g_callback.store(callback);
+}
+
+void QziLog(int level, const char* format, ...) {
+  const QziLogCallback callback = g_callback.load();
+  if (callback == nullptr || level > g_level.load()) return;
+  char line[2048];
+  std::memcpy(line, "[QZI]", 5);
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line + 5, sizeof line - 5, format, args);
+  va_end(args);
+  callback(line);
+}
+
+std::string MaskSecretFields(const char* line) {
+  if (line == nullptr) return std::string();
+  std::string out;
+  const std::size_t length = std::strlen(line);
+  out.reserve(length + 16);
+  // First pass: find field 3, which decides whether field 8 is a secret.
+  std::string field3;
+  {
+    int index = 0;
+    for (std::size_t i = 0; i < length && index <= 3; ++i) {
+      if (line[i] == '|') {
+        ++index;
+      } else if (index == 3) {
+        field3.push_back(line[i]);
+      }
+    }
+  }
+  const bool secondLoginFieldSecret = field3 == "61";
+  int index = 0;
+  std::string field;
+  auto flush = [&]() {
+    const bool secret = index == 7 || index == 22 || (index == 8 && secondLoginFieldSecret);
+    out += (secret && !IsBlankField(field)) ? std::string(kMask) : field;
+    field.clear();
+  };
+  for (std::size_t i = 0; i < length; ++i) {
+    if (line[i] == '|') {
+      flush();
+      out.push_back('|');
+      ++index;
+    } else {
+      field.push_back(line[i]);
+    }
+  }
+  flush();
+  return out;
+}

@@ -1,0 +1,92 @@
+// The package queue: its three capacity kinds, the line-wise pop, the cut of
+// an oversized entry and the abort events of a wait.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "comm/cmd_queue.h"
+#include "comm/qzi_log.h"
+#include "runtime/platform/sync.h"
+
+namespace {
+
+std::vector<std::string>& Lines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+void Capture(const char* text) { Lines().emplace_back(text); }
+
+class CmdQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Lines().clear();
+    QziLogSetup(&Capture, 3);
+  }
+  void TearDown() override { QziLogSetup(nullptr, 0); }
+
+  static std::string PopText(CCmdQueue& q, bool line = false) {
+    char buffer[8200];
+    std::uint32_t tag = 0;
+    int length = 0;
+    const int rc = line ? q.PopLine(&tag, buffer, sizeof buffer, &length, nullptr, nullptr, 0)
+                        : q.Pop(&tag, buffer, sizeof buffer, &length, nullptr, nullptr, 0);
+    if (rc != 0) return "<" + std::to_string(rc) + ">";
+    return std::string(buffer, static_cast<std::size_t>(length));
+  }
+};
+
+TEST_F(CmdQueueTest, NegativeCapacityKeepsTheNewestWithoutWaiting) {
+  CCmdQueue q("keep3", -3);
+  for (const char* text : {"1", "2", "3", "4"}) ASSERT_EQ(0, q.Push(0, text, 1, nullptr, nullptr, 0));
+  EXPECT_EQ(3, q.GetCount());
+  EXPECT_EQ("2", PopText(q));
+  EXPECT_EQ("3", PopText(q));
+  EXPECT_EQ("4", PopText(q));
+  EXPECT_EQ(std::vector<std::string>{"[QZI]Queue[keep3] deleted a element."}, Lines());
+}
+
+TEST_F(CmdQueueTest, PositiveCapacityMakesTheProducerWait) {
+  CCmdQueue q("two", 2);
+  ASSERT_EQ(0, q.Push(7, "a", 1, nullptr, nullptr, 0));
+  ASSERT_EQ(0, q.Push(8, "b", 1, nullptr, nullptr, 0));
+  EXPECT_EQ(CCmdQueue::kTimeout, q.Push(9, "c", 1, nullptr, nullptr, 20));
+  EXPECT_EQ("a", PopText(q));
+  EXPECT_EQ(0, q.Push(9, "c", 1, nullptr, nullptr, 0));
+  EXPECT_EQ(2, q.GetCount());
+  EXPECT_EQ("<-2>", (q.Clear(), PopText(q)));
+}
+
+TEST_F(CmdQueueTest, PopLineGivesOneTextAtATime) {
+  CCmdQueue q("lines", 0);
+  ASSERT_EQ(0, q.Push(5, "x\0y", 3, nullptr, nullptr, 0));
+  EXPECT_EQ("x", PopText(q, true));
+  EXPECT_EQ(1, q.GetCount());
+  EXPECT_EQ("y", PopText(q, true));
+  EXPECT_EQ(0, q.GetCount());
+}
+
+TEST_F(CmdQueueTest, AnOversizedEntryIsCutAndLogged) {
+  CCmdQueue q("big", 0);
+  const std::string big(9000, 'z');
+  ASSERT_EQ(0, q.Push(0, big.data(), 9000, nullptr, nullptr, 0));
+  EXPECT_EQ(std::string(8192, 'z'), PopText(q));
+  EXPECT_EQ(std::vector<std::string>{"[QZI]Queue[big] push a package size = 9000 > 8192, truncated length to 8192. "},
+            Lines());
+}
+
+TEST_F(CmdQueueTest, AbortEventsEndAWait) {
+  CCmdQueue q("abort", 1);
+  qz::platform::Event first(true, false);
+  qz::platform::Event second(true, true);
+  char buffer[16];
+  int length = 0;
+  std::uint32_t tag = 0;
+  EXPECT_EQ(CCmdQueue::kAbort2, q.Pop(&tag, buffer, sizeof buffer, &length, &first, &second, -1));
+  first.Set();
+  EXPECT_EQ(CCmdQueue::kAbort1, q.Pop(&tag, buffer, sizeof buffer, &length, &first, &second, -1));
+  ASSERT_EQ(0, q.Push(0, "a", 1, nullptr, nullptr, 0));
+  EXPECT_EQ(CCmdQueue::kAbort1, q.Push(0, "b", 1, &first, nullptr, -1));
+}
+
+}  // namespace

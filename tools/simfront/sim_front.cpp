@@ -1,0 +1,140 @@
+#include "tools/simfront/sim_front.h"
+
+#include "comm/qzi_log.h"
+#include "runtime/platform/clock.h"
+
+namespace simfront {
+
+Front::Front(Scenario scenario) : scenario_(std::move(scenario)) {}
+
+Front::~Front() { Stop(); }
+
+bool Front::Start(std::uint16_t port) {
+  if (started_) return false;
+  NetError err;
+  listener_ = netListenLoopback(port, 64, &port_, &err);
+  if (listener_ == kNetInvalidHandle) return false;
+  started_ = thread_.Start(&Front::Entry, this, "simfront");
+  return started_;
+}
+
+void Front::Stop() {
+  mutex_.Lock();
+  stopping_ = true;
+  mutex_.Unlock();
+  wake_.Raise();
+  if (started_) thread_.Join();
+  started_ = false;
+  std::vector<std::shared_ptr<Session>> sessions;
+  mutex_.Lock();
+  sessions.swap(sessions_);
+  mutex_.Unlock();
+  sessions.clear();  // each joins its thread
+  if (listener_ != kNetInvalidHandle) {
+    netClose(listener_);
+    listener_ = kNetInvalidHandle;
+  }
+}
+
+void Front::Entry(void* self) { static_cast<Front*>(self)->AcceptLoop(); }
+
+void Front::AcceptLoop() {
+  for (;;) {
+    const int events = qz::platform::PollWithWake(listener_, wake_, 200, nullptr);
+    mutex_.Lock();
+    const bool stopping = stopping_;
+    const bool refusing = refusing_;
+    const bool silent = newSilent_;
+    mutex_.Unlock();
+    if (stopping) return;
+    if ((events & qz::platform::kPollSocketReadable) == 0) continue;
+    NetError err;
+    const NetHandle handle = netAccept(listener_, &err);
+    if (handle == kNetInvalidHandle) continue;
+    if (refusing) {
+      netClose(handle);
+      continue;
+    }
+    mutex_.Lock();
+    const int number = static_cast<int>(sessions_.size());
+    sessions_.push_back(std::make_shared<Session>(number, handle, scenario_, *this, silent));
+    ++version_;
+    changed_.Broadcast();
+    mutex_.Unlock();
+  }
+}
+
+std::shared_ptr<Session> Front::SessionAt(int index, int timeoutMs) {
+  std::shared_ptr<Session> found;
+  WaitUntil(
+      [&] {
+        mutex_.Lock();
+        if (index >= 0 && index < static_cast<int>(sessions_.size())) found = sessions_[static_cast<std::size_t>(index)];
+        mutex_.Unlock();
+        return found != nullptr;
+      },
+      timeoutMs);
+  return found;
+}
+
+int Front::SessionCount() const {
+  mutex_.Lock();
+  const int n = static_cast<int>(sessions_.size());
+  mutex_.Unlock();
+  return n;
+}
+
+void Front::SetNewSessionsSilent(bool silent) {
+  mutex_.Lock();
+  newSilent_ = silent;
+  mutex_.Unlock();
+}
+
+void Front::SetRefusing(bool refusing) {
+  mutex_.Lock();
+  refusing_ = refusing;
+  mutex_.Unlock();
+}
+
+std::vector<std::string> Front::RequestLog() const {
+  mutex_.Lock();
+  std::vector<std::string> copy = log_;
+  mutex_.Unlock();
+  return copy;
+}
+
+void Front::Record(const Request& request) {
+  const std::string masked = MaskSecretFields(request.Line.c_str());
+  mutex_.Lock();
+  log_.push_back(masked);
+  ++version_;
+  changed_.Broadcast();
+  mutex_.Unlock();
+}
+
+void Front::Changed() {
+  mutex_.Lock();
+  ++version_;
+  changed_.Broadcast();
+  mutex_.Unlock();
+}
+
+bool Front::WaitUntil(const std::function<bool()>& predicate, int timeoutMs) {
+  const std::uint64_t deadline = qz::platform::MonotonicMs() + static_cast<std::uint64_t>(timeoutMs);
+  for (;;) {
+    mutex_.Lock();
+    const std::uint64_t seen = version_;
+    mutex_.Unlock();
+    if (predicate()) return true;
+    const std::uint64_t now = qz::platform::MonotonicMs();
+    if (now >= deadline) return false;
+    // Changes of state the front does not see (the client's) are caught by
+    // looking again every few milliseconds.
+    const std::uint64_t slice = std::min<std::uint64_t>(deadline - now, 10);
+    mutex_.Lock();
+    if (version_ == seen) changed_.WaitUntil(mutex_, qz::platform::MonotonicDeadline(static_cast<std::int64_t>(slice)));
+    mutex_.Unlock();
+  }
+}
+
+}  // namespace simfront
