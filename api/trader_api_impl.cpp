@@ -15,42 +15,7 @@ CTraderApiImpl::CTraderApiImpl(CTraderApiMgr* mgr, const SQZFSessionField& sessi
 
 CTraderApiImpl::~CTraderApiImpl() = default;
 
-void CTraderApiImpl::Release() {
-  // Nothing of this object may be touched after the call: the manager may
-  // have deleted it.
-  if (mgr_ != nullptr) mgr_->ReleaseTraderApi(session_.InstanceNo);
-}
-
-// --- filled in by later work ----------------------------------------------
-int CTraderApiImpl::Init() { return -1; }
-int CTraderApiImpl::Join() { return -1; }
-const char* CTraderApiImpl::GetTradingDay() { return ""; }
-void CTraderApiImpl::RegisterFront(const char* /*pszFrontAddress*/) {}
-void CTraderApiImpl::RegisterNameServer(const char* /*pszNsAddress*/) {}
-void CTraderApiImpl::RegisterFensUserInfo(CVarneObluFensUserInfoField* /*pFensUserInfo*/) {}
-void CTraderApiImpl::RegisterSpi(QuazmereAPI::CVarneObluTraderSpi* pSpi) { spi_.store(pSpi); }
-void CTraderApiImpl::SubscribePrivateTopic(int /*nResumeType*/) {}
-void CTraderApiImpl::SubscribePublicTopic(int /*nResumeType*/) {}
-int CTraderApiImpl::ReqAuthenticate(void* /*pReqAuthenticate*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqUserLogin(CVarneObluReqUserLoginField* /*pReqUserLogin*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqUserLogout(CVarneObluUserLogoutField* /*pUserLogout*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqUserPasswordUpdate(CVarneObluUserPasswordUpdateField* /*pUserPasswordUpdate*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqTradingAccountPasswordUpdate(CVarneObluTradingAccountPasswordUpdateField* /*pTradingAccountPasswordUpdate*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqOrderInsert(CVarneObluInputOrderField* /*pInputOrder*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqReserved16(void* /*pReserved*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqReserved17(void* /*pReserved*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqOrderAction(CVarneObluInputOrderActionField* /*pInputOrderAction*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqQueryMaxOrderVolume(CVarneObluQueryMaxOrderVolumeField* /*pQueryMaxOrderVolume*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqSettlementInfoConfirm(CVarneObluSettlementInfoConfirmField* /*pSettlementInfoConfirm*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqReserved21(void* /*pReserved*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqReserved22(void* /*pReserved*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqExecOrderInsert(CVarneObluInputExecOrderField* /*pInputExecOrder*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqExecOrderAction(CVarneObluInputExecOrderActionField* /*pInputExecOrderAction*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqForQuoteInsert(CVarneObluInputForQuoteField* /*pInputForQuote*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqQuoteInsert(CVarneObluInputQuoteField* /*pInputQuote*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqQuoteAction(CVarneObluInputQuoteActionField* /*pInputQuoteAction*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqLockInsert(CVarneObluInputLockField* /*pInputLock*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqCombActionInsert(CVarneObluInputCombActionField* /*pInputCombAction*/, int /*nRequestID*/) { return -1; }
+// --- filled in by later work: queries and bank transfers -------------------
 int CTraderApiImpl::ReqQryOrder(CVarneObluQryOrderField* /*pQryOrder*/, int /*nRequestID*/) { return -1; }
 int CTraderApiImpl::ReqQryTrade(CVarneObluQryTradeField* /*pQryTrade*/, int /*nRequestID*/) { return -1; }
 int CTraderApiImpl::ReqQryInvestorPosition(CVarneObluQryInvestorPositionField* /*pQryInvestorPosition*/, int /*nRequestID*/) { return -1; }
@@ -100,4 +65,3 @@ int CTraderApiImpl::ReqReserved75(void* /*pReserved*/, int /*nRequestID*/) { ret
 int CTraderApiImpl::ReqFromBankToFutureByFuture(CVarneObluBankTransferField* /*pBankTransfer*/, int /*nRequestID*/) { return -1; }
 int CTraderApiImpl::ReqFromFutureToBankByFuture(CVarneObluBankTransferField* /*pBankTransfer*/, int /*nRequestID*/) { return -1; }
 int CTraderApiImpl::ReqQueryBankAccountMoneyByFuture(CVarneObluBankAccountQueryField* /*pBankAccountQuery*/, int /*nRequestID*/) { return -1; }
-void* CTraderApiImpl::LoadExtApi(void* /*pSpi*/, int /*nApiType*/) { return nullptr; }

@@ -5,11 +5,26 @@
 // the block and makes its data manager. Release goes through the manager,
 // which deletes the object once no worker thread holds it any more.
 //
-// The request methods, Init and the registrations are filled in by later
-// work; until then each returns -1 (or does nothing).
+// Request methods (files api/trader_lifecycle.cpp, trader_login.cpp,
+// trader_orders.cpp, trader_inserts.cpp): each writes its trace line first,
+// makes its checks, builds one message record with BuildRequestRecord and
+// queues it; nothing waits for the network. Results: 0 queued, 1 the queue
+// stayed full for 3000 ms (Init: the reverse), -4 to -8 a common local error
+// (also answered on queue 2), -1 not provided or a login refused locally.
+//
+// Caller input is never trusted to be terminated or free of separators:
+//  - every caller text is read within its field's width;
+//  - a request whose record holds a "|" in a text field, or whose code
+//    characters would print as NUL, is refused with 15 before anything is
+//    queued (the login's answer to a "|"), since either would shift or cut
+//    the fields the back office reads;
+//  - the login's record area on the queue carries no password: the login
+//    text carries it to the trade channel and the login block keeps it for
+//    later request headers.
 #pragma once
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "QZTradeApi.h"
 #include "session/session_field.h"
@@ -32,13 +47,17 @@ class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi, public CWo
   CTraderDataMgr* GetDataMgr() override { return dataMgr_.get(); }
   QuazmereAPI::CVarneObluTraderSpi* GetTraderSpi() const override { return spi_.load(); }
   const char* GetFlowPath() const { return flowPath_; }
+  // The trader callback object set by RegisterSpi (null before).
+  QuazmereAPI::CVarneObluTraderSpi* GetSpi() const { return spi_.load(std::memory_order_acquire); }
 
   // Ends the session: hands it to the manager's ReleaseTraderApi. The
   // program must not use the pointer afterwards. Allowed inside a callback
   // (see CTraderApiMgr::ReleaseTraderApi).
   void Release() override;
 
-  // --- filled in by later work: every operation below returns -1 ---------
+  // Registrations, the two topic subscriptions, the login and logout, the
+  // password changes and the trade requests. The queries and bank transfers
+  // are filled in by later work and return -1 until then.
   int Init() override;
   int Join() override;
   const char* GetTradingDay() override;
@@ -120,10 +139,25 @@ class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi, public CWo
   void* LoadExtApi(void* pSpi, int nApiType) override;
 
  private:
+  // Pushes a built record on queueNo with the usual 3000 ms wait: true when
+  // queued.
+  bool Push(int queueNo, const SQZFMsgField& record);
+  // Queues a request on the trade-request queue: 0 queued, 1 full.
+  int QueueTrade(const SQZFMsgField& record);
+  // The reference check of the insert methods for `kind`, the session's keys
+  // and the caller's references. On a refusal the record goes to the
+  // trade-reply queue with code 15 and *result is 0 (1 when that queue stayed
+  // full); false then. Otherwise *ref holds the reference the request carries.
+  bool CheckReference(SQZFMsgField& record, char kind, const std::string& ref1,
+                      const std::string& ref2, const std::string& ref3, std::string* ref,
+                      int* result);
+  // "%d#%d#%s" of the session's FrontID and SessionID and a reference.
+  std::string ReferenceTriple(const std::string& ref) const;
+
   CTraderApiMgr* const mgr_;
   SQZFSessionField session_;
   char flowPath_[260];
   std::unique_ptr<CTraderDataMgr> dataMgr_;  // after session_: it points at it
-  // Set by the program's thread, read by the worker threads.
+  // Set on the caller's thread, read by the worker threads.
   std::atomic<QuazmereAPI::CVarneObluTraderSpi*> spi_{nullptr};
 };

@@ -91,6 +91,9 @@ class CTraderApiMgr : public CWorkerHost {
   std::shared_ptr<CWorkerSession> FindSessionByChannel(int channel) override {
     return FindApiByChannel(channel);
   }
+  // The communication library calls the instances use (Init starts its
+  // trade channel through them).
+  const STraderCommOps& GetCommOps() const { return ops_; }
 
   // Connection-status callback given to the communication library: passes
   // the change to the manager that started the library.

@@ -96,6 +96,18 @@ std::string CTraderDataMgr::GetMaxOrderRef() const {
   return BoundedText(session_->MaxOrderRef);
 }
 
+void CTraderDataMgr::GetSessionKeys(int* frontId, int* sessionId) const {
+  int front = 0;
+  int session = 0;
+  if (session_ != nullptr) {
+    CSectionGuard guard(sessionLock_);
+    front = session_->FrontID;
+    session = session_->SessionID;
+  }
+  if (frontId != nullptr) *frontId = front;
+  if (sessionId != nullptr) *sessionId = session;
+}
+
 // --- order references ------------------------------------------------------
 
 int CTraderDataMgr::UpdateOrderRef(char kind, int frontId, int sessionId, const char* ref1,
@@ -328,6 +340,17 @@ const char* CTraderDataMgr::GetExchangeNo(const char* exchangeId) {
 const char* CTraderDataMgr::GetMarketCode(const char* exchangeNo) {
   SQZFExchangeInfoField* found = FindExchangeByNo(exchangeNo);
   return found != nullptr ? found->MarketCode : nullptr;
+}
+
+const char* CTraderDataMgr::GetClientID(const char* exchangeNo, char hedgeFlag) {
+  SQZFExchangeInfoField* exchange = FindExchangeByNo(exchangeNo);
+  if (exchange == nullptr) return nullptr;
+  CVarneObluTradingCodeField key;
+  std::memset(&key, 0, sizeof(key));
+  SafeStrCopy(key.ExchangeID, exchange->ExchangeID, sizeof(key.ExchangeID) - 1);
+  key.ClientIDType = (hedgeFlag == '2' || hedgeFlag == '3') ? hedgeFlag : '1';
+  CVarneObluTradingCodeField* found = tradingCodeTable_.Find(key);
+  return found != nullptr ? found->ClientID : nullptr;
 }
 
 // --- combination legs ------------------------------------------------------------

@@ -23,8 +23,11 @@
 #include "session/comb_legs.h"
 #include "session/exchange_table.h"
 #include "session/front_address.h"
+#include "session/front_registry.h"
 #include "session/msg_field.h"
 #include "session/msg_queues.h"
+#include "session/order_tables.h"
+#include "session/reference_tables.h"
 #include "session/session_field.h"
 
 // Results of UpdateOrderRef.
@@ -73,6 +76,8 @@ class CTraderDataMgr {
                       const char* f23, const char* f38);
   // MaxOrderRef as a copy (13 bytes with the terminator).
   std::string GetMaxOrderRef() const;
+  // FrontID and SessionID, read together under the session lock.
+  void GetSessionKeys(int* frontId, int* sessionId) const;
 
   // --- order references --------------------------------------------------
   // kind '1': three references (a quote and its two sides); any other kind:
@@ -138,11 +143,20 @@ class CTraderDataMgr {
   CFrontAddressTable* GetFrontTable() { return &frontTable_; }
   CNsAddressTable* GetNsTable() { return &nsTable_; }
   CExchangeInfoTable* GetExchangeTable();
+  CTradingCodeTable* GetTradingCodeTable() { return &tradingCodeTable_; }
+  COrderTable* GetOrderTable() { return &orderTable_; }
+  CExecOrderTable* GetExecOrderTable() { return &execOrderTable_; }
+  CQuoteTable* GetQuoteTable() { return &quoteTable_; }
+  // Fronts, name servers and the portal of the session.
+  CFrontRegistry* GetFrontRegistry() { return &frontRegistry_; }
   // Lookups into the exchange table; null when nothing matches. The records
   // stay valid until the table is cleared; their contents may change.
   const char* GetExchangeNo(const char* exchangeId);
   SQZFExchangeInfoField* FindExchangeByNo(const char* exchangeNo);
   const char* GetMarketCode(const char* exchangeNo);
+  // The ClientID of the trading code at that exchange whose client-ID type
+  // is hedgeFlag when it is '2' or '3', else '1'; null when none.
+  const char* GetClientID(const char* exchangeNo, char hedgeFlag);
 
   // --- combination legs -----------------------------------------------------
   void AddCombLeg(const CombPositionKey& key, const CVarneObluInvestorPositionCombineDetailField& leg);
@@ -198,6 +212,11 @@ class CTraderDataMgr {
   CFrontAddressTable frontTable_;
   CNsAddressTable nsTable_;
   CExchangeInfoTable exchangeTable_;
+  CTradingCodeTable tradingCodeTable_;
+  COrderTable orderTable_;
+  CExecOrderTable execOrderTable_;
+  CQuoteTable quoteTable_;
+  CFrontRegistry frontRegistry_;
   CombLegMap combLegs_;  // GUARDED_BY(combLegLock_)
 
   // The eleven locks. Never two at once.
