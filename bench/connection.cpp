@@ -51,7 +51,7 @@ SInitOptionsField BenchOptions() {
 struct Line {
   std::unique_ptr<simfront::Front> front;
   bool ok = false;
-  explicit Line(simfront::Scenario scenario) {
+  explicit Line(simfront::Scenario scenario, int protocolWord = 0x204E9) {
     SInitOptionsField options = BenchOptions();
     if (QZI_InitSystem_B2C(&options) != 0) return;
     front = std::make_unique<simfront::Front>(std::move(scenario));
@@ -65,7 +65,7 @@ struct Line {
     char reply[8193];
     const std::string login = "R|00AABBCCDDEE|1|6011|9999|other#pi|u1001|pw|127.0.0.1|1|1||||||||||||";
     ok = QZI_StartConnect_B2C(0) == 0 &&
-         QZI_Open_B2C(0, &server, 0x204E9, nullptr, 0, login.c_str(), reply, nullptr, -2) == 0;
+         QZI_Open_B2C(0, &server, protocolWord, nullptr, 0, login.c_str(), reply, nullptr, -2) == 0;
   }
   ~Line() {
     QZI_CleanUp_B2C();
@@ -78,7 +78,7 @@ void RequestRoundTrip(benchmark::State& state) {
   scenario.On(6060, [](const simfront::Request& r) {
     return simfront::Answer::Raw("A|" + r.Field(1) + "|" + r.Field(2) + "|Y|0||" + Payload() + "|");
   });
-  Line line(scenario);
+  Line line(scenario, static_cast<int>(state.range(0)));
   if (!line.ok) {
     state.SkipWithError("could not log in to the simulated front");
     return;
@@ -97,7 +97,9 @@ void RequestRoundTrip(benchmark::State& state) {
   }
   ReportLatency(state, micros);
 }
-BENCHMARK(RequestRoundTrip)->UseRealTime();
+// 0x204E9: protocol 1257 (LZO, DES with rotating keys) as the trader side
+// opens it; 0x203E8: protocol 1000 (framed, no cipher, no compression).
+BENCHMARK(RequestRoundTrip)->Arg(0x204E9)->Arg(0x203E8)->UseRealTime();
 
 // An echo peer on loopback for the raw comparison.
 struct Echo {
@@ -165,7 +167,7 @@ void RawTcpPingPong(benchmark::State& state) {
 BENCHMARK(RawTcpPingPong)->Arg(176)->UseRealTime();
 
 void PushThroughput(benchmark::State& state) {
-  Line line{simfront::Scenario()};
+  Line line{simfront::Scenario(), static_cast<int>(state.range(0))};
   if (!line.ok) {
     state.SkipWithError("could not log in to the simulated front");
     return;
@@ -189,6 +191,6 @@ void PushThroughput(benchmark::State& state) {
   }
   state.SetItemsProcessed(pushes);
 }
-BENCHMARK(PushThroughput)->UseRealTime();
+BENCHMARK(PushThroughput)->Arg(0x204E9)->Arg(0x203E8)->UseRealTime();
 
 }  // namespace

@@ -113,11 +113,11 @@ bool PrepareLogin(int channel, const char* loginText, CSList* fields, char (&joi
 int GetErrorText(int code, char* buffer, int size) {
   const char* own = nullptr;
   switch (code) {
-    case COMM_CUSTOMER_MISMATCH: own = "[QZF]客户号校验失败."; break;
-    case COMM_SUBSCRIBE_FAILED: own = "[QZF]订阅行情失败."; break;
-    case COMM_UNSUBSCRIBE_FAILED: own = "[QZF]注销行情失败."; break;
-    case COMM_SUBSCRIBE_LIMIT: own = "[QZF]订阅行情个数超限."; break;
-    case COMM_FLOW_CONTROL: own = "[QZF]超出流控."; break;
+    case kCommCustomerMismatch: own = "[QZF]客户号校验失败."; break;
+    case kCommSubscribeFailed: own = "[QZF]订阅行情失败."; break;
+    case kCommUnsubscribeFailed: own = "[QZF]注销行情失败."; break;
+    case kCommSubscribeLimit: own = "[QZF]订阅行情个数超限."; break;
+    case kCommFlowLimit: own = "[QZF]超出流控."; break;
     default: return QZI_GetErrorText(code, buffer, size);
   }
   if (buffer != nullptr && size > 0) SafeStrNCopy(buffer, own, static_cast<std::size_t>(size));
@@ -226,7 +226,7 @@ int CommSendChecked(int channel, const char* request, char* reply) {
   const char* customer = S().channels[channel].customer;
   const char* given = fields.GetAt(kCustomerField);
   const bool same = (IsEmptyText(customer) && IsEmptyText(given)) || std::strcmp(customer, given) == 0;
-  if (!same) return COMM_CUSTOMER_MISMATCH;
+  if (!same) return kCommCustomerMismatch;
   fields.SetAt(1, S().mac);
   char joined[kJoinedSize];
   if (fields.GetBuff(joined, false) < 0) return QZI_BAD_ARGUMENT;
@@ -289,18 +289,34 @@ void CommSetHandshake(int channel, const char* loginValue, const std::uint8_t* i
   }
 }
 
+void CommSetHandshakeSettings(const char* loginValue, const std::uint8_t* initKey) {
+  CommSetHandshake(-1, loginValue, initKey);
+}
+
+const char* CommCustomerNumber(int channel) { return ValidChannel(channel) ? S().channels[channel].customer : ""; }
+
 const char* CommLocalIpAddress() { return S().ip; }
 const char* CommLocalMacAddress() { return S().mac; }
 
-bool CheckNoSeparator(const char* text, char c) {
+bool CheckNoSeparator(const char* text, int length, char c) {
   if (text == nullptr) return true;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (static_cast<unsigned char>(*p) >= 0x80) {
-      if (p[1] == '\0') break;
-      ++p;
+  for (int i = 0; i < length && text[i] != '\0'; ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) {
+      ++i;  // the second byte of a double-byte character is not examined
       continue;
     }
-    if (*p == c) return false;
+    if (text[i] == c) return false;
   }
   return true;
+}
+
+bool CheckNoSeparator(const char* text, char c) {
+  return text == nullptr || CheckNoSeparator(text, static_cast<int>(std::strlen(text)), c);
+}
+
+bool CheckLoginNoSeparator(const CVarneObluReqUserLoginField& login) {
+  const auto clean = [](const auto& field) { return CheckNoSeparator(field, static_cast<int>(sizeof field), '|'); };
+  return clean(login.TradingDay) && clean(login.BrokerID) && clean(login.UserID) && clean(login.Password) &&
+         clean(login.UserProductInfo) && clean(login.ApiProductInfo) && clean(login.ProtocolInfo) &&
+         clean(login.MacAddress) && clean(login.OneTimePassword) && clean(login.ClientIpAddress);
 }

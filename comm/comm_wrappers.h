@@ -19,8 +19,10 @@
 // are written once by CommInit before any worker starts; a channel's customer
 // number and handshake settings are written only by the thread that owns the
 // channel's login.
+#include <cstddef>
 #include <cstdint>
 
+#include "QZTradeApiStructTrade.h"
 #include "comm/qzi_api.h"
 
 constexpr int kCommChannelCount = 512;
@@ -28,13 +30,11 @@ constexpr int kCommReplySize = 8193;        // every reply and push buffer
 constexpr int kCommProtocolWord = 0x204E9;  // protocol 1257 with the no-delay option
 
 // The wrappers' own result codes.
-enum CommCode {
-  COMM_CUSTOMER_MISMATCH = -3001,  // the request's customer number is not the channel's
-  COMM_SUBSCRIBE_FAILED = -3003,
-  COMM_UNSUBSCRIBE_FAILED = -3004,
-  COMM_SUBSCRIBE_LIMIT = -3005,
-  COMM_FLOW_CONTROL = -3007,
-};
+constexpr int kCommCustomerMismatch = -3001;  // the request's customer number is not the channel's
+constexpr int kCommSubscribeFailed = -3003;
+constexpr int kCommUnsubscribeFailed = -3004;
+constexpr int kCommSubscribeLimit = -3005;
+constexpr int kCommFlowLimit = -3007;
 
 // Starts the library with the trader side's settings (time-out 15000 ms,
 // heartbeats 5/3/3, pushes pulled through CommReceivePush, 512 connections,
@@ -86,6 +86,12 @@ int GetErrorText(int code, char* buffer, int size);
 // value text (at most 19 characters) and a 24-byte initial key (null: 24 zero
 // bytes). channel -1 sets them for every channel.
 void CommSetHandshake(int channel, const char* loginValue, const std::uint8_t* initKey);
+// The same for every channel.
+void CommSetHandshakeSettings(const char* loginValue, const std::uint8_t* initKey);
+
+// The logged-in customer number of a channel ("" before any open, and for a
+// channel outside 0..511).
+const char* CommCustomerNumber(int channel);
 
 // The local address texts found by CommInit ("" before it, or when none).
 const char* CommLocalIpAddress();
@@ -95,3 +101,10 @@ const char* CommLocalMacAddress();
 // 0x80 or above starts a two-byte character whose second byte is not
 // examined.
 bool CheckNoSeparator(const char* text, char c);
+// The same over at most length bytes (a field filled to its end needs no
+// terminator).
+bool CheckNoSeparator(const char* text, int length, char c);
+
+// True when none of the ten text fields of the login request holds a "|"
+// (by CheckNoSeparator), so that none can add a field to the login text.
+bool CheckLoginNoSeparator(const CVarneObluReqUserLoginField& login);

@@ -27,7 +27,7 @@ struct Library {
   SInitOptionsField options{};
   int count = 0;
   std::shared_ptr<CSpxSocket> connections[kMaxConnections];
-  std::unique_ptr<CCmdQueue> pushQueue;
+  std::shared_ptr<CCmdQueue> pushQueue;  // shared with the connections
   std::unique_ptr<CPushThread> pushThread;
   char mac[22] = {};
   char ip[20] = {};
@@ -71,12 +71,12 @@ int Timeout(int timeoutMs) {
 // and the connection number, waiting for room without limit.
 int ExtPush(int connection, const char* text, int length) {
   if (text == nullptr || length < 0) return QZI_BAD_ARGUMENT;
-  CCmdQueue* queue = nullptr;
+  std::shared_ptr<CCmdQueue> queue;  // kept alive while the push waits
   {
     Locked lock;
-    queue = Lib().pushQueue.get();
+    queue = Lib().pushQueue;
   }
-  if (queue == nullptr) return QZI_FAIL;
+  if (!queue) return QZI_FAIL;
   char entry[kPushEntryMax];
   const int n = length < kPushTextMax ? length : kPushTextMax;
   std::memcpy(entry, text, static_cast<std::size_t>(n));
@@ -118,7 +118,7 @@ void ReleaseAll(Library& lib) {
   ReleaseExtensions(lib);
   std::shared_ptr<CSpxSocket> connections[kMaxConnections];
   std::unique_ptr<CPushThread> pushThread;
-  std::unique_ptr<CCmdQueue> pushQueue;
+  std::shared_ptr<CCmdQueue> pushQueue;
   {
     Locked lock;
     for (int i = 0; i < kMaxConnections; ++i) connections[i] = std::move(lib.connections[i]);
@@ -173,7 +173,7 @@ int QZI_InitSystem_B2C(const SInitOptionsField* options) {
     const SLocalAddresses local = DiscoverLocalAddresses();
     SafeStrNCopy(lib.mac, local.Mac.c_str(), sizeof lib.mac);
     SafeStrNCopy(lib.ip, local.Ip.c_str(), sizeof lib.ip);
-    lib.pushQueue = std::make_unique<CCmdQueue>("推送队列", -o.PushQueueSize);
+    lib.pushQueue = std::make_shared<CCmdQueue>("推送队列", -o.PushQueueSize);
     settings.DefaultTimeoutMs = o.DefaultTimeout;
     settings.HeartbeatInterval = o.HeartbeatInterval;
     settings.HeartbeatAnswerWait = o.HeartbeatAnswerWait;
@@ -182,7 +182,7 @@ int QZI_InitSystem_B2C(const SInitOptionsField* options) {
     settings.QueueWaitMs = lib.queueWaitMs;
     settings.DataQueueSize = o.DataQueueSize;
     settings.PushSwitch = o.PushSwitch != 0;
-    settings.PushQueue = lib.pushQueue.get();
+    settings.PushQueue = lib.pushQueue;
     settings.StatusCallback = o.StatusCallback;
     std::memcpy(settings.HandshakeText1, o.HandshakeText1, sizeof settings.HandshakeText1);
     std::memcpy(settings.HandshakeText2, o.HandshakeText2, sizeof settings.HandshakeText2);
@@ -257,11 +257,11 @@ int QZI_SendToServer_B2C(int connection, int function, const char* request, char
 }
 
 int QZI_ReceivePushData_B2C(int* connection, char* buffer, int* length, QziEvent* abort, int timeoutMs) {
-  CCmdQueue* queue = nullptr;
+  std::shared_ptr<CCmdQueue> queue;
   bool callbackSet = false;
   {
     Locked lock;
-    queue = Lib().pushQueue.get();
+    queue = Lib().pushQueue;
     callbackSet = Lib().options.PushCallback != nullptr;
   }
   if (queue == nullptr) return QZI_FAIL;

@@ -178,7 +178,7 @@ int CReceiveThread::HandleMessage(const char* message, int length, std::uint32_t
 
 int CReceiveThread::HandlePush(const char* message, int length) {
   const bool closing = length >= 10 && std::memcmp(message, "B|||15007|", 10) == 0;
-  CCmdQueue* queue = conn_.Settings().PushQueue;
+  CCmdQueue* queue = conn_.Settings().PushQueue.get();
   if (conn_.Settings().PushSwitch && queue != nullptr) {
     bool cut = false;
     const int n = BuildPushEntry(message, length, number_, entry_, &cut);

@@ -11,6 +11,7 @@
 #include "comm/qzi_errors.h"
 #include "comm/qzi_log.h"
 #include "comm/receive_thread.h"
+#include "comm/slist.h"
 #include "runtime/platform/clock.h"
 #include "runtime/platform/net.h"
 #include "runtime/text_utils.h"
@@ -35,6 +36,16 @@ void CopyText(char* dest, std::size_t size, const std::string& src) { CopyText(d
 
 bool IsLoggedInRange(int state) { return state >= kStateWaiting && state <= kStateLost; }
 
+// A callback that throws must not take the calling thread (often the
+// receive thread) down with it.
+void Report(QziStatusCallback callback, int number, int from, int to) {
+  try {
+    callback(number, from, to);
+  } catch (...) {
+    QziLog(0, "[%d]status callback (%d -> %d) except", number, from, to);
+  }
+}
+
 }  // namespace
 
 SCommStatistics GetCommStatistics() {
@@ -54,7 +65,7 @@ class CSpxSocket::StateGuard {
     socket_.callbackOn_.store(true);
     CSectionGuard guard(socket_.stateLock_);
     const int now = socket_.GetState();
-    if (socket_.settings_.StatusCallback != nullptr) socket_.settings_.StatusCallback(socket_.number_, entry_, now);
+    if (socket_.settings_.StatusCallback != nullptr) Report(socket_.settings_.StatusCallback, socket_.number_, entry_, now);
   }
 
  private:
@@ -93,7 +104,7 @@ void CSpxSocket::SetState(int state, bool force) {
     dataQueue_.WakeWaiters();
   }
   if (callbackOn_.load() && settings_.StatusCallback != nullptr && (old != state || force)) {
-    settings_.StatusCallback(number_, old, state);
+    Report(settings_.StatusCallback, number_, old, state);
   }
 }
 
@@ -613,10 +624,11 @@ int CSpxSocket::TestServer(const SServerAddrField& record, int timeoutMs) {
 // ---- requests ---------------------------------------------------------------
 
 void CSpxSocket::PrepareRequest(const char* text, char* out, int outSize) {
-  const std::string key1 = LineField(text, 1, 99);
-  const std::string key2 = LineField(text, 2, 99);
-  const std::string function = LineField(text, 3);
-  if (std::atoi(function.c_str()) != 0) {
+  CSList fields;
+  fields.Parse(text, '|');
+  const std::string key1 = StripBlanks(std::string(fields.GetAt(1)).substr(0, 99));
+  const std::string key2 = StripBlanks(std::string(fields.GetAt(2)).substr(0, 99));
+  if (std::atoi(fields.GetAt(3)) != 0) {
     CopyText(key1_, sizeof key1_, key1);
     CopyText(key2_, sizeof key2_, key2);
     hasKey_ = true;
@@ -634,29 +646,17 @@ void CSpxSocket::PrepareRequest(const char* text, char* out, int outSize) {
     CSectionGuard guard(settingsLock_);
     loginValue = loginValue_;
   }
-  std::string line(text);
-  std::size_t begin = 0;
-  int index = 0;
-  for (; index < 5; ++index) {
-    const std::size_t bar = line.find('|', begin);
-    if (bar == std::string::npos) break;
-    begin = bar + 1;
+  const std::string field5 = fields.GetAt(5);
+  std::string value = loginValue;
+  const std::size_t hash = field5.substr(0, 19).find('#');
+  if (hash != std::string::npos && loginValue.find('#') != std::string::npos) {
+    const std::string tail = field5.substr(hash);
+    const std::size_t second = tail.size() > 2 ? tail.find('#', 1) : std::string::npos;
+    if (second != std::string::npos) value = (loginValue + tail.substr(second)).substr(0, 19);
   }
-  if (index == 5) {
-    std::size_t end = line.find('|', begin);
-    if (end == std::string::npos) end = line.size();
-    const std::string field5 = line.substr(begin, end - begin);
-    const std::string head = field5.substr(0, 19);
-    std::string value = loginValue;
-    const std::size_t hash = head.find('#');
-    if (hash != std::string::npos && loginValue.find('#') != std::string::npos) {
-      const std::string tail = field5.substr(hash);
-      const std::size_t second = tail.size() > 2 ? tail.find('#', 1) : std::string::npos;
-      if (second != std::string::npos) value = (loginValue + tail.substr(second)).substr(0, 19);
-    }
-    line = line.substr(0, begin) + value + line.substr(end);
-  }
-  CopyText(out, static_cast<std::size_t>(outSize), line);
+  fields.SetAt(5, value.c_str());
+  // Joined again as it stands (an empty field travels as a blank).
+  fields.GetBuff(out, static_cast<std::size_t>(outSize), false);
 }
 
 bool CSpxSocket::CheckReply(const char* answer) {
@@ -814,10 +814,16 @@ bool CSpxSocket::Reconnect() {
   {
     CSectionGuard guard(settingsLock_);
     command = loginCommand_;
-    if (LineField(command.c_str(), 11) == "3" && LineField(command.c_str(), 14) == "2") {
-      command = ReplaceLineField(command, 14, "9");
-      command = ReplaceLineField(command, 22, reloginToken_);
-      CopyText(loginCommand_, sizeof loginCommand_, command);
+    CSList fields;
+    fields.Parse(loginCommand_, '|');
+    if (StripBlanks(fields.GetAt(11)) == "3" && StripBlanks(fields.GetAt(14)) == "2") {
+      fields.SetAt(14, "9");
+      fields.SetAt(22, reloginToken_);
+      char changed[kMaxLoginCommand];
+      if (fields.GetBuff(changed, false) > 0) {
+        command = changed;
+        CopyText(loginCommand_, sizeof loginCommand_, command);
+      }
     }
   }
   char answer[kReplyBufferSize];

@@ -62,7 +62,7 @@ struct SConnectionSettings {
   // queue before it gives the line up (0: the default time-out).
   int QueueWaitMs = 0;
   bool PushSwitch = false;
-  CCmdQueue* PushQueue = nullptr;  // not owned; may be null
+  std::shared_ptr<CCmdQueue> PushQueue;  // shared with the library; may be null
   QziStatusCallback StatusCallback = nullptr;
   char HandshakeText1[30] = {};
   char HandshakeText2[30] = {};

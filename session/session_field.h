@@ -42,7 +42,6 @@ struct SQZFSessionField {
 
 constexpr int kMaxChannels = 256;       // trade channels 0..255
 constexpr int kQueryChannelBase = 511;  // query channel = 511 - trade channel
-constexpr int kCommChannelCount = 512;
 
 // The login block: what every request line carries in its header.
 struct SQZFLoginInfoField {

@@ -325,6 +325,44 @@ CExchangeInfoTable* CTraderDataMgr::GetExchangeTable() {
   return &exchangeTable_;
 }
 
+CInstrumentInfoTable* CTraderDataMgr::GetInstrumentTable() {
+  CSectionGuard guard(instrumentLock_);
+  return &instrumentTable_;
+}
+
+CAccountInfoTable* CTraderDataMgr::GetAccountTable() {
+  CSectionGuard guard(accountLock_);
+  return &accountTable_;
+}
+
+const char* CTraderDataMgr::GetInstrumentExchangeNo(const char* instrumentId) {
+  SQZFInstrInfoField key;
+  std::memset(&key, 0, sizeof(key));
+  SafeStrCopy(key.InstrumentID, instrumentId, sizeof(key.InstrumentID) - 1);
+  SQZFInstrInfoField* found = GetInstrumentTable()->Find(key);
+  return found != nullptr ? found->ExchangeNo : nullptr;
+}
+
+const char* CTraderDataMgr::GetClientID(const char* exchangeNo, char hedgeFlag) {
+  SQZFExchangeInfoField* exchange = FindExchangeByNo(exchangeNo);
+  if (exchange == nullptr) return nullptr;
+  CVarneObluTradingCodeField key;
+  std::memset(&key, 0, sizeof(key));
+  SafeStrCopy(key.ExchangeID, exchange->ExchangeID, sizeof(key.ExchangeID) - 1);
+  key.ClientIDType = (hedgeFlag == '2' || hedgeFlag == '3') ? hedgeFlag : '1';
+  CVarneObluTradingCodeField* found = tradingCodeTable_.Find(key);
+  return found != nullptr ? found->ClientID : nullptr;
+}
+
+const char* CTraderDataMgr::GetExchangeInstID(const char* exchangeId, const char* instrumentId) {
+  SQZFInstrInfoField key;
+  std::memset(&key, 0, sizeof(key));
+  SafeStrCopy(key.ExchangeID, exchangeId, sizeof(key.ExchangeID) - 1);
+  SafeStrCopy(key.InstrumentID, instrumentId, sizeof(key.InstrumentID) - 1);
+  SQZFInstrInfoField* found = GetInstrumentTable()->Find(key);
+  return found != nullptr ? found->ExchangeInstrumentID : nullptr;
+}
+
 SQZFExchangeInfoField* CTraderDataMgr::FindExchangeByNo(const char* exchangeNo) {
   SQZFExchangeInfoField key;
   std::memset(&key, 0, sizeof(key));
@@ -425,5 +463,14 @@ void CTraderDataMgr::ClearTradeTables() {
   privateTopic_.Close();
   catchUpPrivate_.store(1);
   catchUpPublic_.store(1);
-  // The trade tables are cleared here as they join the data manager.
+  orderTable_.Clear();
+  execOrderTable_.Clear();
+  lockTable_.Clear();
+  quoteTable_.Clear();
+  tradeTable_.Clear();
+  combActionTable_.Clear();
+  qzCombActionTable_.Clear();
+  tradeFlowTable_.Clear();
+  unTradeFlowTable_.Clear();
+  lockPositionTable_.Clear();
 }

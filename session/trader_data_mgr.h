@@ -22,6 +22,7 @@
 #include "session/address_tables.h"
 #include "session/comb_legs.h"
 #include "session/exchange_table.h"
+#include "session/flow_tables.h"
 #include "session/front_address.h"
 #include "session/front_registry.h"
 #include "session/msg_field.h"
@@ -140,23 +141,41 @@ class CTraderDataMgr {
   void SetInstrumentsLoaded(bool loaded);
 
   // --- tables ---------------------------------------------------------------
+  // The addresses of the session tables. The exchange, instrument and
+  // account getters take their lock while the address is taken; the tables
+  // guard their contents with their own mutexes.
   CFrontAddressTable* GetFrontTable() { return &frontTable_; }
   CNsAddressTable* GetNsTable() { return &nsTable_; }
   CExchangeInfoTable* GetExchangeTable();
+  CInstrumentInfoTable* GetInstrumentTable();
   CTradingCodeTable* GetTradingCodeTable() { return &tradingCodeTable_; }
+  CAccountInfoTable* GetAccountTable();
   COrderTable* GetOrderTable() { return &orderTable_; }
   CExecOrderTable* GetExecOrderTable() { return &execOrderTable_; }
+  CLockTable* GetLockTable() { return &lockTable_; }
   CQuoteTable* GetQuoteTable() { return &quoteTable_; }
+  CTradeTable* GetTradeTable() { return &tradeTable_; }
+  CCombActionTable* GetCombActionTable() { return &combActionTable_; }
+  CTradeFlowTable* GetTradeFlowTable() { return &tradeFlowTable_; }
+  CUnTradeFlowTable* GetUnTradeFlowTable() { return &unTradeFlowTable_; }
+  CLockPositionTable* GetLockPositionTable() { return &lockPositionTable_; }
+  CQZCombActionTable* GetQZCombActionTable() { return &qzCombActionTable_; }
   // Fronts, name servers and the portal of the session.
   CFrontRegistry* GetFrontRegistry() { return &frontRegistry_; }
-  // Lookups into the exchange table; null when nothing matches. The records
-  // stay valid until the table is cleared; their contents may change.
+
+  // Lookups into the reference tables; null when nothing matches. The
+  // records stay valid until their table is cleared; their contents may
+  // change under the reader.
+  // The instrument's exchange number (found with an empty exchange).
+  const char* GetInstrumentExchangeNo(const char* instrumentId);
   const char* GetExchangeNo(const char* exchangeId);
   SQZFExchangeInfoField* FindExchangeByNo(const char* exchangeNo);
   const char* GetMarketCode(const char* exchangeNo);
-  // The ClientID of the trading code at that exchange whose client-ID type
-  // is hedgeFlag when it is '2' or '3', else '1'; null when none.
+  // The client code at the exchange of that number for the hedge flag
+  // ('2' and '3' are their own client-ID types, anything else is '1').
   const char* GetClientID(const char* exchangeNo, char hedgeFlag);
+  // The instrument's exchange-side code.
+  const char* GetExchangeInstID(const char* exchangeId, const char* instrumentId);
 
   // --- combination legs -----------------------------------------------------
   void AddCombLeg(const CombPositionKey& key, const CVarneObluInvestorPositionCombineDetailField& leg);
@@ -208,16 +227,25 @@ class CTraderDataMgr {
   char secureLoginPath_[256] = {};  // GUARDED_BY(secureLoginLock_)
   int secureLoginPolicy_ = -1;      // GUARDED_BY(secureLoginLock_)
 
-  // Tables. The remaining session tables join here as they are built.
+  // The sixteen tables, then the combination legs.
   CFrontAddressTable frontTable_;
   CNsAddressTable nsTable_;
   CExchangeInfoTable exchangeTable_;
+  CInstrumentInfoTable instrumentTable_;
   CTradingCodeTable tradingCodeTable_;
+  CAccountInfoTable accountTable_;
   COrderTable orderTable_;
   CExecOrderTable execOrderTable_;
+  CLockTable lockTable_;
   CQuoteTable quoteTable_;
+  CTradeTable tradeTable_;
+  CCombActionTable combActionTable_;
+  CTradeFlowTable tradeFlowTable_;
+  CUnTradeFlowTable unTradeFlowTable_;
+  CLockPositionTable lockPositionTable_;
   CFrontRegistry frontRegistry_;
   CombLegMap combLegs_;  // GUARDED_BY(combLegLock_)
+  CQZCombActionTable qzCombActionTable_;
 
   // The eleven locks. Never two at once.
   mutable CSectionLock frontLock_;

@@ -104,7 +104,7 @@ TEST_F(CommWrappersTest, OpensSendsReceivesAndClosesAgainstAFront) {
 
   // Another customer's request is refused before it is sent.
   const std::size_t sent = front_->RequestLog().size();
-  EXPECT_EQ(COMM_CUSTOMER_MISMATCH, CommSend(0, Request("u9999").c_str(), reply_));
+  EXPECT_EQ(kCommCustomerMismatch, CommSend(0, Request("u9999").c_str(), reply_));
   EXPECT_TRUE(Logged("[0]QZI_SendToServer_B2C error:[QZF]客户号校验失败.\n"));
   EXPECT_EQ(sent, front_->RequestLog().size());
 
@@ -194,6 +194,8 @@ TEST_F(CommWrappersTest, ATokenLoginKeepsTheTokenOutOfTheLog) {
 
 TEST_F(CommWrappersTest, ChannelsNeverStartedCloseAndStopAsSuccess) {
   ASSERT_EQ(0, CommInit(1, nullptr));
+  EXPECT_EQ(QZI_ALREADY_INITIALISED, CommInit(1, nullptr));
+  EXPECT_TRUE(Logged("QZI_InitSystem_B2C error:[QZI]已经初始化过了.\n"));
   EXPECT_EQ(kStateStopped, CommGetStatus(5));
   EXPECT_EQ(0, CommClose(5));
   EXPECT_TRUE(Logged("[5]QZI_Close_B2C Yet"));
@@ -203,7 +205,7 @@ TEST_F(CommWrappersTest, ChannelsNeverStartedCloseAndStopAsSuccess) {
   EXPECT_EQ(QZI_BAD_CONNECTION_NUMBER, CommSend(512, Request("").c_str(), reply_));
   EXPECT_EQ(QZI_BAD_CONNECTION_NUMBER, CommOpen(-1, "127.0.0.1", 1, 0, "", 0, "", "", Login().c_str(), reply_));
   // Before any open the channel has no customer number.
-  EXPECT_EQ(COMM_CUSTOMER_MISMATCH, CommSend(7, Request("u1001").c_str(), reply_));
+  EXPECT_EQ(kCommCustomerMismatch, CommSend(7, Request("u1001").c_str(), reply_));
   EXPECT_EQ(QZI_NOT_CONNECTED, CommSend(7, Request("").c_str(), reply_));
 }
 
@@ -230,11 +232,11 @@ TEST(CommErrorTextTest, OwnCodesAndLibraryCodes) {
     int code;
     const char* text;
   } const cases[] = {
-      {COMM_CUSTOMER_MISMATCH, "[QZF]客户号校验失败."},
-      {COMM_SUBSCRIBE_FAILED, "[QZF]订阅行情失败."},
-      {COMM_UNSUBSCRIBE_FAILED, "[QZF]注销行情失败."},
-      {COMM_SUBSCRIBE_LIMIT, "[QZF]订阅行情个数超限."},
-      {COMM_FLOW_CONTROL, "[QZF]超出流控."},
+      {kCommCustomerMismatch, "[QZF]客户号校验失败."},
+      {kCommSubscribeFailed, "[QZF]订阅行情失败."},
+      {kCommUnsubscribeFailed, "[QZF]注销行情失败."},
+      {kCommSubscribeLimit, "[QZF]订阅行情个数超限."},
+      {kCommFlowLimit, "[QZF]超出流控."},
       {QZI_TIMEOUT, "[QZI]通讯超时."},
       {-7, "[QZI]失败."},
       {-3002, "[QZI]失败."},
@@ -245,7 +247,7 @@ TEST(CommErrorTextTest, OwnCodesAndLibraryCodes) {
     EXPECT_STREQ(c.text, text) << c.code;
   }
   char small[6];
-  GetErrorText(COMM_CUSTOMER_MISMATCH, small, sizeof small);
+  GetErrorText(kCommCustomerMismatch, small, sizeof small);
   EXPECT_STREQ("[QZF]", small);
 }
 
@@ -264,6 +266,26 @@ TEST(CheckNoSeparatorTest, SkipsTheSecondByteOfDoubleByteCharacters) {
       {nullptr, true},
   };
   for (const Case& c : cases) EXPECT_EQ(c.clean, CheckNoSeparator(c.text, '|')) << (c.text ? c.text : "null");
+}
+
+TEST(CheckNoSeparatorTest, RefusesALoginWithASeparatorInAnyTextField) {
+  CVarneObluReqUserLoginField login;
+  std::memset(&login, 0, sizeof login);
+  std::strcpy(login.UserID, "u1001");
+  std::strcpy(login.Password, "\xD5\x7C\xC8\xB7");  // a GBK text whose trail byte is 0x7C
+  EXPECT_TRUE(CheckLoginNoSeparator(login));
+  char* fields[] = {login.TradingDay,     login.BrokerID,     login.UserID,     login.Password,
+                    login.UserProductInfo, login.ApiProductInfo, login.ProtocolInfo, login.MacAddress,
+                    login.OneTimePassword, login.ClientIpAddress};
+  for (char* field : fields) {
+    const char saved = field[0];
+    field[0] = '|';
+    EXPECT_FALSE(CheckLoginNoSeparator(login)) << (field - reinterpret_cast<char*>(&login));
+    field[0] = saved;
+  }
+  // A field filled to its last byte is read no further.
+  std::memset(login.ClientIpAddress, '1', sizeof login.ClientIpAddress);
+  EXPECT_TRUE(CheckLoginNoSeparator(login));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The plain-function interface around the connections: its start-up checks,
 // the error texts, the server test and the push thread.
 #include <atomic>
+#include <cctype>
 #include <string>
 
 #include "tests/comm/connection_fixture.h"
@@ -93,6 +94,60 @@ TEST_F(ConnectionTest, ThePushThreadDeliversThroughTheCallback) {
   int length = 0;
   EXPECT_EQ(QZI_PUSH_CALLBACK_SET, QZI_ReceivePushData_B2C(&from, buffer, &length, nullptr, 10));
   EXPECT_EQ(0, QZI_Stop_PushThread_B2C());
+}
+
+}  // namespace
+}  // namespace conntest
+
+namespace conntest {
+namespace {
+
+TEST_F(ConnectionTest, LocalAddressesReachTheHandshake) {
+  Start();
+  char ip[20] = "x";
+  char mac[22] = "x";
+  EXPECT_EQ(0, QZI_GetIPAddress_M(ip));
+  EXPECT_EQ(0, QZI_GetMacAddress_M(mac));
+  // Loopback addresses do not count; a machine without another interface
+  // reports none.
+  EXPECT_NE(0, std::strncmp(ip, "127.", 4)) << ip;
+  if (ip[0] != '\0') {
+    EXPECT_TRUE(Recorder::Get().LogContains("NO1 IP Address : "));
+  }
+  for (const char* c = mac; *c != '\0'; ++c) EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(*c))) << mac;
+  ASSERT_EQ(0, Open(0));
+  const SHandshakeRequestInfo hello = front_->SessionAt(0)->Hello();
+  EXPECT_STREQ(ip, hello.IpAddress);
+  EXPECT_STREQ(mac, hello.MacAddress);
+}
+
+}  // namespace
+}  // namespace conntest
+
+namespace conntest {
+namespace {
+
+TEST_F(ConnectionTest, TheFirstSlotThatCompletesTheHandshakeIsKept) {
+  // Slots 0 and 1 accept and hang up at once; only slot 2 shakes hands.
+  simfront::Front first{simfront::Scenario()};
+  simfront::Front second{simfront::Scenario()};
+  ASSERT_TRUE(first.Start());
+  ASSERT_TRUE(second.Start());
+  first.SetRefusing(true);
+  second.SetRefusing(true);
+  Start();
+  ASSERT_EQ(0, QZI_StartConnect_B2C(0));
+  SServerAddrField server = Server(front_->Port());
+  server.Servers[0].Port = first.Port();
+  server.Servers[1].Port = second.Port();
+  char reply[8193];
+  ASSERT_EQ(0, QZI_Open_B2C(0, &server, kProtocolDes, nullptr, 0, LoginCommand().c_str(), reply, nullptr, 1000));
+  EXPECT_EQ(1, front_->SessionCount());
+  // With every slot hanging up, no server completed the handshake.
+  front_->SetRefusing(true);
+  EXPECT_EQ(QZI_HANDSHAKE_FAILED,
+            QZI_Open_B2C(0, &server, kProtocolDes, nullptr, 0, LoginCommand().c_str(), reply, nullptr, 1000));
+  EXPECT_EQ(kStateWaiting, QZI_GetConnectStatus(0));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The line over time: heartbeats keeping it alive, a silent or vanished front
 // declared lost, automatic reconnect and re-login, and the faults that end a
 // line (a malformed package, a data queue nobody drains).
+#include <atomic>
 #include <string>
 
 #include "comm/line_fields.h"
+#include "runtime/platform/thread.h"
 #include "tests/comm/connection_fixture.h"
 
 namespace conntest {
@@ -179,6 +181,35 @@ TEST_F(ConnectionTest, StopWhileTheFrontRefusesLeavesNoThreadBehind) {
   EXPECT_EQ(0, QZI_StartConnect_B2C(0));
   front_->SetRefusing(false);
   EXPECT_EQ(0, Open(0));
+}
+
+}  // namespace
+}  // namespace conntest
+
+namespace conntest {
+namespace {
+
+std::atomic<bool> g_slowCallbackEntered{false};
+
+// Stands for a program whose status callback takes its time: the first
+// report of a lost line keeps the receive thread busy for longer than the
+// stop waits for it.
+void SlowOnStatus(int connection, int from, int to) {
+  Recorder::OnStatus(connection, from, to);
+  if (to == kStateLost && !g_slowCallbackEntered.exchange(true)) qz::platform::SleepMs(1300);
+}
+
+TEST_F(ConnectionTest, StopWaitsForABusyReceiveThreadBeforeDeletingIt) {
+  SInitOptionsField options = Options();
+  options.StatusCallback = &SlowOnStatus;
+  Start(simfront::Scenario(), options);
+  ASSERT_EQ(0, Open(0));
+  front_->SessionAt(0)->Drop();
+  ASSERT_TRUE(front_->WaitUntil([] { return g_slowCallbackEntered.load(); }));
+  EXPECT_EQ(0, QZI_StopConnect_B2C(0));
+  EXPECT_TRUE(Recorder::Get().LogContains("stop ReceiveThread timeout"));
+  EXPECT_EQ(kStateStopped, QZI_GetConnectStatus(0));
+  EXPECT_EQ(0, QZI_StartConnect_B2C(0));
 }
 
 }  // namespace

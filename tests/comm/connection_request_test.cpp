@@ -3,6 +3,7 @@
 // loop-back of function -1.
 #include <string>
 
+#include "comm/line_fields.h"
 #include "comm/push_text.h"
 #include "tests/comm/connection_fixture.h"
 
@@ -133,6 +134,38 @@ TEST_F(ConnectionTest, RequestsNeedALoggedInConnection) {
   EXPECT_EQ(QZI_NOT_CONNECTED, QZI_SendToServer_B2C(0, 6060, "R||1|6060|", reply, nullptr, -2));
   EXPECT_EQ(QZI_BAD_CONNECTION_NUMBER, QZI_SendToServer_B2C(8, 6060, "R||1|6060|", reply, nullptr, -2));
   EXPECT_EQ(0, QZI_GetConnectStatus(8));
+}
+
+}  // namespace
+}  // namespace conntest
+
+namespace conntest {
+namespace {
+
+TEST_F(ConnectionTest, FieldFiveCarriesTheLoginValue) {
+  simfront::Scenario scenario;
+  scenario.On(6060, [](const simfront::Request& r) { return simfront::Answer::Raw(Echo(r) + "Y|0||"); });
+  Start(scenario);
+  ASSERT_EQ(0, Open(0));
+  struct Case {
+    const char* loginValue;
+    const char* field5;
+    const char* sent;
+  } cases[] = {
+      {"", "other#pi", ""},
+      {"LV", "other#pi", "LV"},
+      {"A#", "x#y#z", "A##z"},    // the part from the second "#" is kept
+      {"A#", "x#y", "A#"},        // no second "#"
+      {"A#", "#", "A#"},          // too short a part after the first "#"
+      {"ABCDEFGHIJ#", "k#l#mnopqrstuvwxyz", "ABCDEFGHIJ##mnopqrs"},  // at most 19 characters
+  };
+  char reply[8193];
+  for (const Case& c : cases) {
+    ASSERT_EQ(0, QZI_SetLoginValue(0, c.loginValue));
+    const std::string request = std::string("R||1|6060|9999|") + c.field5 + "|u1001|pw|";
+    ASSERT_EQ(0, QZI_SendToServer_B2C(0, 6060, request.c_str(), reply, nullptr, -2));
+    EXPECT_EQ(c.sent, LineField(front_->RequestLog().back().c_str(), 5)) << c.loginValue << " " << c.field5;
+  }
 }
 
 }  // namespace

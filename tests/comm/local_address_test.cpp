@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,35 @@
 namespace {
 
 using qz::platform::NetifEntry;
+
+bool IsMacText(const std::string& text) {
+  if (text.size() != 12) return false;
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
+// Four numbers 0..255 of one to three digits, separated by dots.
+bool IsDottedQuad(const std::string& text) {
+  int parts = 0;
+  std::size_t pos = 0;
+  while (parts < 4) {
+    std::size_t digits = 0;
+    int value = 0;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && digits < 4) {
+      value = value * 10 + (text[pos++] - '0');
+      ++digits;
+    }
+    if (digits == 0 || digits > 3 || value > 255) return false;
+    ++parts;
+    if (parts < 4) {
+      if (pos >= text.size() || text[pos] != '.') return false;
+      ++pos;
+    }
+  }
+  return pos == text.size();
+}
 
 NetifEntry Interface(const char* name, bool up, bool running, bool loopback, bool ethernet,
                      std::vector<std::string> ipv4, unsigned char lastMacByte) {
@@ -105,11 +133,11 @@ TEST(LocalAddressTest, DiscoversThisMachinesAddresses) {
   if (candidates.empty()) GTEST_SKIP() << "no up, non-loopback interface with an IPv4 address";
 
   const SLocalAddresses found = DiscoverLocalAddresses();
-  EXPECT_TRUE(std::regex_match(found.Ip, std::regex(R"(\d{1,3}\.\d{1,3}\.\d{1,3}\.\d{1,3})"))) << found.Ip;
+  EXPECT_TRUE(IsDottedQuad(found.Ip)) << found.Ip;
   EXPECT_NE(candidates.end(), std::find(candidates.begin(), candidates.end(), found.Ip));
   EXPECT_NE(0u, found.Ip.rfind("127.", 0));
   if (anyMac) {
-    EXPECT_TRUE(std::regex_match(found.Mac, std::regex("[0-9A-F]{12}"))) << found.Mac;
+    EXPECT_TRUE(IsMacText(found.Mac)) << found.Mac;
   }
 
   // The library interface reports the same texts once started.

@@ -230,6 +230,69 @@ TEST_F(DataMgrTest, ExchangeLookups) {
   EXPECT_EQ(data_.GetMarketCode("9"), nullptr);
 }
 
+TEST_F(DataMgrTest, ReferenceLookups) {
+  SQZFExchangeInfoField exchange;
+  std::memset(&exchange, 0, sizeof(exchange));
+  std::strcpy(exchange.ExchangeID, "DCE");
+  std::strcpy(exchange.ExchangeNo, "3");
+  ASSERT_TRUE(data_.GetExchangeTable()->AddOrUpdate(exchange));
+  SQZFInstrInfoField instrument;
+  std::memset(&instrument, 0, sizeof(instrument));
+  std::strcpy(instrument.InstrumentID, "a2001");
+  std::strcpy(instrument.ExchangeID, "DCE");
+  std::strcpy(instrument.ExchangeInstrumentID, "a2001x");
+  std::strcpy(instrument.ExchangeNo, "3");
+  ASSERT_TRUE(data_.GetInstrumentTable()->AddOrUpdate(instrument));
+  struct Code {
+    char type;
+    const char* client;
+  };
+  for (const Code& code : {Code{'1', "C-spec"}, Code{'2', "C-arb"}, Code{'3', "C-hedge"}}) {
+    CVarneObluTradingCodeField record;
+    std::memset(&record, 0, sizeof(record));
+    std::strcpy(record.ExchangeID, "DCE");
+    std::strcpy(record.ClientID, code.client);
+    record.ClientIDType = code.type;
+    ASSERT_TRUE(data_.GetTradingCodeTable()->AddOrUpdate(record));
+  }
+  EXPECT_STREQ(data_.GetInstrumentExchangeNo("a2001"), "3");
+  EXPECT_EQ(data_.GetInstrumentExchangeNo("zz"), nullptr);
+  EXPECT_STREQ(data_.GetExchangeInstID("DCE", "a2001"), "a2001x");
+  struct Case {
+    char hedge;
+    const char* client;
+  };
+  for (const Case& c : {Case{'1', "C-spec"}, Case{'2', "C-arb"}, Case{'3', "C-hedge"},
+                        Case{'4', "C-spec"}, Case{'\0', "C-spec"}}) {
+    ASSERT_NE(data_.GetClientID("3", c.hedge), nullptr) << c.hedge;
+    EXPECT_STREQ(data_.GetClientID("3", c.hedge), c.client) << c.hedge;
+  }
+  EXPECT_EQ(data_.GetClientID("8", '1'), nullptr);
+}
+
+TEST_F(DataMgrTest, ClearTradeTablesKeepsTheReferenceTables) {
+  SQZFExchangeInfoField exchange;
+  std::memset(&exchange, 0, sizeof(exchange));
+  std::strcpy(exchange.ExchangeNo, "1");
+  ASSERT_TRUE(data_.GetExchangeTable()->AddOrUpdate(exchange));
+  CVarneObluOrderField order;
+  std::memset(&order, 0, sizeof(order));
+  ASSERT_TRUE(data_.GetOrderTable()->AddOrUpdate(order));
+  CVarneObluTradeField trade;
+  std::memset(&trade, 0, sizeof(trade));
+  ASSERT_TRUE(data_.GetTradeTable()->AddOrUpdate(trade));
+  CVarneObluLockPositionField position;
+  std::memset(&position, 0, sizeof(position));
+  ASSERT_TRUE(data_.GetLockPositionTable()->AddOrUpdate(position));
+  data_.ClearTradeTables();
+  EXPECT_EQ(data_.GetOrderTable()->Count(), 0u);
+  EXPECT_EQ(data_.GetTradeTable()->Count(), 0u);
+  EXPECT_EQ(data_.GetLockPositionTable()->Count(), 0u);
+  EXPECT_EQ(data_.GetExchangeTable()->Count(), 1u);
+  EXPECT_TRUE(data_.IsCatchingUp(1));
+  EXPECT_TRUE(data_.IsCatchingUp(2));
+}
+
 bool Contains(const unsigned char* data, std::size_t size, const char* text) {
   const std::size_t n = std::strlen(text);
   for (std::size_t i = 0; i + n <= size; ++i) {
