@@ -380,17 +380,6 @@ const char* CTraderDataMgr::GetMarketCode(const char* exchangeNo) {
   return found != nullptr ? found->MarketCode : nullptr;
 }
 
-const char* CTraderDataMgr::GetClientID(const char* exchangeNo, char hedgeFlag) {
-  SQZFExchangeInfoField* exchange = FindExchangeByNo(exchangeNo);
-  if (exchange == nullptr) return nullptr;
-  CVarneObluTradingCodeField key;
-  std::memset(&key, 0, sizeof(key));
-  SafeStrCopy(key.ExchangeID, exchange->ExchangeID, sizeof(key.ExchangeID) - 1);
-  key.ClientIDType = (hedgeFlag == '2' || hedgeFlag == '3') ? hedgeFlag : '1';
-  CVarneObluTradingCodeField* found = tradingCodeTable_.Find(key);
-  return found != nullptr ? found->ClientID : nullptr;
-}
-
 // --- combination legs ------------------------------------------------------------
 
 void CTraderDataMgr::AddCombLeg(const CombPositionKey& key,
