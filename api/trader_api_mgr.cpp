@@ -1,0 +1,410 @@
+#include "api/trader_api_mgr.h"
+
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <string.h>  // explicit_bzero
+
+#include "runtime/api_log.h"
+#include "runtime/text_utils.h"
+#include "workers/worker_thread.h"
+
+namespace {
+
+// The manager whose library start-up is in force: the status callback of
+// the communication library is a plain function and lands here.
+std::atomic<CTraderApiMgr*> g_statusTarget{nullptr};
+
+// Holds a platform mutex for a scope.
+class CHold {
+ public:
+  explicit CHold(qz::platform::Mutex& mutex) : mutex_(mutex) { mutex_.Lock(); }
+  ~CHold() { mutex_.Unlock(); }
+  CHold(const CHold&) = delete;
+  CHold& operator=(const CHold&) = delete;
+
+ private:
+  qz::platform::Mutex& mutex_;
+};
+
+// Holds the instance table's lock for a scope, for reading or for writing.
+class CTableHold {
+ public:
+  enum Mode { kRead, kWrite };
+  CTableHold(CRWLock& lock, Mode mode) : lock_(lock) {
+    if (mode == kWrite) {
+      lock_.WriteLock();
+    } else {
+      lock_.ReadLock();
+    }
+  }
+  ~CTableHold() { lock_.Unlock(); }
+  CTableHold(const CTableHold&) = delete;
+  CTableHold& operator=(const CTableHold&) = delete;
+
+ private:
+  CRWLock& lock_;
+};
+
+// Puts the error of a query-channel login into the record and queues it as
+// the query's answer.
+void ReportQueryLoginError(CMsgQueues& queues, SQZFMsgField& record, int code, const char* text) {
+  std::memset(&record.RspInfo, 0, sizeof(record.RspInfo));
+  record.RspInfo.ErrorID = code;
+  SafeStrCopy(record.RspInfo.ErrorMsg, text != nullptr ? text : "", sizeof(record.RspInfo.ErrorMsg) - 1);
+  queues.Push(kQueueQueryRsp, record, kQueueWaitMs);
+}
+
+}  // namespace
+
+CTraderApiMgr* CTraderApiMgr::GetInstance() {
+  static std::once_flag once;
+  static CTraderApiMgr* manager = nullptr;
+  std::call_once(once, [] { manager = new CTraderApiMgr(DefaultCommOps()); });
+  return manager;
+}
+
+CTraderApiMgr::CTraderApiMgr(const STraderCommOps& ops) : CWorkerHost(&queues_), ops_(ops) {
+  SafeFormat(version_, sizeof(version_), "%d.%d.%d.%d", 2, 4, 10331, 0);
+  for (int channel = 0; channel < kMaxChannels; ++channel) channelPool_.push_back(channel);
+}
+
+CTraderApiMgr::~CTraderApiMgr() {
+  std::vector<int> live;
+  {
+    CTableHold hold(tableLock_, CTableHold::kRead);
+    for (const auto& entry : table_) live.push_back(entry.first);
+  }
+  for (int instanceNo : live) ReleaseTraderApi(instanceNo);
+  CHold hold(lifecycle_);
+  if (running_) ShutDownLocked();
+  ReapLocked(true);
+}
+
+// --- creation and release ----------------------------------------------------
+
+CTraderApiImpl* CTraderApiMgr::CreateTraderApi(const char* flowPath) {
+  char path[260];
+  SafeStrCopy(path, flowPath != nullptr ? flowPath : "", sizeof(path) - 1);
+
+  CHold hold(lifecycle_);
+  while (stopping_) {
+    if (CurrentWorkerThread() != nullptr) {
+      // The stopper is waiting for this very thread: waiting here would
+      // never end.
+      ApiLog().Write(1, "%s", "创建交易实例失败: the library is shutting down");
+      return nullptr;
+    }
+    lifecycleChanged_.Wait(lifecycle_);
+  }
+  if (!running_ && !StartUpLocked(path)) return nullptr;
+
+  const int channel = AllocChannelId();
+  if (channel < 0 || channel >= kMaxChannels) return nullptr;  // 256 alive: no message
+
+  const int instanceNo = ++instanceCounter_;
+  SQZFSessionField session;
+  std::memset(&session, 0, sizeof(session));
+  session.InstanceNo = instanceNo;
+  session.ChannelNo = channel;
+  session.SessionState = kSessionCreated;
+  session.SequencedPush = 0;
+  SafeStrCopy(session.MaxOrderRef, "0", sizeof(session.MaxOrderRef) - 1);
+
+  std::shared_ptr<CTraderApiImpl> instance = MakeInstance(session, path);
+  if (instance != nullptr) {
+    try {
+      CTableHold write(tableLock_, CTableHold::kWrite);
+      table_[instanceNo] = instance;
+    } catch (const std::bad_alloc&) {
+      instance.reset();
+    }
+  }
+  if (instance == nullptr) {
+    // Give back the number and the channel; with no other instance the
+    // library goes down again, so the next call starts it afresh.
+    --instanceCounter_;
+    FreeChannelId(channel);
+    ApiLog().Write(1, "%s", "创建交易实例失败");
+    if (InstanceCount() == 0) ShutDownLocked();
+    return nullptr;
+  }
+  return instance.get();
+}
+
+int CTraderApiMgr::ReleaseTraderApi(int instanceNo) {
+  std::shared_ptr<CTraderApiImpl> victim;
+  {
+    CHold hold(lifecycle_);
+    // A worker never waits here: the stopper may be waiting for it. While a
+    // stop runs the table is empty, so its lookup simply finds nothing.
+    while (stopping_ && CurrentWorkerThread() == nullptr) lifecycleChanged_.Wait(lifecycle_);
+    bool empty = false;
+    {
+      CTableHold write(tableLock_, CTableHold::kWrite);
+      auto it = table_.find(instanceNo);
+      if (it != table_.end()) {
+        victim = std::move(it->second);
+        table_.erase(it);
+      }
+      empty = table_.empty();
+    }
+    if (victim == nullptr) return -1;
+    const int channel = victim->GetChannelNo();
+    if (ops_.GetStatus(channel) > kCommStopped) {
+      ops_.Close(channel);
+      ops_.Close(kQueryChannelBase - channel);
+      ops_.StopConnect(channel);
+      ops_.StopConnect(kQueryChannelBase - channel);
+    }
+    FreeChannelId(channel);
+    if (empty && running_) ShutDownLocked();
+  }
+  // Deleted here unless a worker still holds it; then when the worker lets go.
+  victim.reset();
+  return 0;
+}
+
+std::shared_ptr<CTraderApiImpl> CTraderApiMgr::MakeInstance(const SQZFSessionField& session,
+                                                            const char* flowPath) {
+  try {
+    return std::make_shared<CTraderApiImpl>(this, session, flowPath);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+bool CTraderApiMgr::StartUpLocked(const char* flowPath) {
+  ReapLocked(false);
+  ApiLog().Open(flowPath, "QZTradeAPI", 0, 3);  // as before, a log that cannot open is no reason to fail
+  g_statusTarget.store(this);
+  if (ops_.Init(1, &CTraderApiMgr::OnStatusChange_B2C, flowPath) != 0) {
+    ApiLog().Write(1, "%s", "初始化 创建交易实例失败");
+    CTraderApiMgr* self = this;
+    g_statusTarget.compare_exchange_strong(self, nullptr);
+    // Closed again, so that the next attempt opens it afresh instead of
+    // leaving a claimed log behind for a library that never started.
+    ApiLog().Close();
+    return false;
+  }
+  MakeThreadsLocked();
+  running_ = true;
+  return true;
+}
+
+std::unique_ptr<CTraderWorkerThread> CTraderApiMgr::MakeWorker(int index) {
+  switch (index) {
+    case 0: return std::make_unique<CTraderReqConnThread>(this);
+    case 1: return std::make_unique<CTraderReqQryThread>(this);
+    case 2: return std::make_unique<CTraderRspQryThread>(this);
+    case 3: return std::make_unique<CTraderReqTradeThread>(this);
+    case 4: return std::make_unique<CTraderRspTradeThread>(this);
+    case 5: return std::make_unique<CTraderRecvThread>(this);
+    case 6: return std::make_unique<CTraderRtnThread>(this);
+    case 7: return std::make_unique<CQZFFlowThread>(this);
+    default: return nullptr;
+  }
+}
+
+void CTraderApiMgr::MakeThreadsLocked() {
+  threads_.clear();
+  for (int index = 0; index < kWorkerCount; ++index) threads_.push_back(MakeWorker(index));
+  for (auto& thread : threads_) {
+    if (thread != nullptr) thread->Start();
+  }
+}
+
+void CTraderApiMgr::ShutDownLocked() {
+  stopping_ = true;
+  ThreadSet stopping = std::move(threads_);
+  threads_.clear();
+  lifecycle_.Unlock();
+
+  // Stop order: receive, connect, query request, trade request, query
+  // reply, trade reply, push, flow (indices into the start order).
+  static const int kStopOrder[] = {5, 0, 1, 3, 2, 4, 6, 7};
+  CThreadBase* self = CurrentWorkerThread();
+  std::unique_ptr<CTraderWorkerThread> own;
+  // All are asked first, so that the joins below overlap their last waits.
+  for (auto& thread : stopping) {
+    if (thread != nullptr) thread->RequestStop();
+  }
+  for (int index : kStopOrder) {
+    if (index >= static_cast<int>(stopping.size())) continue;
+    std::unique_ptr<CTraderWorkerThread>& thread = stopping[static_cast<std::size_t>(index)];
+    if (thread == nullptr) continue;
+    thread->Stop();  // on the thread itself this only sets the flag
+    if (thread.get() == self) own = std::move(thread);
+  }
+  stopping.clear();  // every thread but our own has ended
+  ops_.CleanUp();
+  ApiLog().Close();
+  CTraderApiMgr* target = this;
+  g_statusTarget.compare_exchange_strong(target, nullptr);
+
+  lifecycle_.Lock();
+  if (own != nullptr) retired_.push_back(std::move(own));
+  running_ = false;
+  stopping_ = false;
+  lifecycleChanged_.Broadcast();
+}
+
+void CTraderApiMgr::ReapLocked(bool wait) {
+  // Without wait only ended threads are taken: a retired thread still inside
+  // a callback has its stop flag set and pops nothing more.
+  CThreadBase* self = CurrentWorkerThread();
+  ThreadSet reap;
+  for (auto it = retired_.begin(); it != retired_.end();) {
+    if ((wait || (*it)->IsFinished()) && it->get() != self) {
+      reap.push_back(std::move(*it));
+      it = retired_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (reap.empty()) return;
+  // A thread still inside a callback may itself create or release: never
+  // wait for it while holding the lifecycle lock.
+  if (wait) lifecycle_.Unlock();
+  for (auto& thread : reap) thread->Join();
+  reap.clear();
+  if (wait) lifecycle_.Lock();
+}
+
+void CTraderApiMgr::JoinRetiredThreads() {
+  CHold hold(lifecycle_);
+  ReapLocked(true);
+}
+
+// --- channel pool -------------------------------------------------------------
+
+int CTraderApiMgr::AllocChannelId() {
+  CSectionGuard guard(poolLock_);
+  if (channelPool_.empty()) return kNoChannel;
+  const int channel = channelPool_.front();
+  if (channel >= 0 && channel < kMaxChannels) channelPool_.pop_front();
+  return channel;
+}
+
+void CTraderApiMgr::FreeChannelId(int channel) {
+  if (channel < 0 || channel >= kMaxChannels) return;
+  CSectionGuard guard(poolLock_);
+  for (int free : channelPool_) {
+    if (free == channel) return;
+  }
+  channelPool_.push_back(channel);
+}
+
+// --- lookups ------------------------------------------------------------------
+
+std::shared_ptr<CTraderApiImpl> CTraderApiMgr::FindApiByIndex(int instanceNo) const {
+  CTableHold hold(tableLock_, CTableHold::kRead);
+  auto it = table_.find(instanceNo);
+  return it != table_.end() ? it->second : nullptr;
+}
+
+std::shared_ptr<CTraderApiImpl> CTraderApiMgr::FindApiByChannel(int channel) const {
+  CTableHold hold(tableLock_, CTableHold::kRead);
+  for (const auto& entry : table_) {
+    if (entry.second->GetChannelNo() == channel) return entry.second;
+  }
+  return nullptr;
+}
+
+int CTraderApiMgr::FindIndexByChannel(int channel) const {
+  CTableHold hold(tableLock_, CTableHold::kRead);
+  for (const auto& entry : table_) {
+    if (entry.second->GetChannelNo() == channel) return entry.first;
+  }
+  return 0;
+}
+
+std::size_t CTraderApiMgr::InstanceCount() const {
+  CTableHold hold(tableLock_, CTableHold::kRead);
+  return table_.size();
+}
+
+int CTraderApiMgr::LiveThreadCount() const {
+  CHold hold(lifecycle_);
+  int live = 0;
+  for (const auto& thread : threads_) live += thread != nullptr && !thread->IsFinished() ? 1 : 0;
+  for (const auto& thread : retired_) live += thread->IsFinished() ? 0 : 1;
+  return live;
+}
+
+bool CTraderApiMgr::IsRunning() const {
+  CHold hold(lifecycle_);
+  return running_;
+}
+
+// --- connection status -----------------------------------------------------------
+
+void CTraderApiMgr::OnStatusChange_B2C(int channel, int oldStatus, int newStatus) {
+  CTraderApiMgr* target = g_statusTarget.load();
+  if (target != nullptr) target->OnStatusChange(channel, oldStatus, newStatus);
+}
+
+void CTraderApiMgr::OnStatusChange(int channel, int oldStatus, int newStatus) {
+  if (channel < 0 || channel >= kMaxChannels) return;  // query channels
+  if (oldStatus == kCommLoggedIn && newStatus == kCommLost) {
+    SQZFMsgField record;
+    std::memset(&record, 0, sizeof(record));
+    record.InstanceNo = FindIndexByChannel(channel);
+    record.FunctionNo = kPushChannelLost;
+    record.RequestID = kPushDisconnect;
+    queues_.Push(kQueuePush, record, kQueueWaitMs);  // dropped when full
+  }
+  if (oldStatus != newStatus) {
+    ApiLog().Write(1, "OnStatusChange_B2C%s%d%s%d%s%d%s", "$", channel, "|", oldStatus, "|",
+                   newStatus, "|");
+  }
+}
+
+// --- query-channel gate ------------------------------------------------------------
+
+int CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
+  std::shared_ptr<CTraderApiImpl> api = FindApiByIndex(record.InstanceNo);
+  if (api == nullptr || api->GetDataMgr() == nullptr) return 1;
+  CTraderDataMgr* data = api->GetDataMgr();
+  if (data->GetConnectState() != kSessionSynchronised) {
+    queues_.Push(kQueueQueryReq, record, kQueueWaitMs);  // retried on a later pop
+    return 1;
+  }
+  const int queryChannel = kQueryChannelBase - api->GetChannelNo();
+  const int status = ops_.GetStatus(queryChannel);
+  if (status == kCommLoggedIn) return 0;
+  if (status == kCommNotStarted || status == kCommStopped) {
+    const int result = ops_.StartConnect(queryChannel);
+    if (result != 0) {
+      ReportQueryLoginError(queues_, record, result, ops_.GetErrorText(result));
+      return result;
+    }
+  }
+  SQZFLoginInfoField login;
+  data->GetLoginInfo(&login);
+  SQZFFrontAddressField front;
+  data->GetCurrentFront(&front);
+  char text[1024];
+  SafeFormat(text, sizeof(text), "R||0|6011|%s|||||||||||||||||||3|", login.RequestHeader);
+  char answer[1024] = {};
+  const int result = ops_.Open(queryChannel, login, front, text, answer, sizeof(answer));
+  // The copies hold the password.
+  explicit_bzero(&login, sizeof(login));
+  explicit_bzero(text, sizeof(text));
+  explicit_bzero(&front, sizeof(front));
+  if (result != 0) {
+    ReportQueryLoginError(queues_, record, result, ops_.GetErrorText(result));
+    return result;
+  }
+  return 0;
+}
+
+int CTraderApiMgr::LoginQueryChannelSecure(SQZFMsgField& record) {
+  // The secure-login component is built by later work; until then a query
+  // of a secure session is answered with this error.
+  ApiLog().Write(1, "[%d]secure login of the query channel is not available in this build",
+                 record.InstanceNo);
+  ReportQueryLoginError(queues_, record, kSecureLoginUnavailable,
+                        "secure login of the query channel is not available");
+  return kSecureLoginUnavailable;
+}

@@ -1,0 +1,165 @@
+// CTraderApiMgr: the process-wide manager of trader instances.
+//
+// It owns what all instances share: the channel numbers of the
+// communication library (instance channel n trades on n and queries on
+// 511 - n), the table of live instances, the seven message queues and the
+// eight worker threads. The process log, the communication library and the
+// threads run exactly while at least one instance is alive: they are started
+// by the factory call that finds the table empty and stopped by the release
+// that empties it.
+//
+// Lifecycle rules:
+// - Creation and release are serialised as a whole: a release that stops
+//   everything completes before a creation may start everything again, and
+//   of two concurrent releases only the one that empties the table stops.
+// - Instances are shared: a lookup returns a shared_ptr, and an instance
+//   released while a worker holds it is deleted when the worker lets go.
+// - Release (and creation) may be called from inside a callback, that is
+//   on one of the eight worker threads. Such a release never waits for its
+//   own thread: it stops and joins the other seven, sets the stop flag of
+//   its own and leaves it to end when the callback returns; the finished
+//   thread object is reaped by the next start-up or release. A creation on
+//   a worker thread while another thread is stopping the workers returns
+//   null instead of waiting (the stopper waits for that very thread).
+// - The instance pointer handed out stays valid until its Release; the
+//   program must not use it afterwards.
+#pragma once
+#include <atomic>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "api/comm_ops.h"
+#include "api/trader_api_impl.h"
+#include "runtime/locks.h"
+#include "runtime/platform/sync.h"
+#include "runtime/rw_lock.h"
+#include "runtime/thread_base.h"
+#include "session/msg_queues.h"
+#include "workers/worker_host.h"
+#include "workers/worker_thread.h"
+
+class CTraderApiMgr : public CWorkerHost {
+ public:
+  static constexpr int kNoChannel = 512;  // AllocChannelId with an empty pool
+  static constexpr int kWorkerCount = 8;
+
+  // The process's manager, made on first use (safe from any thread); it is
+  // never deleted. Its library calls are DefaultCommOps().
+  static CTraderApiMgr* GetInstance();
+
+  // A manager of its own over the given library calls (tests).
+  explicit CTraderApiMgr(const STraderCommOps& ops);
+  // Releases what is left and stops the threads (the process's manager is
+  // never destroyed). A subclass that overrides MakeWorker keeps whatever its
+  // workers use alive until this has run.
+  ~CTraderApiMgr() override;
+  CTraderApiMgr(const CTraderApiMgr&) = delete;
+  CTraderApiMgr& operator=(const CTraderApiMgr&) = delete;
+
+  // "2.4.10331.0".
+  const char* GetVersion() const { return version_; }
+
+  // A new instance for the flow path (null reads as ""), or null: the
+  // library could not be started ("初始化 创建交易实例失败"), 256 instances are
+  // alive (no message), or the instance could not be made ("创建交易实例失败").
+  CTraderApiImpl* CreateTraderApi(const char* flowPath);
+  // Ends instance `instanceNo`: closes its channels when they are in use,
+  // gives its channel back and drops it from the table; with the last
+  // instance it stops the threads, cleans the library up and closes the log.
+  // 0 when released, -1 when no such instance.
+  int ReleaseTraderApi(int instanceNo);
+
+  // Under the pool lock: the number at the front of the pool, kNoChannel
+  // when it is empty.
+  int AllocChannelId();
+  // Under the pool lock: a number in 0..255 not in the pool goes to its back.
+  void FreeChannelId(int channel);
+
+  // Lookups under the read lock.
+  std::shared_ptr<CTraderApiImpl> FindApiByIndex(int instanceNo) const;
+  std::shared_ptr<CTraderApiImpl> FindApiByChannel(int channel) const;
+  // The instance number on that trade channel (first in key order), 0 when none.
+  int FindIndexByChannel(int channel) const;
+
+  // GetQueue (CWorkerHost): 0 connect, 1 trade requests, 2 trade replies,
+  // 3 query requests, 4 query replies, 5 pushes, 6 flow saves; null for any
+  // other number.
+  // The lookups as the worker threads see them.
+  std::shared_ptr<CWorkerSession> FindSession(int instanceNo) override { return FindApiByIndex(instanceNo); }
+  std::shared_ptr<CWorkerSession> FindSessionByChannel(int channel) override {
+    return FindApiByChannel(channel);
+  }
+  // The communication library calls the instances use (Init starts its
+  // trade channel through them).
+  const STraderCommOps& GetCommOps() const { return ops_; }
+
+  // Connection-status callback given to the communication library: passes
+  // the change to the manager that started the library.
+  static void OnStatusChange_B2C(int channel, int oldStatus, int newStatus);
+  // Query channels are ignored; 5 -> 6 on a trade channel queues one 16007
+  // record with request id 0 on queue 5 (3000 ms, dropped when full).
+  void OnStatusChange(int channel, int oldStatus, int newStatus);
+
+  // Query-channel gate of the query-request thread: 0 when the query channel
+  // is logged in (or was just logged in), nonzero when the record is to be
+  // dropped (it was put back on queue 3, or an error record went to queue 4).
+  int LoginQueryChannel(SQZFMsgField& record);
+  // The same through the secure-login component. Not yet built: logs that
+  // and returns kSecureLoginUnavailable.
+  static constexpr int kSecureLoginUnavailable = -90;
+  int LoginQueryChannelSecure(SQZFMsgField& record);
+
+  // Diagnostics for tests.
+  std::size_t InstanceCount() const;
+  // Worker threads not yet finished (running ones and ones still stopping).
+  int LiveThreadCount() const;
+  // True from start-up to the end of the stop.
+  bool IsRunning() const;
+  // Joins and deletes the worker threads that were left to end by
+  // themselves (a release made on a worker thread), except the caller's own.
+  // Waits for them to end.
+  void JoinRetiredThreads();
+
+ protected:
+  // Worker thread `index` of the start order: 0 connect, 1 query request,
+  // 2 query reply, 3 trade request, 4 trade reply, 5 receive, 6 push, 7 flow.
+  // Null leaves that thread out (tests that read a queue themselves).
+  virtual std::unique_ptr<CTraderWorkerThread> MakeWorker(int index);
+  // The instance for a filled session block; null when it cannot be made.
+  virtual std::shared_ptr<CTraderApiImpl> MakeInstance(const SQZFSessionField& session,
+                                                       const char* flowPath);
+
+ private:
+  using ThreadSet = std::vector<std::unique_ptr<CTraderWorkerThread>>;
+
+  void MakeThreadsLocked();
+  // Called with lifecycle_ held; returns with it held. Stops and joins the
+  // threads outside the hold, then cleans the library up and closes the log.
+  void ShutDownLocked();
+  bool StartUpLocked(const char* flowPath);
+  // Joins the retired threads that have ended (all of them when wait), but
+  // never the caller's own.
+  void ReapLocked(bool wait);
+
+  const STraderCommOps ops_;
+  char version_[20];
+
+  // Creation and release, as a whole.
+  mutable qz::platform::Mutex lifecycle_;
+  qz::platform::CondVar lifecycleChanged_;
+  bool running_ = false;   // GUARDED_BY(lifecycle_)
+  bool stopping_ = false;  // GUARDED_BY(lifecycle_)
+  int instanceCounter_ = 0;  // GUARDED_BY(lifecycle_)
+  ThreadSet threads_;        // GUARDED_BY(lifecycle_)
+  ThreadSet retired_;        // GUARDED_BY(lifecycle_): stopped, not yet joined
+
+  CSectionLock poolLock_;
+  std::list<int> channelPool_;  // GUARDED_BY(poolLock_)
+
+  mutable CRWLock tableLock_;
+  std::map<int, std::shared_ptr<CTraderApiImpl>> table_;  // GUARDED_BY(tableLock_)
+
+  CMsgQueues queues_;  // handed to CWorkerHost before it is built: only its address is taken
+};

@@ -1,0 +1,99 @@
+// The instance's lifecycle: release, start of the connection, the trading
+// day, the registrations and the topic subscriptions.
+#include <cstring>
+
+#include "api/trader_api_impl.h"
+#include "api/trader_api_mgr.h"
+#include "api/trader_log.h"
+#include "session/request_record.h"
+
+namespace {
+
+// What GetTradingDay answers before the session is synchronised.
+const char kNotLoggedInText[] = "客户端还没有登录";
+
+}  // namespace
+
+bool CTraderApiImpl::Push(int queueNo, const SQZFMsgField& record) {
+  CMsgQueues* queues = dataMgr_->GetQueues();
+  return queues != nullptr && queues->Push(queueNo, record, kQueueWaitMs);
+}
+
+int CTraderApiImpl::QueueTrade(const SQZFMsgField& record) {
+  return Push(kQueueTradeReq, record) ? 0 : 1;
+}
+
+void CTraderApiImpl::Release() {
+  CTraderLog::Release_Log();
+  dataMgr_->GetFrontRegistry()->ExitPortal(dataMgr_->GetConnectState());
+  if (dataMgr_->GetSecureLoginMode() != kLoginPlain) {
+    // The secure-login component is stopped here (its exit entry point)
+    // once that component joins the build; nothing of it runs before.
+  }
+  // Nothing of this object may be touched after the call: the manager may
+  // have deleted it.
+  if (mgr_ != nullptr) mgr_->ReleaseTraderApi(session_.InstanceNo);
+}
+
+int CTraderApiImpl::Init() {
+  CTraderLog::Init_Log();
+  if (mgr_ != nullptr) {
+    const int started = mgr_->GetCommOps().StartConnect(session_.ChannelNo);
+    if (started != 0) return started;
+  }
+  dataMgr_->GetFrontRegistry()->InitPortal(dataMgr_->GetConnectState());
+  dataMgr_->SetConnectState(kSessionInitialised);
+
+  SQZFMsgField connect;
+  std::memset(&connect, 0, sizeof(connect));
+  connect.InstanceNo = session_.InstanceNo;
+  // The reverse of the request methods: 1 when the connect record is queued.
+  return Push(kQueueConnect, connect) ? 1 : 0;
+}
+
+int CTraderApiImpl::Join() { return 0; }
+
+const char* CTraderApiImpl::GetTradingDay() {
+  const char* day = dataMgr_->GetConnectState() == kSessionSynchronised
+                        ? dataMgr_->GetTradingDay()->TradingDay
+                        : kNotLoggedInText;
+  CTraderLog::GetTradingDay_Log(day);
+  return day;
+}
+
+void CTraderApiImpl::RegisterFront(const char* pszFrontAddress) {
+  CTraderLog::RegisterFront_Log(pszFrontAddress);
+  dataMgr_->GetFrontRegistry()->RegisterFront(pszFrontAddress);
+}
+
+void CTraderApiImpl::RegisterNameServer(const char* pszNsAddress) {
+  CTraderLog::RegisterNameServer_Log(pszNsAddress);
+  dataMgr_->GetFrontRegistry()->RegisterNameServer(pszNsAddress);
+}
+
+void CTraderApiImpl::RegisterFensUserInfo(CVarneObluFensUserInfoField* pFensUserInfo) {
+  CTraderLog::RegisterFensUserInfo_Log(pFensUserInfo);
+  if (pFensUserInfo != nullptr) dataMgr_->GetFrontRegistry()->RegisterFensUserInfo(*pFensUserInfo);
+}
+
+void CTraderApiImpl::RegisterSpi(QuazmereAPI::CVarneObluTraderSpi* pSpi) {
+  CTraderLog::RegisterSpi_Log(pSpi);
+  spi_.store(pSpi, std::memory_order_release);
+}
+
+void CTraderApiImpl::SubscribePrivateTopic(int nResumeType) {
+  CTraderLog::SubscribePrivateTopic_Log(nResumeType);
+  dataMgr_->SetResumeType(nResumeType, 1);
+}
+
+void CTraderApiImpl::SubscribePublicTopic(int nResumeType) {
+  CTraderLog::SubscribePublicTopic_Log(nResumeType);
+  dataMgr_->SetResumeType(nResumeType, 2);
+}
+
+void* CTraderApiImpl::LoadExtApi(void* pSpi, int /*nApiType*/) {
+  CTraderLog::LoadExtApi_Log(pSpi);
+  // The conditional-order, option and further-request interfaces are made
+  // here once they are built; until then no extension interface exists.
+  return nullptr;
+}

@@ -1,0 +1,23 @@
+// A stand-in for the communication library: records what the manager asks
+// of it and answers as a test sets it up.
+#pragma once
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "api/comm_ops.h"
+
+struct FakeComm {
+  static std::atomic<int> initCalls;
+  static std::atomic<int> cleanUpCalls;
+  static std::atomic<int> initResult;
+  static std::atomic<int> startConnectResult;
+  static std::atomic<int> openResult;
+  static std::atomic<int> status[512];
+
+  static void Reset();
+  // "close 3", "stop 508", "start 511", "open 511 <login text>" in call order.
+  static std::vector<std::string> Events();
+  static const STraderCommOps& Ops();
+};

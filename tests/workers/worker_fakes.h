@@ -1,0 +1,276 @@
+// Stand-ins for what the worker threads reach through their host: the
+// instances, the communication library and the session steps. Each records
+// what the threads did with it, under its own mutex.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "runtime/thread_base.h"
+#include "session/msg_queues.h"
+#include "workers/worker_host.h"
+
+namespace workers_test {
+
+constexpr int kWaitMs = 5000;  // safety net of every wait below
+
+inline SQZFMsgField MakeRecord(int instanceNo, int functionNo, const char* text = "") {
+  SQZFMsgField record;
+  std::memset(&record, 0, sizeof(record));
+  record.InstanceNo = instanceNo;
+  record.FunctionNo = functionNo;
+  record.IsLast = 1;
+  std::strncpy(record.Text, text, kMsgTextMax);
+  return record;
+}
+
+class FakeSession : public CWorkerSession {
+ public:
+  FakeSession(int instanceNo, int channelNo, CMsgQueues* queues) {
+    std::memset(&block_, 0, sizeof(block_));
+    block_.InstanceNo = instanceNo;
+    block_.ChannelNo = channelNo;
+    dm_ = std::make_unique<CTraderDataMgr>(&block_, "", queues);
+  }
+  int GetInstanceNo() const override { return block_.InstanceNo; }
+  int GetChannelNo() const override { return block_.ChannelNo; }
+  CTraderDataMgr* GetDataMgr() override { return dm_.get(); }
+  QuazmereAPI::CVarneObluTraderSpi* GetTraderSpi() const override { return spi_.load(); }
+  void SetSpi(QuazmereAPI::CVarneObluTraderSpi* spi) { spi_.store(spi); }
+  SQZFSessionField& Block() { return block_; }
+
+ private:
+  SQZFSessionField block_;
+  std::unique_ptr<CTraderDataMgr> dm_;
+  std::atomic<QuazmereAPI::CVarneObluTraderSpi*> spi_{nullptr};
+};
+
+// The library: Open and Send answer through a script; pushes are fed by
+// the test.
+class FakeChannel : public ITradeChannel {
+ public:
+  using Script = std::function<int(const std::string& request, std::string* answer)>;
+
+  void OnOpen(Script script) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    open_ = std::move(script);
+  }
+  void OnSend(Script script) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    send_ = std::move(script);
+  }
+  std::vector<std::string> Sent() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return sent_;
+  }
+  void FeedPush(int channel, std::string data) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    pushes_.emplace_back(channel, std::move(data));
+    changed_.notify_all();
+  }
+
+  int Open(int, const SQZFFrontAddressField&, const char* loginText, char* reply) override {
+    return Run(open_, loginText, reply);
+  }
+  int Send(int, const char* request, char* reply) override { return Run(send_, request, reply); }
+  int ReceivePush(int* channel, char* buffer, int* length, int timeoutMs) override {
+    std::unique_lock<std::mutex> hold(mutex_);
+    if (!changed_.wait_for(hold, std::chrono::milliseconds(timeoutMs), [this] { return !pushes_.empty(); })) {
+      return -2;
+    }
+    *channel = pushes_.front().first;
+    const std::string& data = pushes_.front().second;
+    std::memcpy(buffer, data.data(), std::min<std::size_t>(data.size(), kChannelReplySize - 1));
+    *length = static_cast<int>(data.size());
+    pushes_.pop_front();
+    return 0;
+  }
+  void ErrorText(int code, char* buffer, int size) override {
+    std::snprintf(buffer, static_cast<std::size_t>(size), "error text %d", code);
+  }
+  int Close(int channel) override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    closed_.push_back(channel);
+    return 0;
+  }
+  std::vector<int> Closed() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return closed_;
+  }
+
+ private:
+  int Run(const Script& script, const char* request, char* reply) {
+    std::string answer;
+    int rc = -1;
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      sent_.emplace_back(request);
+      if (script) rc = script(request, &answer);
+    }
+    std::strncpy(reply, answer.c_str(), kChannelReplySize - 1);
+    reply[kChannelReplySize - 1] = '\0';
+    return rc;
+  }
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  Script open_;
+  Script send_;
+  std::vector<std::string> sent_;
+  std::deque<std::pair<int, std::string>> pushes_;
+  std::vector<int> closed_;
+};
+
+// The session steps: each call is recorded by name; a step answers the
+// result set for its name (0 when none is set).
+class FakeSteps : public ISessionSteps {
+ public:
+  void SetResult(const std::string& step, int result) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    results_[step] = result;
+  }
+  void SetFrontSelect(FrontSelect select) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    select_ = select;
+  }
+  // How a topic save of a function number comes out (default: saved).
+  void SetSaveResult(ETopicSave result) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    save_ = result;
+  }
+  std::vector<std::string> Calls() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return calls_;
+  }
+  // The private-file saves ("P:<function>:<text>") and the instrument-file
+  // saves ("I:<function>:<text>") that succeeded, in order.
+  std::vector<std::string> Saved() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return saved_;
+  }
+  // Waits until `count` calls of that name were made.
+  bool WaitFor(const std::string& step, int count = 1) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs), [&] {
+      int seen = 0;
+      for (const std::string& call : calls_) seen += call == step ? 1 : 0;
+      return seen >= count;
+    });
+  }
+  bool WaitForSaves(std::size_t count) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs), [&] { return saved_.size() >= count; });
+  }
+
+  FrontSelect SelectFront(CTraderDataMgr&, int) override {
+    Call("SelectFront");
+    std::lock_guard<std::mutex> hold(mutex_);
+    return select_;
+  }
+  ETopicSave SaveTopicRecord(CTraderDataMgr&, const SQZFMsgField& record, bool instrument) override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    ETopicSave result = instrument ? ETopicSave::kSaved : save_;
+    if (result == ETopicSave::kSaved) {
+      saved_.push_back(std::string(instrument ? "I:" : "P:") + std::to_string(record.FunctionNo) + ":" +
+                       record.Text);
+    }
+    changed_.notify_all();
+    return result;
+  }
+  void ReadInsTopicFile(CTraderDataMgr&, const SQZFMsgField&) override { Call("ReadInsTopicFile"); }
+  bool ReadTopicFile(CTraderDataMgr&, const SQZFMsgField&, int) override {
+    return Call("ReadTopicFile") == 0;
+  }
+  int QrySystemInfo(CTraderDataMgr&, int, const char*, const char*) override { return Call("6250"); }
+  int QrySystemParams(CTraderDataMgr&, int) override { return Call("9901"); }
+  int QryExchanges(CTraderDataMgr&, int) override { return Call("6038"); }
+  int QryExchangeTimes(CTraderDataMgr&, int) override { return Call("6030"); }
+  int QryInstrumentChanges(CTraderDataMgr&, int, const char*, const char*) override { return Call("6218"); }
+  void ClearInstruments(CTraderDataMgr&) override { Call("ClearInstruments"); }
+  int LoadAllInstruments(CTraderDataMgr&, int) override { return Call("LoadAllInstruments"); }
+  int QryCombInstruments(CTraderDataMgr&, int) override { return Call("6105"); }
+  int QryProducts(CTraderDataMgr&, int) override { return Call("6168"); }
+  int QryTradingCodes(CTraderDataMgr&, int) override { return Call("6040"); }
+  int QryAccountRegisters(CTraderDataMgr&, int) override { return Call("6042"); }
+
+ private:
+  int Call(const std::string& step) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    calls_.push_back(step);
+    changed_.notify_all();
+    auto found = results_.find(step);
+    return found != results_.end() ? found->second : 0;
+  }
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<std::string, int> results_;
+  std::vector<std::string> calls_;
+  std::vector<std::string> saved_;
+  FrontSelect select_ = FrontSelect::kFound;
+  ETopicSave save_ = ETopicSave::kSaved;
+};
+
+class FakeHost : public CWorkerHost {
+ public:
+  FakeHost() : CWorkerHost(&queues) {}
+  std::shared_ptr<CWorkerSession> FindSession(int instanceNo) override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    auto found = sessions_.find(instanceNo);
+    return found != sessions_.end() ? found->second : nullptr;
+  }
+  std::shared_ptr<CWorkerSession> FindSessionByChannel(int channel) override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    for (const auto& entry : sessions_) {
+      if (entry.second->GetChannelNo() == channel) return entry.second;
+    }
+    return nullptr;
+  }
+  ITradeChannel& Channel() override { return channel; }
+  ISessionSteps& Steps() override { return steps; }
+
+  std::shared_ptr<FakeSession> AddSession(int instanceNo, int channelNo) {
+    auto session = std::make_shared<FakeSession>(instanceNo, channelNo, &queues);
+    std::lock_guard<std::mutex> hold(mutex_);
+    sessions_[instanceNo] = session;
+    return session;
+  }
+  void RemoveSession(int instanceNo) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    sessions_.erase(instanceNo);
+  }
+
+  CMsgQueues queues;
+  FakeChannel channel;
+  FakeSteps steps;
+
+ private:
+  std::mutex mutex_;
+  std::map<int, std::shared_ptr<FakeSession>> sessions_;
+};
+
+// Starts a worker on a host and stops it at the end of the scope.
+template <typename Thread>
+class Running {
+ public:
+  explicit Running(CWorkerHost* host) : thread_(host) { thread_.Start(); }
+  ~Running() { thread_.Stop(); }
+  Thread& Get() { return thread_; }
+
+ private:
+  Thread thread_;
+};
+
+// Pops one record of a queue, or fails the calling test.
+inline bool PopWithin(CMsgQueue* queue, SQZFMsgField* record, int ms = kWaitMs) {
+  return queue->Pop(*record, ms);
+}
+
+}  // namespace workers_test

@@ -1,0 +1,114 @@
+// The login of the trade-request thread: open and log in the trade channel,
+// then the synchronisation chain, then the answer on queue 2.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/api_log.h"
+#include "runtime/text_utils.h"
+#include "workers/answer_line.h"
+#include "workers/queue_post.h"
+#include "workers/trade_req_thread.h"
+
+const char kNotSynchronisedText[] = "不在已同步状态：";
+
+namespace {
+
+// Marks the record as failed at a step of the chain.
+bool StepFailed(SQZFMsgField& record, const char* step) {
+  std::memset(&record.RspInfo, 0, sizeof(record.RspInfo));
+  record.RspInfo.ErrorID = 1;
+  SafeFormat(record.RspInfo.ErrorMsg, sizeof(record.RspInfo.ErrorMsg), "%s%s", kNotSynchronisedText, step);
+  return false;
+}
+
+}  // namespace
+
+void CTraderReqTradeThread::Login(CWorkerSession& session, SQZFMsgField& record, int channel) {
+  CTraderDataMgr& dm = *session.GetDataMgr();
+  const std::string loginText(record.Text, strnlen(record.Text, 1023));
+  std::memset(record.Text, 0, sizeof(record.Text));
+
+  SQZFFrontAddressField front;
+  dm.GetCurrentFront(&front);
+  std::vector<char> reply(kChannelReplySize, '\0');
+  const int rc = host()->Channel().Open(channel, front, loginText.c_str(), reply.data());
+  reply[kChannelReplySize - 1] = '\0';
+  SetRecordText(record, reply.data());
+
+  if (rc != 0) {
+    SetSendError(host()->Channel(), record, rc);  // the state stays as it is
+  } else {
+    CSList answer;
+    answer.Parse(record.Text);
+    if (IsRefusedAnswer(answer)) {
+      SetAnswerError(record, answer);
+      dm.SetConnectState(kSessionFrontFound);
+    } else if (Synchronise(dm, record, answer, channel)) {
+      dm.SetConnectState(kSessionSynchronised);
+    } else {
+      dm.SetConnectState(kSessionFrontFound);
+    }
+  }
+  PostLoginAnswer(dm, record);
+}
+
+bool CTraderReqTradeThread::Synchronise(CTraderDataMgr& dm, SQZFMsgField& record, const CSList& answer,
+                                        int channel) {
+  ISessionSteps& steps = host()->Steps();
+  dm.SetLoginResult(answer.GetAt(14), answer.GetAt(17), answer.GetAt(41), answer.GetAt(43), answer.GetAt(23),
+                    answer.GetAt(38));
+  const int systemInfo = steps.QrySystemInfo(dm, channel, answer.GetAt(8), answer.GetAt(44));
+  steps.ReadInsTopicFile(dm, record);
+
+  if (systemInfo != 0) {
+    if (steps.QrySystemParams(dm, channel) != 0) return StepFailed(record, "前置机查询失败");
+    if (steps.QryExchanges(dm, channel) != 0) return StepFailed(record, "交易所查询失败");
+    if (steps.QryExchangeTimes(dm, channel) != 0) return StepFailed(record, "时间查询失败");
+    if (!dm.IsInstrumentsLoaded()) {
+      const std::string param1 = dm.GetInsSyncParam1();
+      const std::string param2 = dm.GetInsSyncParam2();
+      if (steps.QryInstrumentChanges(dm, channel, param1.c_str(), param2.c_str()) != 0) {
+        steps.ClearInstruments(dm);
+        if (steps.LoadAllInstruments(dm, channel) != 0) return StepFailed(record, "合约查询失败");
+      } else {
+        // The cache read at login stands: only the combinations and the
+        // products are loaded afresh.
+        if (steps.QryCombInstruments(dm, channel) != 0) return StepFailed(record, "组合合约查询失败");
+        if (steps.QryProducts(dm, channel) != 0) return StepFailed(record, "品种查询失败");
+        dm.SetInstrumentsLoaded(true);
+      }
+    }
+    if (steps.QryTradingCodes(dm, channel) != 0) return StepFailed(record, "交易编码查询失败");
+    steps.QryAccountRegisters(dm, channel);  // its result does not decide the login
+  } else if (dm.GetSession()->SequencedPush == 0) {
+    if (steps.QryExchanges(dm, channel) != 0) return StepFailed(record, "交易所查询失败");
+  }
+  if (!steps.ReadTopicFile(dm, record, channel)) return StepFailed(record, "主题订阅失败");
+  return true;
+}
+
+void CTraderReqTradeThread::PostLoginAnswer(CTraderDataMgr& dm, const SQZFMsgField& record) {
+  CMsgQueue* queue = host()->GetQueue(kQueueTradeRsp);
+  if (queue == nullptr) {
+    PostRecord(queue, kQueueTradeRsp, record, kQueueShortWaitMs, "login");
+    return;
+  }
+  if (queue->Push(record, kQueueShortWaitMs)) return;
+  // The answer is the program's only news of the login: it waits for room
+  // instead of being dropped.
+  ApiLog().Write(1, "login answer of instance %d (function %d) waits for room on queue %d", record.InstanceNo,
+                 record.FunctionNo, kQueueTradeRsp);
+  while (!StopRequested()) {
+    if (queue->Push(record, kQueueShortWaitMs)) {
+      ApiLog().Write(1, "login answer of instance %d delivered to queue %d", record.InstanceNo, kQueueTradeRsp);
+      return;
+    }
+  }
+  // Stopped before there was room: the program never hears of the login,
+  // so the session must not look synchronised.
+  if (dm.GetConnectState() == kSessionSynchronised) dm.SetConnectState(kSessionFrontFound);
+  ApiLog().Write(1, "login answer of instance %d (function %d) not delivered: the library is stopping",
+                 record.InstanceNo, record.FunctionNo);
+}

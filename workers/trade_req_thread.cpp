@@ -1,0 +1,162 @@
+#include "workers/trade_req_thread.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/api_log.h"
+#include "runtime/text_utils.h"
+#include "workers/answer_line.h"
+#include "workers/queue_post.h"
+
+const char kSecureLoginUnavailableText[] = "安全登录组件尚未提供";
+
+namespace {
+
+constexpr std::size_t kRequestMax = 1023;  // characters of a request text sent
+
+std::string RequestOf(const SQZFMsgField& record) {
+  return std::string(record.Text, strnlen(record.Text, kRequestMax));
+}
+
+}  // namespace
+
+CTraderReqTradeThread::CTraderReqTradeThread(CWorkerHost* host)
+    : CTraderQueueThread("CTraderReqTradeThread", host, kQueueTradeReq) {
+  handlers_[kFnLogin] = &CTraderReqTradeThread::Login;
+  handlers_[kFnCondOrderInsert] = &CTraderReqTradeThread::SendCondOrder;
+  handlers_[kFnBulkCancel1] = &CTraderReqTradeThread::SendBulkCancel;
+  handlers_[kFnBulkCancel2] = &CTraderReqTradeThread::SendBulkCancel;
+  handlers_[kFnExtLogin] = &CTraderReqTradeThread::SecureLogin;
+  // The catch-up queries of the topic step (60261, 60131, 61451, 62571,
+  // 60361, 63291) go through the default send until their answer handlers
+  // are built.
+}
+
+void CTraderReqTradeThread::Handle(SQZFMsgField& record) {
+  std::shared_ptr<CWorkerSession> session = host()->FindSession(record.InstanceNo);
+  if (session == nullptr || session->GetDataMgr() == nullptr) return;  // released meanwhile
+  const int channel = session->GetChannelNo();
+  auto found = handlers_.find(record.FunctionNo);
+  const Handler handler = found != handlers_.end() ? found->second : &CTraderReqTradeThread::SendDefault;
+  (this->*handler)(*session, record, channel);
+}
+
+int CTraderReqTradeThread::Exchange(SQZFMsgField& record, int channel) {
+  const std::string request = RequestOf(record);
+  std::vector<char> reply(kChannelReplySize, '\0');
+  const int rc = host()->Channel().Send(channel, request.c_str(), reply.data());
+  reply[kChannelReplySize - 1] = '\0';
+  SetRecordText(record, reply.data());
+  return rc;
+}
+
+void CTraderReqTradeThread::PostAnswer(const SQZFMsgField& record) {
+  PostRecord(host()->GetQueue(kQueueTradeRsp), kQueueTradeRsp, record, kQueueWaitMs, "trade request");
+}
+
+void CTraderReqTradeThread::SendDefault(CWorkerSession& /*session*/, SQZFMsgField& record, int channel) {
+  record.IsLast = 1;
+  const int rc = Exchange(record, channel);
+  if (rc != 0) {
+    SetSendError(host()->Channel(), record, rc);
+  } else {
+    CSList answer;
+    answer.Parse(record.Text);
+    SetAnswerError(record, answer);
+  }
+  PostAnswer(record);
+}
+
+void CTraderReqTradeThread::SendCondOrder(CWorkerSession& /*session*/, SQZFMsgField& record, int channel) {
+  const std::string request = RequestOf(record);
+  int rc = Exchange(record, channel);
+  CSList answer;
+  answer.Parse(record.Text);
+  if (rc != 0) {
+    SetSendError(host()->Channel(), record, rc);
+  } else if (IsRefusedAnswer(answer)) {
+    SetAnswerError(record, answer);
+  } else if (answer.GetAt(39)[0] == '1') {
+    // The back office asks for a confirmation: the same request once more
+    // with its confirmation field set.
+    CSList fields;
+    fields.Parse(request.c_str());
+    fields.SetAt(25, "1");
+    std::vector<char> confirmed(kChannelReplySize, '\0');
+    fields.GetBuff(confirmed.data(), confirmed.size(), false);
+    SetRecordText(record, confirmed.data());
+    rc = Exchange(record, channel);
+    if (rc != 0) {
+      SetSendError(host()->Channel(), record, rc);
+    } else {
+      answer.Parse(record.Text);
+      if (IsRefusedAnswer(answer)) SetAnswerError(record, answer);
+    }
+  }
+  // Otherwise the error block stays as the request method set it.
+  PostAnswer(record);
+}
+
+void CTraderReqTradeThread::SendBulkCancel(CWorkerSession& session, SQZFMsgField& record, int channel) {
+  ITradeChannel& comm = host()->Channel();
+  const int rc = Exchange(record, channel);
+  CSList answer;
+  answer.Parse(record.Text);
+  if (rc != 0 || IsRefusedAnswer(answer)) {
+    if (rc != 0) {
+      SetSendError(comm, record, rc);
+    } else {
+      SetAnswerError(record, answer);
+    }
+    PostAnswer(record);
+    return;
+  }
+  CTraderDataMgr& dm = *session.GetDataMgr();
+  char header[160];
+  dm.GetRequestHeader(header, sizeof(header));
+  const bool sequenced = dm.GetSession()->SequencedPush != 0;
+  std::vector<std::string> kept;
+  const SFetchResult fetched = FetchRecords(
+      comm, channel, std::atoi(answer.GetAt(4)), record.Text,
+      [&header](const char* lastLine) {
+        CSList last;
+        last.Parse(lastLine);
+        return std::string("R||") + last.GetAt(2) + "|0|" + header + "|";
+      },
+      [&](const char* line) {
+        CSList fields;
+        fields.Parse(line);
+        if (std::atoi(fields.GetAt(3)) != 0) {
+          kept.emplace_back(line);
+        } else if (!sequenced) {
+          SetRecordText(record, line);
+          PostAnswer(record);
+        }
+        return true;
+      });
+  if (fetched.SendCode != 0) {
+    std::memset(&record.RspInfo, 0, sizeof(record.RspInfo));
+    SetSendError(comm, record, fetched.SendCode);
+    record.IsLast = 1;
+    PostAnswer(record);
+  }
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    SetRecordText(record, kept[i].c_str());
+    record.IsLast = i + 1 == kept.size() ? 1 : 0;
+    PostAnswer(record);
+  }
+}
+
+void CTraderReqTradeThread::SecureLogin(CWorkerSession& session, SQZFMsgField& record, int /*channel*/) {
+  // The secure-login component is not part of this build: the login is
+  // refused, clearly and once, and the session stays where it was.
+  std::memset(&record.RspInfo, 0, sizeof(record.RspInfo));
+  record.RspInfo.ErrorID = kSecureLoginUnavailableCode;
+  SafeStrCopy(record.RspInfo.ErrorMsg, kSecureLoginUnavailableText, sizeof(record.RspInfo.ErrorMsg) - 1);
+  std::memset(record.Text, 0, sizeof(record.Text));
+  ApiLog().Write(1, "secure login of instance %d refused: %s", session.GetInstanceNo(),
+                 "the secure-login component is not built");
+  PostLoginAnswer(*session.GetDataMgr(), record);
+}
