@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 #include <string.h>  // explicit_bzero
 
 #include "runtime/api_log.h"
@@ -55,6 +56,13 @@ void ReportQueryLoginError(CMsgQueues& queues, SQZFMsgField& record, int code, c
   queues.Push(kQueueQueryRsp, record, kQueueWaitMs);
 }
 
+void ReportQueryLoginError(CMsgQueues& queues, SQZFMsgField& record, int code,
+                           const STraderCommOps& ops) {
+  char text[sizeof(record.RspInfo.ErrorMsg)] = {};
+  ops.GetErrorText(code, text, static_cast<int>(sizeof(text)));
+  ReportQueryLoginError(queues, record, code, text);
+}
+
 }  // namespace
 
 CTraderApiMgr* CTraderApiMgr::GetInstance() {
@@ -64,7 +72,8 @@ CTraderApiMgr* CTraderApiMgr::GetInstance() {
   return manager;
 }
 
-CTraderApiMgr::CTraderApiMgr(const STraderCommOps& ops) : CWorkerHost(&queues_), ops_(ops) {
+CTraderApiMgr::CTraderApiMgr(const STraderCommOps& ops)
+    : CWorkerHost(&queues_, &directory_), ops_(ops) {
   SafeFormat(version_, sizeof(version_), "%d.%d.%d.%d", 2, 4, 10331, 0);
   for (int channel = 0; channel < kMaxChannels; ++channel) channelPool_.push_back(channel);
 }
@@ -158,10 +167,11 @@ int CTraderApiMgr::ReleaseTraderApi(int instanceNo) {
       ops_.StopConnect(kQueryChannelBase - channel);
     }
     FreeChannelId(channel);
+    // Deleted here, before the library goes down and the log closes, unless
+    // a worker still holds it; then when the worker lets go.
+    victim.reset();
     if (empty && running_) ShutDownLocked();
   }
-  // Deleted here unless a worker still holds it; then when the worker lets go.
-  victim.reset();
   return 0;
 }
 
@@ -376,7 +386,7 @@ int CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
   if (status == kCommNotStarted || status == kCommStopped) {
     const int result = ops_.StartConnect(queryChannel);
     if (result != 0) {
-      ReportQueryLoginError(queues_, record, result, ops_.GetErrorText(result));
+      ReportQueryLoginError(queues_, record, result, ops_);
       return result;
     }
   }
@@ -386,14 +396,17 @@ int CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
   data->GetCurrentFront(&front);
   char text[1024];
   SafeFormat(text, sizeof(text), "R||0|6011|%s|||||||||||||||||||3|", login.RequestHeader);
-  char answer[1024] = {};
-  const int result = ops_.Open(queryChannel, login, front, text, answer, sizeof(answer));
-  // The copies hold the password.
+  // The library writes answers of up to kCommAnswerSize bytes: a smaller
+  // buffer would be overrun by a long answer.
+  std::vector<char> answer(kCommAnswerSize, '\0');
+  const int result = ops_.Open(queryChannel, front, text, answer.data());
+  // The copies hold the passwords.
   explicit_bzero(&login, sizeof(login));
   explicit_bzero(text, sizeof(text));
   explicit_bzero(&front, sizeof(front));
+  explicit_bzero(answer.data(), answer.size());
   if (result != 0) {
-    ReportQueryLoginError(queues_, record, result, ops_.GetErrorText(result));
+    ReportQueryLoginError(queues_, record, result, ops_);
     return result;
   }
   return 0;

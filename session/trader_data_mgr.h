@@ -216,6 +216,8 @@ class CTraderDataMgr {
 
   // The push dispatch of one instance runs under this lock.
   CSectionLock& GetPushLock() { return pushLock_; }
+  // Signalled when the portal was started.
+  CMutexEvent& GetPortalEvent() { return portalEvent_; }
 
  private:
   void RebuildHeaderLocked();
