@@ -6,6 +6,7 @@
 #include <vector>
 #include <string.h>  // explicit_bzero
 
+#include "api/trader_log.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "workers/worker_thread.h"
@@ -101,7 +102,7 @@ CTraderApiImpl* CTraderApiMgr::CreateTraderApi(const char* flowPath) {
     if (CurrentWorkerThread() != nullptr) {
       // The stopper is waiting for this very thread: waiting here would
       // never end.
-      ApiLog().Write(1, "%s", "创建交易实例失败: the library is shutting down");
+      CTraderLog::LogError("%s", "创建交易实例失败: the library is shutting down");
       return nullptr;
     }
     lifecycleChanged_.Wait(lifecycle_);
@@ -134,7 +135,7 @@ CTraderApiImpl* CTraderApiMgr::CreateTraderApi(const char* flowPath) {
     // library goes down again, so the next call starts it afresh.
     --instanceCounter_;
     FreeChannelId(channel);
-    ApiLog().Write(1, "%s", "创建交易实例失败");
+    CTraderLog::LogError("%s", "创建交易实例失败");
     if (InstanceCount() == 0) ShutDownLocked();
     return nullptr;
   }
@@ -189,7 +190,7 @@ bool CTraderApiMgr::StartUpLocked(const char* flowPath) {
   ApiLog().Open(flowPath, "QZTradeAPI", 0, 3);  // as before, a log that cannot open is no reason to fail
   g_statusTarget.store(this);
   if (ops_.Init(1, &CTraderApiMgr::OnStatusChange_B2C, flowPath) != 0) {
-    ApiLog().Write(1, "%s", "初始化 创建交易实例失败");
+    CTraderLog::LogError("%s", "初始化 创建交易实例失败");
     CTraderApiMgr* self = this;
     g_statusTarget.compare_exchange_strong(self, nullptr);
     // Closed again, so that the next attempt opens it afresh instead of
@@ -365,8 +366,8 @@ void CTraderApiMgr::OnStatusChange(int channel, int oldStatus, int newStatus) {
     queues_.Push(kQueuePush, record, kQueueWaitMs);  // dropped when full
   }
   if (oldStatus != newStatus) {
-    ApiLog().Write(1, "OnStatusChange_B2C%s%d%s%d%s%d%s", "$", channel, "|", oldStatus, "|",
-                   newStatus, "|");
+    CTraderLog::LogError("OnStatusChange_B2C%s%d%s%d%s%d%s", "$", channel, "|", oldStatus, "|",
+                         newStatus, "|");
   }
 }
 

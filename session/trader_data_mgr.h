@@ -4,7 +4,8 @@
 // It holds the session block (by pointer; the block lives in the instance),
 // the login block, the session tables, the two topic files, the open
 // combination legs and eleven locks, each over one group of fields. Its own
-// operations never hold two of these locks at once. It also offers what many
+// operations never hold two of these locks at once; the push lock is held by
+// the push dispatch around whole handlers, so it is always the outermost. It also offers what many
 // request methods and worker threads share: the order-reference check and the
 // common local error reply.
 //
@@ -14,8 +15,10 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "QZTradeApi.h"
 #include "QZTradeApiStruct.h"
 #include "runtime/index_file_queue.h"
 #include "runtime/locks.h"
@@ -56,6 +59,8 @@ enum ETopicSeqWord : int {
   kSeqPrivateMark = 2,
   kSeqPublicMark = 3,
 };
+class CSessionTopics;
+class CTopicFiles;
 
 class CTraderDataMgr {
  public:
@@ -104,6 +109,32 @@ class CTraderDataMgr {
   // with a 100 ms wait (a full queue drops it) and returns -code.
   int PostLocalError(const SQZFMsgField& request, const char* methodName, int code);
 
+  // --- local answers and notices ----------------------------------------
+  // Answers an instrument query (the request record's area holds its
+  // CVarneObluQryInstrumentField) from the instrument table: every match in
+  // insertion order through spi->OnRspQryInstrument, the last with bIsLast;
+  // no match gives one call with a null record. Instrument and exchange
+  // given: the first record with both; else instrument only, exchange only,
+  // product only, or everything. The records are copied out before the
+  // calls, so no table lock is held while the program runs. A null spi makes
+  // no calls. The caller writes the trace lines.
+  void AnswerQryInstrument(const SQZFMsgField& request, QuazmereAPI::CVarneObluTraderSpi* spi);
+  // The account-extra query on `channel`: "R||0|6052|<header>|", sent
+  // synchronously. 0 when the send failed, else 1 (the value is stored only
+  // when the answer says "Y").
+  int QueryAccountExtra(int channel);
+  // Stores field 4 of a "Y" answer line as the account-extra value; false
+  // (nothing stored) for any other answer.
+  bool ApplyAccountExtraAnswer(const char* answer);
+  // A forced log-out notice: unless replayed from the flow file or already
+  // disconnected, closes both channels, stops the query channel's automatic
+  // connecting, marks the session disconnected (a secure login then needs a
+  // secure re-login), resets the session, tells spi (reason 0x2004) and
+  // queues the record on queue 0 so that the connect thread reconnects.
+  // Runs on the push thread under the push lock. Always true.
+  bool OnForcedDisconnect(SQZFMsgField& message, QuazmereAPI::CVarneObluTraderSpi* spi);
+  static constexpr int kForcedLogoutReason = 0x2004;
+
   // --- login block ---------------------------------------------------------
   // Copies the block and rebuilds RequestHeader ("%s|%s|%s|%s", at most 128
   // characters).
@@ -142,6 +173,8 @@ class CTraderDataMgr {
   void TrackTopicSequence(const SQZFMsgField& record);
   // Whether the push handlers raise the notification of this record.
   bool ShouldNotify(const SQZFMsgField& record) const;
+  // The session's private flow and instrument cache files.
+  CTopicFiles* GetTopicFiles();
   CIndexFileQueue& GetPrivateTopicFile() { return privateTopic_; }
   CIndexFileQueue& GetInsTopicFile() { return insTopic_; }
   void CloseInsTopicFile();
@@ -284,4 +317,6 @@ class CTraderDataMgr {
   SQZFAccountExtraField accountExtra_;
   CQZUserProductUrlField userProductUrl_;  // GUARDED_BY(userUrlLock_)
   CMutexEvent portalEvent_;
+  // Last: it reads the session through this object's tables and blocks.
+  std::unique_ptr<CSessionTopics> topics_;
 };

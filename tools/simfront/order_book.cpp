@@ -34,7 +34,7 @@ enum InsertField {
   kTrigger = 19, kProduct = 20, kRequestNo = 21, kReference = 22, kMinVolume = 28,
 };
 // Field of the 6022 request text: the order's local number.
-constexpr int kCancelLocalId = 16;
+constexpr int kCancelLocalId = 15;
 
 // A line of `count` fields, set by number, with a trailing separator.
 class Line {
