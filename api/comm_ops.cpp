@@ -1,34 +1,26 @@
 #include "api/comm_ops.h"
 
-#include "runtime/api_log.h"
+#include "comm/comm_wrappers.h"
 
 namespace {
 
-// The trader-side wrappers of the communication library are wired in here
-// when they join the build. Until then the library cannot be started: a
-// factory call fails cleanly with its start-up message, and nothing claims
-// a connection that does not exist.
-constexpr int kNotAvailable = -1;
+static_assert(kCommAnswerSize == kCommReplySize, "answer buffers are the library's reply size");
 
-int InitUnavailable(int, TraderStatusCallback, const char*) {
-  ApiLog().Write(1, "%s", "communication library not available in this build");
-  return kNotAvailable;
+int Init(int logLevel, TraderStatusCallback callback, const char* /*flowPath*/) {
+  return CommInit(logLevel, callback);
 }
-int CleanUpUnavailable() { return kNotAvailable; }
-int ChannelUnavailable(int) { return kNotAvailable; }
-int StatusUnavailable(int) { return kCommNotStarted; }
-int OpenUnavailable(int, const SQZFLoginInfoField&, const SQZFFrontAddressField&, const char*,
-                    char* answer, std::size_t answerSize) {
-  if (answer != nullptr && answerSize > 0) answer[0] = '\0';
-  return kNotAvailable;
+
+int Open(int channel, const SQZFFrontAddressField& front, const char* loginText, char* answer) {
+  return CommOpen(channel, front.Host, static_cast<unsigned>(front.Port), front.ProxyType,
+                  front.ProxyHost, static_cast<unsigned>(front.ProxyPort), front.ProxyUser,
+                  front.ProxyPassword, loginText, answer);
 }
-const char* ErrorTextUnavailable(int) { return "communication library not available"; }
 
 }  // namespace
 
 const STraderCommOps& DefaultCommOps() {
-  static const STraderCommOps ops = {InitUnavailable,    CleanUpUnavailable, ChannelUnavailable,
-                                     ChannelUnavailable, ChannelUnavailable, StatusUnavailable,
-                                     OpenUnavailable,    ErrorTextUnavailable};
+  static const STraderCommOps ops = {Init,         CommCleanUp,     CommClose,
+                                     CommStartConnect, CommStopConnect, CommGetStatus,
+                                     Open,         GetErrorText};
   return ops;
 }

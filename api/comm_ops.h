@@ -5,10 +5,12 @@
 #include <cstddef>
 
 #include "session/front_address.h"
-#include "session/session_field.h"
 
 // Connection-status callback: channel, old status, new status.
 using TraderStatusCallback = void (*)(int channel, int oldStatus, int newStatus);
+
+// Every answer buffer handed to the library holds this many bytes.
+constexpr int kCommAnswerSize = 8193;
 
 // Connection statuses of the communication library.
 enum ECommStatus : int {
@@ -29,12 +31,11 @@ struct STraderCommOps {
   int (*StartConnect)(int channel);
   int (*StopConnect)(int channel);
   int (*GetStatus)(int channel);
-  // Opens and logs in a channel with a login line; the answer goes to
-  // answer (answerSize bytes, terminated). 0 on success.
-  int (*Open)(int channel, const SQZFLoginInfoField& login, const SQZFFrontAddressField& front,
-              const char* loginText, char* answer, std::size_t answerSize);
-  // The library's text of an error code.
-  const char* (*GetErrorText)(int code);
+  // Opens a channel to the front and logs in with the login line; the
+  // answer goes to answer (kCommAnswerSize bytes). 0 on success.
+  int (*Open)(int channel, const SQZFFrontAddressField& front, const char* loginText, char* answer);
+  // The text of an error code into buffer (size bytes, terminated).
+  int (*GetErrorText)(int code, char* buffer, int size);
 };
 
 // The communication library as the trader side uses it.

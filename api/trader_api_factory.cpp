@@ -1,11 +1,12 @@
 // The two exported statics of the trader interface.
 #include "QZTradeApi.h"
 #include "api/trader_api_mgr.h"
+#include "api/trader_log.h"
 
 namespace QuazmereAPI {
 
 CVarneObluTraderApi* CVarneObluTraderApi::CreateObluTraderApi(const char* pszFlowPath) {
-  // The call-trace line of the factory joins here with the trace log.
+  CTraderLog::CreateObluTraderApi_Log(pszFlowPath);
   return CTraderApiMgr::GetInstance()->CreateTraderApi(pszFlowPath);
 }
 

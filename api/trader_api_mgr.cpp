@@ -3,8 +3,10 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 #include <string.h>  // explicit_bzero
 
+#include "api/trader_log.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "workers/worker_thread.h"
@@ -55,6 +57,13 @@ void ReportQueryLoginError(CMsgQueues& queues, SQZFMsgField& record, int code, c
   queues.Push(kQueueQueryRsp, record, kQueueWaitMs);
 }
 
+void ReportQueryLoginError(CMsgQueues& queues, SQZFMsgField& record, int code,
+                           const STraderCommOps& ops) {
+  char text[sizeof(record.RspInfo.ErrorMsg)] = {};
+  ops.GetErrorText(code, text, static_cast<int>(sizeof(text)));
+  ReportQueryLoginError(queues, record, code, text);
+}
+
 }  // namespace
 
 CTraderApiMgr* CTraderApiMgr::GetInstance() {
@@ -92,7 +101,7 @@ CTraderApiImpl* CTraderApiMgr::CreateTraderApi(const char* flowPath) {
     if (CurrentWorkerThread() != nullptr) {
       // The stopper is waiting for this very thread: waiting here would
       // never end.
-      ApiLog().Write(1, "%s", "创建交易实例失败: the library is shutting down");
+      CTraderLog::LogError("%s", "创建交易实例失败: the library is shutting down");
       return nullptr;
     }
     lifecycleChanged_.Wait(lifecycle_);
@@ -125,7 +134,7 @@ CTraderApiImpl* CTraderApiMgr::CreateTraderApi(const char* flowPath) {
     // library goes down again, so the next call starts it afresh.
     --instanceCounter_;
     FreeChannelId(channel);
-    ApiLog().Write(1, "%s", "创建交易实例失败");
+    CTraderLog::LogError("%s", "创建交易实例失败");
     if (InstanceCount() == 0) ShutDownLocked();
     return nullptr;
   }
@@ -158,10 +167,11 @@ int CTraderApiMgr::ReleaseTraderApi(int instanceNo) {
       ops_.StopConnect(kQueryChannelBase - channel);
     }
     FreeChannelId(channel);
+    // Deleted here, before the library goes down and the log closes, unless
+    // a worker still holds it; then when the worker lets go.
+    victim.reset();
     if (empty && running_) ShutDownLocked();
   }
-  // Deleted here unless a worker still holds it; then when the worker lets go.
-  victim.reset();
   return 0;
 }
 
@@ -179,7 +189,7 @@ bool CTraderApiMgr::StartUpLocked(const char* flowPath) {
   ApiLog().Open(flowPath, "QZTradeAPI", 0, 3);  // as before, a log that cannot open is no reason to fail
   g_statusTarget.store(this);
   if (ops_.Init(1, &CTraderApiMgr::OnStatusChange_B2C, flowPath) != 0) {
-    ApiLog().Write(1, "%s", "初始化 创建交易实例失败");
+    CTraderLog::LogError("%s", "初始化 创建交易实例失败");
     CTraderApiMgr* self = this;
     g_statusTarget.compare_exchange_strong(self, nullptr);
     // Closed again, so that the next attempt opens it afresh instead of
@@ -355,8 +365,8 @@ void CTraderApiMgr::OnStatusChange(int channel, int oldStatus, int newStatus) {
     queues_.Push(kQueuePush, record, kQueueWaitMs);  // dropped when full
   }
   if (oldStatus != newStatus) {
-    ApiLog().Write(1, "OnStatusChange_B2C%s%d%s%d%s%d%s", "$", channel, "|", oldStatus, "|",
-                   newStatus, "|");
+    CTraderLog::LogError("OnStatusChange_B2C%s%d%s%d%s%d%s", "$", channel, "|", oldStatus, "|",
+                         newStatus, "|");
   }
 }
 
@@ -376,7 +386,7 @@ int CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
   if (status == kCommNotStarted || status == kCommStopped) {
     const int result = ops_.StartConnect(queryChannel);
     if (result != 0) {
-      ReportQueryLoginError(queues_, record, result, ops_.GetErrorText(result));
+      ReportQueryLoginError(queues_, record, result, ops_);
       return result;
     }
   }
@@ -386,14 +396,17 @@ int CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
   data->GetCurrentFront(&front);
   char text[1024];
   SafeFormat(text, sizeof(text), "R||0|6011|%s|||||||||||||||||||3|", login.RequestHeader);
-  char answer[1024] = {};
-  const int result = ops_.Open(queryChannel, login, front, text, answer, sizeof(answer));
-  // The copies hold the password.
+  // The library writes answers of up to kCommAnswerSize bytes: a smaller
+  // buffer would be overrun by a long answer.
+  std::vector<char> answer(kCommAnswerSize, '\0');
+  const int result = ops_.Open(queryChannel, front, text, answer.data());
+  // The copies hold the passwords.
   explicit_bzero(&login, sizeof(login));
   explicit_bzero(text, sizeof(text));
   explicit_bzero(&front, sizeof(front));
+  explicit_bzero(answer.data(), answer.size());
   if (result != 0) {
-    ReportQueryLoginError(queues_, record, result, ops_.GetErrorText(result));
+    ReportQueryLoginError(queues_, record, result, ops_);
     return result;
   }
   return 0;

@@ -27,7 +27,7 @@ int CCmdQueue::Limit() const { return capacity_ > 0 ? capacity_ : kMaxEntries; }
 
 template <typename Ready>
 int CCmdQueue::WaitLocked(Ready ready, qz::platform::Event* abort1, qz::platform::Event* abort2,
-                          std::int64_t timeoutMs) {
+                          std::int64_t timeoutMs, bool abortsAnnounced) {
   const std::uint64_t start = qz::platform::MonotonicMs();
   for (;;) {
     if (IsSet(abort1)) return kAbort1;
@@ -39,7 +39,7 @@ int CCmdQueue::WaitLocked(Ready ready, qz::platform::Event* abort1, qz::platform
       if (left <= 0) return kTimeout;
       slice = left;
     }
-    if (abort1 != nullptr || abort2 != nullptr) slice = slice < 0 ? kAbortPollMs : std::min(slice, kAbortPollMs);
+    if (!abortsAnnounced && (abort1 != nullptr || abort2 != nullptr)) slice = slice < 0 ? kAbortPollMs : std::min(slice, kAbortPollMs);
     if (slice < 0) {
       changed_.Wait(mutex_);
     } else {
@@ -49,7 +49,7 @@ int CCmdQueue::WaitLocked(Ready ready, qz::platform::Event* abort1, qz::platform
 }
 
 int CCmdQueue::Push(std::uint32_t tag, const void* bytes, int length, qz::platform::Event* abort1,
-                    qz::platform::Event* abort2, std::int64_t timeoutMs) {
+                    qz::platform::Event* abort2, std::int64_t timeoutMs, bool abortsAnnounced) {
   if (bytes == nullptr || length < 0) length = 0;
   if (length > kMaxEntryBytes) {
     QziLog(0, "Queue[%s] push a package size = %d > %d, truncated length to %d. ", name_, length, kMaxEntryBytes,
@@ -60,7 +60,8 @@ int CCmdQueue::Push(std::uint32_t tag, const void* bytes, int length, qz::platfo
   mutex_.Lock();
   if (capacity_ >= 0) {
     const int limit = Limit();
-    const int rc = WaitLocked([&] { return static_cast<int>(entries_.size()) < limit; }, abort1, abort2, timeoutMs);
+    const int rc = WaitLocked([&] { return static_cast<int>(entries_.size()) < limit; }, abort1, abort2, timeoutMs,
+                              abortsAnnounced);
     if (rc != kOk) {
       mutex_.Unlock();
       return rc;
@@ -77,9 +78,9 @@ int CCmdQueue::Push(std::uint32_t tag, const void* bytes, int length, qz::platfo
 }
 
 int CCmdQueue::Take(std::uint32_t* tag, char* buffer, int bufferSize, int* length, qz::platform::Event* abort1,
-                    qz::platform::Event* abort2, std::int64_t timeoutMs, bool lineOnly) {
+                    qz::platform::Event* abort2, std::int64_t timeoutMs, bool lineOnly, bool abortsAnnounced) {
   mutex_.Lock();
-  const int rc = WaitLocked([&] { return !entries_.empty(); }, abort1, abort2, timeoutMs);
+  const int rc = WaitLocked([&] { return !entries_.empty(); }, abort1, abort2, timeoutMs, abortsAnnounced);
   if (rc != kOk) {
     mutex_.Unlock();
     return rc;
@@ -117,13 +118,13 @@ int CCmdQueue::Take(std::uint32_t* tag, char* buffer, int bufferSize, int* lengt
 }
 
 int CCmdQueue::Pop(std::uint32_t* tag, char* buffer, int bufferSize, int* length, qz::platform::Event* abort1,
-                   qz::platform::Event* abort2, std::int64_t timeoutMs) {
-  return Take(tag, buffer, bufferSize, length, abort1, abort2, timeoutMs, false);
+                   qz::platform::Event* abort2, std::int64_t timeoutMs, bool abortsAnnounced) {
+  return Take(tag, buffer, bufferSize, length, abort1, abort2, timeoutMs, false, abortsAnnounced);
 }
 
 int CCmdQueue::PopLine(std::uint32_t* tag, char* buffer, int bufferSize, int* length, qz::platform::Event* abort1,
-                       qz::platform::Event* abort2, std::int64_t timeoutMs) {
-  return Take(tag, buffer, bufferSize, length, abort1, abort2, timeoutMs, true);
+                       qz::platform::Event* abort2, std::int64_t timeoutMs, bool abortsAnnounced) {
+  return Take(tag, buffer, bufferSize, length, abort1, abort2, timeoutMs, true, abortsAnnounced);
 }
 
 int CCmdQueue::GetCount() const {

@@ -13,7 +13,8 @@
 // first is set the call gives -1000, the second -1001; a time-out gives -2.
 // A time-out of -1 waits without limit, 0 polls. A set abort event is seen at
 // once when it was set before the call, and otherwise within a few
-// milliseconds, or at once when its owner calls WakeWaiters after setting it.
+// milliseconds; a caller whose abort events are all announced (whoever sets
+// them calls WakeWaiters afterwards) says so and is woken at once instead.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -35,18 +36,18 @@ class CCmdQueue {
   // A null buffer or a negative length stores an empty entry; more than 8192
   // bytes are cut to 8192 (and logged).
   int Push(std::uint32_t tag, const void* bytes, int length, qz::platform::Event* abort1,
-           qz::platform::Event* abort2, std::int64_t timeoutMs);
+           qz::platform::Event* abort2, std::int64_t timeoutMs, bool abortsAnnounced = false);
 
   // Takes the front entry whole. The bytes are copied into buffer (at most
   // bufferSize - 1 of them) and terminated; *length is the number copied.
   int Pop(std::uint32_t* tag, char* buffer, int bufferSize, int* length, qz::platform::Event* abort1,
-          qz::platform::Event* abort2, std::int64_t timeoutMs);
+          qz::platform::Event* abort2, std::int64_t timeoutMs, bool abortsAnnounced = false);
 
   // As Pop, but gives only the front entry's bytes up to its first zero
   // byte; what follows that zero byte stays at the front as a new entry with
   // the same tag.
   int PopLine(std::uint32_t* tag, char* buffer, int bufferSize, int* length, qz::platform::Event* abort1,
-              qz::platform::Event* abort2, std::int64_t timeoutMs);
+              qz::platform::Event* abort2, std::int64_t timeoutMs, bool abortsAnnounced = false);
 
   int GetCount() const;
   void Clear();
@@ -64,10 +65,11 @@ class CCmdQueue {
     std::string bytes;
   };
   int Take(std::uint32_t* tag, char* buffer, int bufferSize, int* length, qz::platform::Event* abort1,
-           qz::platform::Event* abort2, std::int64_t timeoutMs, bool lineOnly);
+           qz::platform::Event* abort2, std::int64_t timeoutMs, bool lineOnly, bool abortsAnnounced);
   // REQUIRES: mutex_ held. Waits until ready() or an abort or the deadline.
   template <typename Ready>
-  int WaitLocked(Ready ready, qz::platform::Event* abort1, qz::platform::Event* abort2, std::int64_t timeoutMs);
+  int WaitLocked(Ready ready, qz::platform::Event* abort1, qz::platform::Event* abort2, std::int64_t timeoutMs,
+                 bool abortsAnnounced);
   int Limit() const;
 
   char name_[20];

@@ -20,7 +20,7 @@ void CPushThread::Run() {
     }
     std::uint32_t tag = 0;
     int length = 0;
-    if (queue_->Pop(&tag, entry, sizeof entry, &length, &stopEvent_, nullptr, -1) != CCmdQueue::kOk) {
+    if (queue_->Pop(&tag, entry, sizeof entry, &length, &stopEvent_, nullptr, -1, true) != CCmdQueue::kOk) {
       stopEvent_.Wait(10);
       continue;
     }

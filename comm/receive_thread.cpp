@@ -162,7 +162,7 @@ int CReceiveThread::Read() {
 int CReceiveThread::HandleMessage(const char* message, int length, std::uint32_t sequence) {
   if (length > 0 && message[0] == 'A') {
     const int waitMs = conn_.Settings().QueueWaitMs > 0 ? conn_.Settings().QueueWaitMs : conn_.Settings().DefaultTimeoutMs;
-    const int rc = conn_.DataQueue().Push(sequence, message, length, &commandWaiting_, nullptr, waitMs);
+    const int rc = conn_.DataQueue().Push(sequence, message, length, &commandWaiting_, nullptr, waitMs, true);
     if (rc == CCmdQueue::kOk) return 1;
     if (rc == CCmdQueue::kAbort1) {
       QziLog(0, "[%d]连接关闭中, 丢弃一个应答包[%s]", number_, message);
@@ -184,7 +184,7 @@ int CReceiveThread::HandlePush(const char* message, int length) {
     const int n = BuildPushEntry(message, length, number_, entry_, &cut);
     if (cut) QziLog(0, "[%d]推送数据超过%d字节, 已截断", number_, kPushTextMax);
     const int waitMs = conn_.Settings().QueueWaitMs > 0 ? conn_.Settings().QueueWaitMs : conn_.Settings().DefaultTimeoutMs;
-    const int rc = queue->Push(0, entry_, n, &commandWaiting_, nullptr, waitMs);
+    const int rc = queue->Push(0, entry_, n, &commandWaiting_, nullptr, waitMs, true);
     if (rc == CCmdQueue::kAbort1) {
       QziLog(0, "[%d]连接关闭中, 丢弃一个推送包", number_);
     } else if (rc != CCmdQueue::kOk) {

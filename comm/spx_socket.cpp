@@ -777,7 +777,9 @@ int CSpxSocket::Request(int function, const char* text, char* reply, int replySi
     }
     std::uint32_t tag = 0;
     int length = 0;
-    const int rc = dataQueue_.PopLine(&tag, reply, replySize, &length, abort, &notLoggedIn_, left);
+    // The not-logged-in event is announced (SetState wakes the queue); only a
+    // caller's own abort event needs looking at while waiting.
+    const int rc = dataQueue_.PopLine(&tag, reply, replySize, &length, abort, &notLoggedIn_, left, abort == nullptr);
     if (rc == CCmdQueue::kAbort1) return QZI_ABORT_1;
     if (rc == CCmdQueue::kAbort2) return QZI_RECEIVE_ERROR;
     if (rc != CCmdQueue::kOk) return QZI_TIMEOUT;

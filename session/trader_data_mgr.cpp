@@ -1,10 +1,14 @@
 #include "session/trader_data_mgr.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 #include <string.h>  // explicit_bzero
 
+#include "comm/comm_wrappers.h"
+#include "comm/slist.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "session/field_utils.h"
@@ -181,6 +185,93 @@ int CTraderDataMgr::PostLocalError(const SQZFMsgField& request, const char* meth
   }
   if (queues_ != nullptr) queues_->Push(kQueueTradeRsp, reply, kQueueShortWaitMs);
   return -code;
+}
+
+// --- local answers and notices ------------------------------------------------
+
+void CTraderDataMgr::AnswerQryInstrument(const SQZFMsgField& request,
+                                         QuazmereAPI::CVarneObluTraderSpi* spi) {
+  CVarneObluQryInstrumentField query;
+  std::memcpy(&query, request.Record, sizeof(query));
+  query.InstrumentID[sizeof(query.InstrumentID) - 1] = '\0';
+  query.ExchangeID[sizeof(query.ExchangeID) - 1] = '\0';
+  query.ProductID[sizeof(query.ProductID) - 1] = '\0';
+  const bool byInstrument = !IsEmptyField(query.InstrumentID);
+  const bool byExchange = !IsEmptyField(query.ExchangeID);
+  const bool byProduct = !IsEmptyField(query.ProductID);
+
+  std::vector<CVarneObluInstrumentField> found;
+  GetInstrumentTable()->ForEachLocked([&](const SQZFInstrInfoField& stored) {
+    const bool sameInstrument = std::strncmp(stored.InstrumentID, query.InstrumentID,
+                                             sizeof(query.InstrumentID)) == 0;
+    const bool sameExchange =
+        std::strncmp(stored.ExchangeID, query.ExchangeID, sizeof(query.ExchangeID)) == 0;
+    bool take = false;
+    if (byInstrument && byExchange) {
+      take = found.empty() && sameInstrument && sameExchange;
+    } else if (byInstrument) {
+      take = sameInstrument;
+    } else if (byExchange) {
+      take = sameExchange;
+    } else if (byProduct) {
+      take = std::strncmp(stored.ProductID, query.ProductID, sizeof(query.ProductID)) == 0;
+    } else {
+      take = true;
+    }
+    if (take) found.push_back(static_cast<const CVarneObluInstrumentField&>(stored));
+  });
+
+  if (spi == nullptr) return;
+  CVarneObluRspInfoField info = request.RspInfo;
+  if (found.empty()) {
+    spi->OnRspQryInstrument(nullptr, &info, request.RequestID, true);
+    return;
+  }
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    spi->OnRspQryInstrument(&found[i], &info, request.RequestID, i + 1 == found.size());
+  }
+  // Reopening the instrument topic file for appending joins here with the
+  // topic-file work.
+}
+
+int CTraderDataMgr::QueryAccountExtra(int channel) {
+  char request[256];
+  char header[sizeof(loginInfo_.RequestHeader)];
+  GetRequestHeader(header, sizeof(header));
+  SafeFormat(request, sizeof(request), "R||0|6052|%s|", header);
+  std::vector<char> answer(kCommReplySize, '\0');
+  const int result = CommSend(channel, request, answer.data());
+  explicit_bzero(header, sizeof(header));
+  explicit_bzero(request, sizeof(request));
+  if (result != 0) return 0;
+  ApplyAccountExtraAnswer(answer.data());
+  return 1;
+}
+
+bool CTraderDataMgr::ApplyAccountExtraAnswer(const char* answer) {
+  CSList fields;
+  if (!fields.Parse(answer) || std::strcmp(fields.GetAt(3), "Y") != 0) return false;
+  const double value = ToDoubleOrMax(fields.GetAt(4));
+  accountExtra_.Value = value == DBL_MAX ? 0.0 : value;
+  return true;
+}
+
+bool CTraderDataMgr::OnForcedDisconnect(SQZFMsgField& message,
+                                        QuazmereAPI::CVarneObluTraderSpi* spi) {
+  if (session_ == nullptr) return true;
+  if (message.RequestID == kPushFromFlowFile || GetConnectState() == kSessionDisconnected) {
+    return true;
+  }
+  const int channel = session_->ChannelNo;
+  CommClose(channel);
+  CommClose(kQueryChannelBase - channel);
+  CommStopConnect(kQueryChannelBase - channel);
+  SetConnectState(kSessionDisconnected);
+  if (GetSecureLoginMode() == kLoginSecure) SetSecureLoginMode(kLoginSecureRelogin);
+  ResetSession();
+  if (spi != nullptr) spi->OnFrontDisconnected(kForcedLogoutReason);
+  if (queues_ != nullptr) queues_->Push(kQueueConnect, message, kQueueWaitMs);
+  return true;
 }
 
 // --- login block -----------------------------------------------------------

@@ -4,7 +4,8 @@
 // It holds the session block (by pointer; the block lives in the instance),
 // the login block, the session tables, the two topic files, the open
 // combination legs and eleven locks, each over one group of fields. Its own
-// operations never hold two of these locks at once. It also offers what many
+// operations never hold two of these locks at once; the push lock is held by
+// the push dispatch around whole handlers, so it is always the outermost. It also offers what many
 // request methods and worker threads share: the order-reference check and the
 // common local error reply.
 //
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "QZTradeApi.h"
 #include "QZTradeApiStruct.h"
 #include "runtime/index_file_queue.h"
 #include "runtime/locks.h"
@@ -103,6 +105,32 @@ class CTraderDataMgr {
   // code's message (ErrorMsg keeps the request's text), queues it on queue 2
   // with a 100 ms wait (a full queue drops it) and returns -code.
   int PostLocalError(const SQZFMsgField& request, const char* methodName, int code);
+
+  // --- local answers and notices ----------------------------------------
+  // Answers an instrument query (the request record's area holds its
+  // CVarneObluQryInstrumentField) from the instrument table: every match in
+  // insertion order through spi->OnRspQryInstrument, the last with bIsLast;
+  // no match gives one call with a null record. Instrument and exchange
+  // given: the first record with both; else instrument only, exchange only,
+  // product only, or everything. The records are copied out before the
+  // calls, so no table lock is held while the program runs. A null spi makes
+  // no calls. The caller writes the trace lines.
+  void AnswerQryInstrument(const SQZFMsgField& request, QuazmereAPI::CVarneObluTraderSpi* spi);
+  // The account-extra query on `channel`: "R||0|6052|<header>|", sent
+  // synchronously. 0 when the send failed, else 1 (the value is stored only
+  // when the answer says "Y").
+  int QueryAccountExtra(int channel);
+  // Stores field 4 of a "Y" answer line as the account-extra value; false
+  // (nothing stored) for any other answer.
+  bool ApplyAccountExtraAnswer(const char* answer);
+  // A forced log-out notice: unless replayed from the flow file or already
+  // disconnected, closes both channels, stops the query channel's automatic
+  // connecting, marks the session disconnected (a secure login then needs a
+  // secure re-login), resets the session, tells spi (reason 0x2004) and
+  // queues the record on queue 0 so that the connect thread reconnects.
+  // Runs on the push thread under the push lock. Always true.
+  bool OnForcedDisconnect(SQZFMsgField& message, QuazmereAPI::CVarneObluTraderSpi* spi);
+  static constexpr int kForcedLogoutReason = 0x2004;
 
   // --- login block ---------------------------------------------------------
   // Copies the block and rebuilds RequestHeader ("%s|%s|%s|%s", at most 128
@@ -216,6 +244,8 @@ class CTraderDataMgr {
 
   // The push dispatch of one instance runs under this lock.
   CSectionLock& GetPushLock() { return pushLock_; }
+  // Signalled when the portal was started.
+  CMutexEvent& GetPortalEvent() { return portalEvent_; }
 
  private:
   void RebuildHeaderLocked();

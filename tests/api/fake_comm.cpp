@@ -1,5 +1,8 @@
 #include "tests/api/fake_comm.h"
 
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 std::mutex g_mutex;
@@ -33,13 +36,16 @@ int StopConnect(int channel) {
 int GetStatus(int channel) {
   return channel >= 0 && channel < 512 ? FakeComm::status[channel].load() : 0;
 }
-int Open(int channel, const SQZFLoginInfoField&, const SQZFFrontAddressField&, const char* text,
-         char* answer, std::size_t answerSize) {
-  Record("open " + std::to_string(channel) + " " + text);
-  if (answer != nullptr && answerSize > 0) answer[0] = '\0';
+int Open(int channel, const SQZFFrontAddressField& front, const char* text, char* answer) {
+  Record("open " + std::to_string(channel) + " " + front.Host + " " + text);
+  std::memset(answer, 'A', kCommAnswerSize - 1);  // the library may fill the whole buffer
+  answer[kCommAnswerSize - 1] = '\0';
   return FakeComm::openResult.load();
 }
-const char* ErrorText(int) { return "[QZI]fake error"; }
+int ErrorText(int code, char* buffer, int size) {
+  std::snprintf(buffer, static_cast<std::size_t>(size), "[QZI]fake error %d", code);
+  return code;
+}
 
 }  // namespace
 

@@ -139,4 +139,21 @@ TEST(ProcessManager, VersionOpensNothingAndTheManagerIsMadeOnce) {
   EXPECT_EQ(ApiLog().FileNumber(), -1);
 }
 
+TEST(ProcessManager, ExportedFactoryOverTheRealLibrary) {
+  char pattern[] = "/tmp/qzfactoryXXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  CTraderApiMgr* mgr = CTraderApiMgr::GetInstance();
+  QuazmereAPI::CVarneObluTraderApi* api = QuazmereAPI::CVarneObluTraderApi::CreateObluTraderApi(pattern);
+  ASSERT_NE(api, nullptr);
+  EXPECT_TRUE(mgr->IsRunning());
+  EXPECT_EQ(mgr->LiveThreadCount(), 8);
+  EXPECT_GE(ApiLog().FileNumber(), 0);
+  EXPECT_EQ(api->Init(), -1) << "filled in by later work";
+  api->Release();
+  EXPECT_FALSE(mgr->IsRunning());
+  EXPECT_EQ(mgr->LiveThreadCount(), 0);
+  EXPECT_EQ(ApiLog().FileNumber(), -1);
+  std::filesystem::remove_all(pattern);
+}
+
 }  // namespace

@@ -219,6 +219,11 @@ class QueryGateTest : public StatusTest {
     std::strcpy(login.UserID, "U");
     std::strcpy(login.Password, "pw");
     api_->GetDataMgr()->SetLoginInfo(login);
+    SQZFFrontAddressField front;
+    std::memset(&front, 0, sizeof(front));
+    std::strcpy(front.Host, "127.0.0.1");
+    front.Port = 7001;
+    api_->GetDataMgr()->SetCurrentFront(front);
     std::memset(&query_, 0, sizeof(query_));
     query_.InstanceNo = api_->GetInstanceNo();
     query_.FunctionNo = 6061;
@@ -251,7 +256,7 @@ TEST_F(QueryGateTest, LogsTheQueryChannelIn) {
   FakeComm::status[511] = kCommStopped;
   EXPECT_EQ(mgr_->LoginQueryChannel(query_), 0);
   EXPECT_EQ(FakeComm::Events(),
-            (std::vector<std::string>{"start 511", "open 511 R||0|6011|B|P|U|pw|||||||||||||||||||3|"}));
+            (std::vector<std::string>{"start 511", "open 511 127.0.0.1 R||0|6011|B|P|U|pw|||||||||||||||||||3|"}));
   EXPECT_EQ(Drain(kQueueQueryRsp), 0);
 }
 
@@ -269,7 +274,7 @@ TEST_F(QueryGateTest, LoginErrorsAnswerTheQuery) {
     std::vector<SQZFMsgField> answers;
     ASSERT_EQ(Drain(kQueueQueryRsp, &answers), 1);
     EXPECT_EQ(answers[0].RspInfo.ErrorID, c.expected);
-    EXPECT_STREQ(answers[0].RspInfo.ErrorMsg, "[QZI]fake error");
+    EXPECT_EQ(std::string(answers[0].RspInfo.ErrorMsg), "[QZI]fake error " + std::to_string(c.expected));
     EXPECT_EQ(answers[0].RequestID, 8);
   }
 }

@@ -8,6 +8,7 @@
 #include "comm/cmd_queue.h"
 #include "comm/qzi_log.h"
 #include "runtime/platform/sync.h"
+#include "runtime/platform/thread.h"
 
 namespace {
 
@@ -87,6 +88,33 @@ TEST_F(CmdQueueTest, AbortEventsEndAWait) {
   EXPECT_EQ(CCmdQueue::kAbort1, q.Pop(&tag, buffer, sizeof buffer, &length, &first, &second, -1));
   ASSERT_EQ(0, q.Push(0, "a", 1, nullptr, nullptr, 0));
   EXPECT_EQ(CCmdQueue::kAbort1, q.Push(0, "b", 1, &first, nullptr, -1));
+}
+
+struct Waiter {
+  CCmdQueue* queue = nullptr;
+  qz::platform::Event* abort = nullptr;
+  int result = 1;
+  qz::platform::Thread thread;
+  static void Body(void* self) {
+    auto* w = static_cast<Waiter*>(self);
+    char buffer[16];
+    int length = 0;
+    std::uint32_t tag = 0;
+    w->result = w->queue->Pop(&tag, buffer, sizeof buffer, &length, w->abort, nullptr, -1, /*abortsAnnounced=*/true);
+  }
+};
+
+TEST_F(CmdQueueTest, AnAnnouncedAbortWakesAWaiterAtOnce) {
+  CCmdQueue q("announced", 4);
+  qz::platform::Event abort(true, false);
+  Waiter waiter;
+  waiter.queue = &q;
+  waiter.abort = &abort;
+  ASSERT_TRUE(waiter.thread.Start(&Waiter::Body, &waiter, "waiter"));
+  abort.Set();
+  q.WakeWaiters();
+  waiter.thread.Join();
+  EXPECT_EQ(CCmdQueue::kAbort1, waiter.result);
 }
 
 }  // namespace

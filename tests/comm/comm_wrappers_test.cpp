@@ -43,6 +43,7 @@ class CommWrappersTest : public ::testing::Test {
   }
   void TearDown() override {
     CommCleanUp();
+    CommSetHandshakeSettings("", nullptr);
     front_.reset();
     ApiLog().Close();
   }

@@ -96,3 +96,38 @@ TEST_F(ConnectionTest, CloseKeepsTheInitialKeyForTheNextOpen) {
 
 }  // namespace
 }  // namespace conntest
+
+namespace conntest {
+namespace {
+
+TEST_F(ConnectionTest, AFullKeyBlobGivesTheHandshakeIdentifiers) {
+  Start();
+  ASSERT_EQ(0, QZI_StartConnect_B2C(0));
+  std::string blob(8192, '\0');
+  blob.replace(8132, 4, "  42");
+  blob.replace(8162, 3, "-5x");
+  SServerAddrField server = Server(front_->Port());
+  char reply[8193];
+  ASSERT_EQ(0, QZI_Open_B2C(0, &server, kProtocolDes, blob.data(), 8192, LoginCommand().c_str(), reply, nullptr, -2));
+  SHandshakeRequestInfo hello = front_->SessionAt(0)->Hello();
+  EXPECT_EQ(42u, hello.Id1);
+  EXPECT_EQ(static_cast<std::uint32_t>(-5), hello.Id2);
+  // A blob of any other length is kept without identifiers; an impossible
+  // length is refused with a log line.
+  ASSERT_EQ(0, QZI_Open_B2C(0, &server, kProtocolDes, blob.data(), 9000, LoginCommand().c_str(), reply, nullptr, -2));
+  EXPECT_TRUE(Recorder::Get().LogContains("[0]CA_KeySize[9000] is out of range, reset to 0."));
+  hello = front_->SessionAt(1)->Hello();
+  EXPECT_EQ(0u, hello.Id1);
+  EXPECT_EQ(0u, hello.Id2);
+}
+
+TEST_F(ConnectionTest, AnUnknownProtocolFallsBackToAnUnframedLine) {
+  Start();
+  // The front speaks only framed packages, so the unframed login fails.
+  EXPECT_EQ(QZI_LOGIN_FAILED, Open(0, 1003));
+  EXPECT_TRUE(Recorder::Get().LogContains("[0]不支持的通讯协议[1003]，reset to 0."));
+  EXPECT_EQ(kStateWaiting, QZI_GetConnectStatus(0));
+}
+
+}  // namespace
+}  // namespace conntest
