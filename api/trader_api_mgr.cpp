@@ -73,7 +73,8 @@ CTraderApiMgr* CTraderApiMgr::GetInstance() {
   return manager;
 }
 
-CTraderApiMgr::CTraderApiMgr(const STraderCommOps& ops) : CWorkerHost(&queues_), ops_(ops) {
+CTraderApiMgr::CTraderApiMgr(const STraderCommOps& ops)
+    : CWorkerHost(&queues_, &directory_), ops_(ops) {
   SafeFormat(version_, sizeof(version_), "%d.%d.%d.%d", 2, 4, 10331, 0);
   for (int channel = 0; channel < kMaxChannels; ++channel) channelPool_.push_back(channel);
 }

@@ -86,11 +86,6 @@ class CTraderApiMgr : public CWorkerHost {
   // GetQueue (CWorkerHost): 0 connect, 1 trade requests, 2 trade replies,
   // 3 query requests, 4 query replies, 5 pushes, 6 flow saves; null for any
   // other number.
-  // The lookups as the worker threads see them.
-  std::shared_ptr<CWorkerSession> FindSession(int instanceNo) override { return FindApiByIndex(instanceNo); }
-  std::shared_ptr<CWorkerSession> FindSessionByChannel(int channel) override {
-    return FindApiByChannel(channel);
-  }
   // The communication library calls the instances use (Init starts its
   // trade channel through them).
   const STraderCommOps& GetCommOps() const { return ops_; }
@@ -162,4 +157,21 @@ class CTraderApiMgr : public CWorkerHost {
   std::map<int, std::shared_ptr<CTraderApiImpl>> table_;  // GUARDED_BY(tableLock_)
 
   CMsgQueues queues_;  // handed to CWorkerHost before it is built: only its address is taken
+
+  // The instance lookups as the workers see them; handed to CWorkerHost
+  // like the queues.
+  class CDirectory final : public ISessionDirectory {
+   public:
+    explicit CDirectory(const CTraderApiMgr* mgr) : mgr_(mgr) {}
+    std::shared_ptr<CWorkerSession> FindSession(int instanceNo) const override {
+      return mgr_->FindApiByIndex(instanceNo);
+    }
+    std::shared_ptr<CWorkerSession> FindSessionByChannel(int channel) const override {
+      return mgr_->FindApiByChannel(channel);
+    }
+
+   private:
+    const CTraderApiMgr* const mgr_;
+  };
+  CDirectory directory_{this};
 };

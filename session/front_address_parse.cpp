@@ -5,10 +5,9 @@
 
 #include "comm/slist.h"
 #include "runtime/text_utils.h"
+#include "session/field_utils.h"
 
 namespace {
-
-bool IsEmptyText(const char* text) { return text[0] == '\0' || std::strcmp(text, " ") == 0; }
 
 // The pieces of one address, before they are cut to a record's widths.
 struct AddressPieces {
@@ -63,7 +62,7 @@ AddressParse ParseFrontAddress(const char* address, SQZFFrontAddressField* out) 
   CopyCut(out->ProxyUser, p.proxyUser);
   CopyCut(out->ProxyPassword, p.proxyPassword);
   const char* scheme = p.parts.GetAt(0);
-  const bool user = !IsEmptyText(out->ProxyUser);
+  const bool user = !IsEmptyField(out->ProxyUser);
   if (std::strcmp(scheme, "socks4") == 0) {
     out->ProxyType = 1;
   } else if (std::strcmp(scheme, "socks5") == 0) {

@@ -1,68 +1,45 @@
 #include "workers/answer_line.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <memory>
 
-#include "runtime/text_utils.h"
-
-const char kAnswerOkText[] = "正确";
-
-bool IsRefusedAnswer(const CSList& fields) { return std::strcmp(fields.GetAt(3), "N") == 0; }
-
-void SetSendError(ITradeChannel& channel, SQZFMsgField& record, int code) {
-  std::memset(&record.RspInfo, 0, sizeof(record.RspInfo));
-  record.RspInfo.ErrorID = code;
-  char text[256];
-  text[0] = '\0';
-  channel.ErrorText(code, text, sizeof(text));
-  text[sizeof(text) - 1] = '\0';
-  SafeStrCopy(record.RspInfo.ErrorMsg, text, sizeof(record.RspInfo.ErrorMsg) - 1);
+CAnswerLine::CAnswerLine(const char* line) {
+  empty_ = line == nullptr || *line == '\0';
+  fields_.Parse(line);
 }
 
-void SetAnswerError(SQZFMsgField& record, const CSList& fields) {
-  std::memset(&record.RspInfo, 0, sizeof(record.RspInfo));
-  if (IsRefusedAnswer(fields)) {
-    record.RspInfo.ErrorID = std::atoi(fields.GetAt(4));
-    SafeStrCopy(record.RspInfo.ErrorMsg, fields.GetAt(5), sizeof(record.RspInfo.ErrorMsg) - 1);
-  } else {
-    record.RspInfo.ErrorID = 0;
-    SafeStrCopy(record.RspInfo.ErrorMsg, kAnswerOkText, sizeof(record.RspInfo.ErrorMsg) - 1);
-  }
+const char* CAnswerLine::Field(int index) const {
+  const char* text = fields_.GetAt(index);
+  return std::strcmp(text, " ") == 0 ? "" : text;
 }
 
-void SetRecordText(SQZFMsgField& record, const char* line) {
-  std::memset(record.Text, 0, sizeof(record.Text));
-  SafeStrCopy(record.Text, line != nullptr ? line : "", kMsgTextMax);
+bool CAnswerLine::IsYes() const { return std::strcmp(Field(3), "Y") == 0; }
+bool CAnswerLine::IsNo() const { return std::strcmp(Field(3), "N") == 0; }
+
+int CAnswerLine::Count() const {
+  if (!IsYes()) return 0;
+  const int count = IntField(4);
+  return count > 0 ? count : 0;
 }
 
-std::string QueryFetchText(const char* header) {
-  return std::string("R|||0|") + (header != nullptr ? header : "") + "|";
+int CAnswerLine::FailureCode() const {
+  if (empty_) return kAnswerEmpty;
+  const int code = IntField(4);
+  return code != 0 ? code : kAnswerWithoutCode;
 }
 
-std::string LoaderFetchText(const char* header) {
-  return std::string("R||0|0|") + (header != nullptr ? header : "") + "|";
-}
-
-SFetchResult FetchRecords(ITradeChannel& channel, int channelNo, int count, const char* answer,
-                          const std::function<std::string(const char* lastLine)>& makeRequest,
-                          const std::function<bool(const char* line)>& visit) {
-  SFetchResult result;
-  std::vector<char> last(kChannelReplySize, '\0');
-  std::vector<char> reply(kChannelReplySize, '\0');
-  SafeStrCopy(last.data(), answer != nullptr ? answer : "", kChannelReplySize - 1);
+int FetchRecords(const SyncSend& send, const char* fetchText, int count,
+                 const std::function<void(const char* line, const CAnswerLine& record, int index)>& onRecord) {
+  if (count <= 0) return 0;
+  std::unique_ptr<char[]> answer(new char[kAnswerBufferSize]);
   for (int i = 0; i < count; ++i) {
-    const std::string request = makeRequest(last.data());
-    reply[0] = '\0';
-    const int rc = channel.Send(channelNo, request.c_str(), reply.data());
-    reply[kChannelReplySize - 1] = '\0';
-    if (rc != 0) {
-      result.SendCode = rc;
-      break;
-    }
-    ++result.Fetched;
-    if (!visit(reply.data())) break;
-    last.swap(reply);
+    answer[0] = '\0';
+    const int rc = send(fetchText, answer.get(), kAnswerBufferSize);
+    if (rc != 0) return rc;
+    answer[kAnswerBufferSize - 1] = '\0';
+    if (answer[0] == '\0') return kAnswerEmpty;
+    const CAnswerLine record(answer.get());
+    onRecord(answer.get(), record, i);
   }
-  return result;
+  return 0;
 }

@@ -1,49 +1,65 @@
-// The answer exchange with the back office, shared by every thread that
-// sends synchronous requests.
-//
-// Answer line: "A|f1|f2|status|n|text|values..." split on "|", fields from 0.
-// Field 3 is "Y" (success) or "N" (failure; anything else counts as not
-// "N"); with "N" field 4 is the error code and field 5 its text; with "Y"
-// for a query field 4 is the number of records that can be fetched, one
-// synchronous request each.
 #pragma once
+// The back office's synchronous answers, as every worker reads them.
+//
+// An answer line is a "|" line, fields counted from 0:
+//   0 "A"; 1, 2 echo the request; 3 the status ("Y" success, "N" failure);
+//   4 with "N" the error code, with "Y" for a query the number of records
+//     that can be fetched; 5 with "N" the error text; 6 and on values of the
+//     function.
+// After a "Y" answer with a count above 0 the records are fetched one by one,
+// each with a further synchronous request on the same channel; every fetched
+// line carries its data from field 3 on.
 #include <functional>
-#include <string>
 
 #include "comm/slist.h"
-#include "session/msg_field.h"
-#include "workers/trade_channel.h"
+#include "session/answer_numbers.h"
 
-// The success text of an error block.
-extern const char kAnswerOkText[];
+// A synchronous request on one channel: sends `request`, waits for the
+// answer and writes it, terminated, into `answer` (`size` bytes). Returns 0,
+// or the negative code of the failed send.
+using SyncSend = std::function<int(const char* request, char* answer, int size)>;
 
-// Field 3 is "N".
-bool IsRefusedAnswer(const CSList& fields);
+// Every answer buffer of the back-office exchange: the largest reply.
+constexpr int kAnswerBufferSize = 8193;
 
-// Error-block setters; each zeroes the block first.
-// A send that failed with `code`: the code and the library's text of it.
-void SetSendError(ITradeChannel& channel, SQZFMsgField& record, int code);
-// From an answer: with "N" field 4 as the code and field 5 (255 characters)
-// as the text; otherwise 0 and kAnswerOkText.
-void SetAnswerError(SQZFMsgField& record, const CSList& fields);
+// Codes of our own for answers that say nothing usable, so that a broken
+// answer is never taken for success.
+constexpr int kAnswerWithoutCode = -4001;  // not "Y", and field 4 gives no error code
+constexpr int kAnswerEmpty = -4002;        // the send succeeded but nothing came back
 
-// Copies `line` into the record's text (at most 2048 characters, terminated;
-// the rest of the text zeroed).
-void SetRecordText(SQZFMsgField& record, const char* line);
+class CAnswerLine {
+ public:
+  // Splits `line` (null reads as the empty answer).
+  explicit CAnswerLine(const char* line);
 
-// Fetch texts: the header (the login block's request header) for %s.
-std::string QueryFetchText(const char* header);   // query thread and catch-up answers
-std::string LoaderFetchText(const char* header);  // login loaders
+  // The field's text; "" for a field that is empty, blank or absent.
+  const char* Field(int index) const;
+  int IntField(int index) const { return AnswerInt(Field(index)); }
+  int FieldCount() const { return fields_.GetCount(); }
 
-struct SFetchResult {
-  int Fetched = 0;   // record lines handed to the visitor
-  int SendCode = 0;  // the failed send's code; 0 when every send went out
+  bool IsEmpty() const { return empty_; }
+  bool IsYes() const;  // field 3 is "Y"
+  bool IsNo() const;   // field 3 is "N"
+  // The records to fetch: field 4 of a "Y" answer, never below 0; 0 for
+  // any other answer.
+  int Count() const;
+  // The code a caller returns for an answer that is not "Y": field 4 as an
+  // integer, or kAnswerEmpty / kAnswerWithoutCode when that would read as 0.
+  int FailureCode() const;
+  const char* ErrorText() const { return Field(5); }
+  // The split line itself (empty fields hold " ").
+  const CSList& Fields() const { return fields_; }
+
+ private:
+  CSList fields_;
+  bool empty_ = true;
 };
 
-// Fetches up to `count` records from `channel`: for each, makeRequest gets
-// the last line received (the answer for the first fetch) and gives the
-// fetch text; visit gets each record line and returns false to stop. A
-// fetch that cannot be sent ends the loop; what was fetched stays visited.
-SFetchResult FetchRecords(ITradeChannel& channel, int channelNo, int count, const char* answer,
-                          const std::function<std::string(const char* lastLine)>& makeRequest,
-                          const std::function<bool(const char* line)>& visit);
+// Fetches `count` records with `fetchText`, one synchronous request each,
+// and hands every record line (as received, and split) to `onRecord` with
+// its position from 0.
+// Stops at the first fetch that fails (its code is returned) or comes back
+// empty (kAnswerEmpty); the records delivered before stay delivered.
+// Returns 0 when every record was fetched.
+int FetchRecords(const SyncSend& send, const char* fetchText, int count,
+                 const std::function<void(const char* line, const CAnswerLine& record, int index)>& onRecord);

@@ -1,30 +1,37 @@
 #include "workers/connect_thread.h"
 
-#include <cstring>
-
 #include "workers/queue_post.h"
+
+namespace {
+
+// Where the connect routine hands its outcome: the chosen front becomes the
+// session's, state 3 and OnFrontConnected follow on this thread.
+class CConnectSink final : public IFrontConnectSink {
+ public:
+  CConnectSink(CWorkerSession& session, CMsgQueue* connectQueue) : session_(session), queue_(connectQueue) {}
+
+  void OnFrontChosen(const SQZFFrontAddressField& front) override {
+    CTraderDataMgr& dm = *session_.GetDataMgr();
+    dm.SetCurrentFront(front);
+    dm.SetConnectState(kSessionFrontFound);
+    QuazmereAPI::CVarneObluTraderSpi* spi = session_.GetTraderSpi();
+    if (spi != nullptr) RunCallback("OnFrontConnected", [spi] { spi->OnFrontConnected(); });
+  }
+  bool QueueConnectMessage(const SQZFMsgField& message) override {
+    return PostRecord(queue_, kQueueConnect, message, kQueueWaitMs, "connect retry");
+  }
+
+ private:
+  CWorkerSession& session_;
+  CMsgQueue* const queue_;
+};
+
+}  // namespace
 
 void CTraderReqConnThread::Handle(SQZFMsgField& record) {
   std::shared_ptr<CWorkerSession> session = host()->FindSession(record.InstanceNo);
   CTraderDataMgr* dm = session != nullptr ? session->GetDataMgr() : nullptr;
   if (dm == nullptr) return;  // released meanwhile
-
-  switch (host()->Steps().SelectFront(*dm, session->GetChannelNo())) {
-    case FrontSelect::kFound: {
-      dm->SetConnectState(kSessionFrontFound);
-      QuazmereAPI::CVarneObluTraderSpi* spi = session->GetTraderSpi();
-      if (spi != nullptr) RunCallback("OnFrontConnected", [spi] { spi->OnFrontConnected(); });
-      return;
-    }
-    case FrontSelect::kNothingRegistered:
-      return;  // nothing to try until the next connect message
-    case FrontSelect::kRetry: {
-      SleepMs(kConnectRetryDelayMs);
-      SQZFMsgField again;
-      std::memset(&again, 0, sizeof(again));
-      again.InstanceNo = session->GetInstanceNo();
-      PostRecord(host()->GetQueue(kQueueConnect), kQueueConnect, again, kQueueWaitMs, "connect retry");
-      return;
-    }
-  }
+  CConnectSink sink(*session, host()->GetQueue(kQueueConnect));
+  host()->Steps().Connect(*dm, session->GetChannelNo(), session->GetInstanceNo(), sink);
 }

@@ -7,7 +7,7 @@
 
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
-#include "workers/answer_line.h"
+#include "workers/answer_errors.h"
 #include "workers/queue_post.h"
 #include "workers/trade_req_thread.h"
 
@@ -40,9 +40,8 @@ void CTraderReqTradeThread::Login(CWorkerSession& session, SQZFMsgField& record,
   if (rc != 0) {
     SetSendError(host()->Channel(), record, rc);  // the state stays as it is
   } else {
-    CSList answer;
-    answer.Parse(record.Text);
-    if (IsRefusedAnswer(answer)) {
+    const CAnswerLine answer(record.Text);
+    if (answer.IsNo()) {
       SetAnswerError(record, answer);
       dm.SetConnectState(kSessionFrontFound);
     } else if (Synchronise(dm, record, answer, channel)) {
@@ -54,12 +53,12 @@ void CTraderReqTradeThread::Login(CWorkerSession& session, SQZFMsgField& record,
   PostLoginAnswer(dm, record);
 }
 
-bool CTraderReqTradeThread::Synchronise(CTraderDataMgr& dm, SQZFMsgField& record, const CSList& answer,
+bool CTraderReqTradeThread::Synchronise(CTraderDataMgr& dm, SQZFMsgField& record, const CAnswerLine& answer,
                                         int channel) {
   ISessionSteps& steps = host()->Steps();
-  dm.SetLoginResult(answer.GetAt(14), answer.GetAt(17), answer.GetAt(41), answer.GetAt(43), answer.GetAt(23),
-                    answer.GetAt(38));
-  const int systemInfo = steps.QrySystemInfo(dm, channel, answer.GetAt(8), answer.GetAt(44));
+  dm.SetLoginResult(answer.Field(14), answer.Field(17), answer.Field(41), answer.Field(43), answer.Field(23),
+                    answer.Field(38));
+  const int systemInfo = steps.QrySystemInfo(dm, channel, answer.Field(8), answer.Field(44));
   steps.ReadInsTopicFile(dm, record);
 
   if (systemInfo != 0) {
@@ -100,7 +99,7 @@ void CTraderReqTradeThread::PostLoginAnswer(CTraderDataMgr& dm, const SQZFMsgFie
   // instead of being dropped.
   ApiLog().Write(1, "login answer of instance %d (function %d) waits for room on queue %d", record.InstanceNo,
                  record.FunctionNo, kQueueTradeRsp);
-  while (!StopRequested()) {
+  while (!ShouldStop()) {
     if (queue->Push(record, kQueueShortWaitMs)) {
       ApiLog().Write(1, "login answer of instance %d delivered to queue %d", record.InstanceNo, kQueueTradeRsp);
       return;

@@ -33,7 +33,7 @@ int CTraderRecvThread::QueuePushLines(CMsgQueue* queue, int instanceNo, const ch
 
 void CTraderRecvThread::Run() {
   std::vector<char> buffer(kChannelReplySize + 1, '\0');
-  while (!StopRequested()) {
+  while (!ShouldStop()) {
     CMsgQueue* queue = host()->GetQueue(kQueuePush);
     if (queue == nullptr) {
       SleepMs(kQueuePopWaitMs);

@@ -1,6 +1,9 @@
 #include "workers/session_steps.h"
 
 #include "runtime/api_log.h"
+#include "session/front_probe.h"
+#include "workers/login_loaders.h"
+#include "workers/login_sync_binding.h"
 
 namespace {
 
@@ -11,39 +14,91 @@ int Missing(const char* what) {
   return kStepMissing;
 }
 
-class CUnbuiltSessionSteps final : public ISessionSteps {
+class CLiveSessionSteps final : public ISessionSteps {
  public:
-  FrontSelect SelectFront(CTraderDataMgr&, int) override {
-    Missing("connect routine");
-    return FrontSelect::kNothingRegistered;
+  explicit CLiveSessionSteps(ITradeChannel& channel) : channel_(channel) {}
+
+  FrontSelect Connect(CTraderDataMgr& dm, int channel, int instanceNo, IFrontConnectSink& sink) override {
+    CCommFrontProbe probe;
+    return RunConnectRoutine(*dm.GetFrontRegistry(), channel, instanceNo, probe, sink);
   }
-  ETopicSave SaveTopicRecord(CTraderDataMgr&, const SQZFMsgField&, bool) override {
+
+  // The topic files are not yet owned by the data manager.
+  bool SaveTopicRecord(CTraderDataMgr&, const SQZFMsgField&, bool) override {
     Missing("topic file save");
-    return ETopicSave::kFailed;
+    return false;
   }
   void ReadInsTopicFile(CTraderDataMgr&, const SQZFMsgField&) override { Missing("instrument cache"); }
   bool ReadTopicFile(CTraderDataMgr&, const SQZFMsgField&, int) override {
     Missing("private flow replay");
     return false;
   }
-  int QrySystemInfo(CTraderDataMgr&, int, const char*, const char*) override { return Missing("6250"); }
-  int QrySystemParams(CTraderDataMgr&, int) override { return Missing("9901"); }
-  int QryExchanges(CTraderDataMgr&, int) override { return Missing("6038"); }
-  int QryExchangeTimes(CTraderDataMgr&, int) override { return Missing("6030/6037"); }
-  int QryInstrumentChanges(CTraderDataMgr&, int, const char*, const char*) override {
-    return Missing("6218");
+
+  int QrySystemInfo(CTraderDataMgr& dm, int channel, const char* tradingDay, const char* loginTime) override {
+    return Run(dm, channel, [&](SLoginSyncContext& ctx) { return ::QrySystemInfo(ctx, tradingDay, loginTime); });
   }
-  void ClearInstruments(CTraderDataMgr&) override { Missing("instrument table"); }
-  int LoadAllInstruments(CTraderDataMgr&, int) override { return Missing("instrument load"); }
-  int QryCombInstruments(CTraderDataMgr&, int) override { return Missing("6105"); }
-  int QryProducts(CTraderDataMgr&, int) override { return Missing("6168"); }
-  int QryTradingCodes(CTraderDataMgr&, int) override { return Missing("6040"); }
-  int QryAccountRegisters(CTraderDataMgr&, int) override { return Missing("6042"); }
+  int QrySystemParams(CTraderDataMgr& dm, int channel) override {
+    return Run(dm, channel, [](SLoginSyncContext& ctx) { return ::QrySystemParams(ctx); });
+  }
+  int QryExchanges(CTraderDataMgr& dm, int channel) override {
+    return Run(dm, channel, [](SLoginSyncContext& ctx) { return ::QryExchanges(ctx); });
+  }
+  int QryExchangeTimes(CTraderDataMgr& dm, int channel) override {
+    return Run(dm, channel, [](SLoginSyncContext& ctx) { return ::QryExchangeTimes(ctx); });
+  }
+  int QryInstrumentChanges(CTraderDataMgr& dm, int channel, const char* param1, const char* param2) override {
+    SLoginSyncContext ctx;
+    BindLoginSync(dm, Send(channel), &ctx);
+    const EInstrumentSync sync = ::QryInstrumentChanges(ctx, ctx.Send, param1, param2);
+    StoreLoginSync(dm, ctx);
+    return sync == EInstrumentSync::kReloadAll ? 1 : 0;
+  }
+  void ClearInstruments(CTraderDataMgr& dm) override { dm.GetInstrumentTable()->Clear(); }
+  int LoadAllInstruments(CTraderDataMgr& dm, int channel) override {
+    return Run(dm, channel, [](SLoginSyncContext& ctx) { return ::LoadAllInstruments(ctx, ctx.Send); });
+  }
+  int QryCombInstruments(CTraderDataMgr& dm, int channel) override {
+    return Run(dm, channel, [](SLoginSyncContext& ctx) { return ::QryCombInstruments(ctx, ctx.Send); });
+  }
+  int QryProducts(CTraderDataMgr& dm, int channel) override {
+    return Run(dm, channel, [](SLoginSyncContext& ctx) { return ::QryProducts(ctx, ctx.Send); });
+  }
+  int QryTradingCodes(CTraderDataMgr& dm, int channel) override {
+    return Run(dm, channel, [](SLoginSyncContext& ctx) { return ::QryTradingCodes(ctx); });
+  }
+  int QryAccountRegisters(CTraderDataMgr& dm, int channel) override {
+    return Run(dm, channel, [](SLoginSyncContext& ctx) { return ::QryAccountRegisters(ctx); });
+  }
+
+ private:
+  SyncSend Send(int channel) {
+    ITradeChannel* comm = &channel_;
+    return [comm, channel](const char* request, char* answer, int size) {
+      return size >= kChannelReplySize ? comm->Send(channel, request, answer) : kAnswerEmpty;
+    };
+  }
+
+  // One loader on a context bound to the session; what it found goes back
+  // into the session before the next step reads it.
+  template <typename Loader>
+  int Run(CTraderDataMgr& dm, int channel, Loader loader) {
+    SLoginSyncContext ctx;
+    BindLoginSync(dm, Send(channel), &ctx);
+    const SLoaderResult result = loader(ctx);
+    StoreLoginSync(dm, ctx);
+    return result.Code;
+  }
+
+  ITradeChannel& channel_;
 };
 
 }  // namespace
 
 ISessionSteps& DefaultSessionSteps() {
-  static CUnbuiltSessionSteps steps;
-  return steps;
+  static const std::unique_ptr<ISessionSteps> steps = MakeSessionSteps(CommTradeChannel());
+  return *steps;
+}
+
+std::unique_ptr<ISessionSteps> MakeSessionSteps(ITradeChannel& channel) {
+  return std::make_unique<CLiveSessionSteps>(channel);
 }

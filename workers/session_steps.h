@@ -7,30 +7,28 @@
 // Every loader returns 0 on success and exchanges its requests
 // synchronously on the given trade channel.
 #pragma once
-#include "session/front_registry.h"
+#include <memory>
+
+#include "session/front_connect.h"
 #include "session/msg_field.h"
 #include "session/trader_data_mgr.h"
-
-// What a topic-file save came to.
-enum class ETopicSave {
-  kSaved,
-  kNotReady,  // the file is not open for appending (before or during a login): nothing saved
-  kFailed,    // the file refused the record (logged by the saver)
-};
+#include "workers/trade_channel.h"
 
 class ISessionSteps {
  public:
   virtual ~ISessionSteps() = default;
 
   // --- connect routine ------------------------------------------------------
-  // Chooses the current front of the instance on trade channel `channel`.
-  virtual FrontSelect SelectFront(CTraderDataMgr& dm, int channel) = 0;
+  // Chooses the current front of the instance on trade channel `channel`
+  // and hands it to the sink, or has the sink queue the next attempt.
+  virtual FrontSelect Connect(CTraderDataMgr& dm, int channel, int instanceNo, IFrontConnectSink& sink) = 0;
 
   // --- topic files ------------------------------------------------------------
   // Saves the record to the private flow file (instrument false) or the
-  // instrument cache file (instrument true).
-  virtual ETopicSave SaveTopicRecord(CTraderDataMgr& dm, const SQZFMsgField& record,
-                                     bool instrument) = 0;
+  // instrument cache file (instrument true). A record that arrives while the
+  // private flow is closed is kept by the topic files and saved once it is
+  // open again. False when the record was refused (logged by the saver).
+  virtual bool SaveTopicRecord(CTraderDataMgr& dm, const SQZFMsgField& record, bool instrument) = 0;
   // The instrument step of the login: reads the instrument cache back.
   virtual void ReadInsTopicFile(CTraderDataMgr& dm, const SQZFMsgField& loginAnswer) = 0;
   // The topic step: replays or resets the private flow and subscribes.
@@ -55,7 +53,11 @@ class ISessionSteps {
   virtual int QryAccountRegisters(CTraderDataMgr& dm, int channel) = 0;
 };
 
-// The steps as this build provides them: what the session layer has not
-// built yet logs that it is missing and fails, so a login stops with the
-// step's failure text instead of pretending to be synchronised.
+// The steps as this build provides them, over the library calls of
+// `channel`: the connect routine on the session's front registry, the
+// loaders on the session's tables. What the session layer has not built
+// yet (the topic files' place in the data manager) logs that it is missing
+// and fails, so a login stops with the step's failure text instead of
+// pretending to be synchronised.
 ISessionSteps& DefaultSessionSteps();
+std::unique_ptr<ISessionSteps> MakeSessionSteps(ITradeChannel& channel);

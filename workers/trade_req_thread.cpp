@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "comm/slist.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
-#include "workers/answer_line.h"
+#include "workers/answer_errors.h"
 #include "workers/queue_post.h"
 
 const char kSecureLoginUnavailableText[] = "安全登录组件尚未提供";
@@ -62,9 +63,7 @@ void CTraderReqTradeThread::SendDefault(CWorkerSession& /*session*/, SQZFMsgFiel
   if (rc != 0) {
     SetSendError(host()->Channel(), record, rc);
   } else {
-    CSList answer;
-    answer.Parse(record.Text);
-    SetAnswerError(record, answer);
+    SetAnswerError(record, CAnswerLine(record.Text));
   }
   PostAnswer(record);
 }
@@ -72,13 +71,12 @@ void CTraderReqTradeThread::SendDefault(CWorkerSession& /*session*/, SQZFMsgFiel
 void CTraderReqTradeThread::SendCondOrder(CWorkerSession& /*session*/, SQZFMsgField& record, int channel) {
   const std::string request = RequestOf(record);
   int rc = Exchange(record, channel);
-  CSList answer;
-  answer.Parse(record.Text);
+  const CAnswerLine answer(record.Text);
   if (rc != 0) {
     SetSendError(host()->Channel(), record, rc);
-  } else if (IsRefusedAnswer(answer)) {
+  } else if (answer.IsNo()) {
     SetAnswerError(record, answer);
-  } else if (answer.GetAt(39)[0] == '1') {
+  } else if (answer.Field(39)[0] == '1') {
     // The back office asks for a confirmation: the same request once more
     // with its confirmation field set.
     CSList fields;
@@ -91,8 +89,8 @@ void CTraderReqTradeThread::SendCondOrder(CWorkerSession& /*session*/, SQZFMsgFi
     if (rc != 0) {
       SetSendError(host()->Channel(), record, rc);
     } else {
-      answer.Parse(record.Text);
-      if (IsRefusedAnswer(answer)) SetAnswerError(record, answer);
+      const CAnswerLine second(record.Text);
+      if (second.IsNo()) SetAnswerError(record, second);
     }
   }
   // Otherwise the error block stays as the request method set it.
@@ -102,9 +100,8 @@ void CTraderReqTradeThread::SendCondOrder(CWorkerSession& /*session*/, SQZFMsgFi
 void CTraderReqTradeThread::SendBulkCancel(CWorkerSession& session, SQZFMsgField& record, int channel) {
   ITradeChannel& comm = host()->Channel();
   const int rc = Exchange(record, channel);
-  CSList answer;
-  answer.Parse(record.Text);
-  if (rc != 0 || IsRefusedAnswer(answer)) {
+  const CAnswerLine answer(record.Text);
+  if (rc != 0 || answer.IsNo()) {
     if (rc != 0) {
       SetSendError(comm, record, rc);
     } else {
@@ -117,31 +114,34 @@ void CTraderReqTradeThread::SendBulkCancel(CWorkerSession& session, SQZFMsgField
   char header[160];
   dm.GetRequestHeader(header, sizeof(header));
   const bool sequenced = dm.GetSession()->SequencedPush != 0;
+
+  // Each fetch echoes field 2 of the last line received: the answer for the
+  // first, the previous record line after that.
+  std::string echo = answer.Field(2);
   std::vector<std::string> kept;
-  const SFetchResult fetched = FetchRecords(
-      comm, channel, std::atoi(answer.GetAt(4)), record.Text,
-      [&header](const char* lastLine) {
-        CSList last;
-        last.Parse(lastLine);
-        return std::string("R||") + last.GetAt(2) + "|0|" + header + "|";
-      },
-      [&](const char* line) {
-        CSList fields;
-        fields.Parse(line);
-        if (std::atoi(fields.GetAt(3)) != 0) {
-          kept.emplace_back(line);
-        } else if (!sequenced) {
-          SetRecordText(record, line);
-          PostAnswer(record);
-        }
-        return true;
-      });
-  if (fetched.SendCode != 0) {
-    std::memset(&record.RspInfo, 0, sizeof(record.RspInfo));
-    SetSendError(comm, record, fetched.SendCode);
-    record.IsLast = 1;
-    PostAnswer(record);
+  std::vector<char> line(kChannelReplySize, '\0');
+  const int count = answer.IntField(4);
+  for (int i = 0; i < count; ++i) {
+    const std::string fetch = "R||" + echo + "|0|" + header + "|";
+    line[0] = '\0';
+    const int sent = comm.Send(channel, fetch.c_str(), line.data());
+    line[kChannelReplySize - 1] = '\0';
+    if (sent != 0) {
+      SetSendError(comm, record, sent);
+      record.IsLast = 1;
+      PostAnswer(record);
+      break;
+    }
+    const CAnswerLine fetched(line.data());
+    echo = fetched.Field(2);
+    if (fetched.IntField(3) != 0) {
+      kept.emplace_back(line.data());
+    } else if (!sequenced) {
+      SetRecordText(record, line.data());
+      PostAnswer(record);
+    }
   }
+  explicit_bzero(header, sizeof(header));
   for (std::size_t i = 0; i < kept.size(); ++i) {
     SetRecordText(record, kept[i].c_str());
     record.IsLast = i + 1 == kept.size() ? 1 : 0;

@@ -10,7 +10,7 @@
 #pragma once
 #include <map>
 
-#include "comm/slist.h"
+#include "workers/answer_line.h"
 #include "workers/worker_thread.h"
 
 extern const char kNotSynchronisedText[];
@@ -46,7 +46,7 @@ class CTraderReqTradeThread : public CTraderQueueThread {
   int Exchange(SQZFMsgField& record, int channel);
   // The synchronisation after a login answered "Y": true when every step
   // passed; else the record's error block names the failing step.
-  bool Synchronise(CTraderDataMgr& dm, SQZFMsgField& record, const CSList& answer, int channel);
+  bool Synchronise(CTraderDataMgr& dm, SQZFMsgField& record, const CAnswerLine& answer, int channel);
   // Puts the login answer on queue 2. When the queue stays full the answer
   // waits for room (logged once) rather than being lost; should the thread
   // be stopped first, a synchronised session goes back to state 3.

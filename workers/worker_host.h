@@ -2,10 +2,11 @@
 // The manager (api/) derives from it; the workers see only this, so the
 // worker folder does not depend on the trader interface folder.
 //
-// The queues are reached without a virtual call: a worker may still pop
-// while the manager's derived parts are being destroyed, and reads of a
-// changing virtual table would race. The lookups below are virtual; the
-// manager stops its workers before its own parts go.
+// The workers call nothing virtual here: a worker may still run while the
+// manager's derived parts are being destroyed, and reads of a changing
+// virtual table would race. What varies (the instance lookups, the library,
+// the session steps) sits in objects of their own, handed over at
+// construction, whose type never changes while the workers run.
 #pragma once
 #include <memory>
 
@@ -14,10 +15,29 @@
 #include "workers/trade_channel.h"
 #include "workers/worker_session.h"
 
+// The live instances as the workers look them up. A handle keeps its
+// instance alive while the worker uses it, even across its release.
+class ISessionDirectory {
+ public:
+  virtual ~ISessionDirectory() = default;
+  // The instance of that number, or null.
+  virtual std::shared_ptr<CWorkerSession> FindSession(int instanceNo) const = 0;
+  // The instance whose trade channel is `channel`, or null.
+  virtual std::shared_ptr<CWorkerSession> FindSessionByChannel(int channel) const = 0;
+};
+
 class CWorkerHost {
  public:
-  // queues: the seven queues (not owned; outlive the workers).
-  explicit CWorkerHost(CMsgQueues* queues) : queues_(queues) {}
+  // queues: the seven queues; sessions: the instance lookups (null: none is
+  // ever found); channel: the library (null: CommTradeChannel()); steps:
+  // the session steps (null: DefaultSessionSteps()). None is owned; each
+  // outlives the workers.
+  explicit CWorkerHost(CMsgQueues* queues, const ISessionDirectory* sessions = nullptr,
+                       ITradeChannel* channel = nullptr, ISessionSteps* steps = nullptr)
+      : queues_(queues),
+        sessions_(sessions),
+        channel_(channel != nullptr ? channel : &CommTradeChannel()),
+        steps_(steps != nullptr ? steps : &DefaultSessionSteps()) {}
   virtual ~CWorkerHost() = default;
   CWorkerHost(const CWorkerHost&) = delete;
   CWorkerHost& operator=(const CWorkerHost&) = delete;
@@ -26,18 +46,18 @@ class CWorkerHost {
   CMsgQueue* GetQueue(int queueNo) const { return queues_ != nullptr ? queues_->Get(queueNo) : nullptr; }
   CMsgQueues* GetQueues() const { return queues_; }
 
-  // The live instance of that number, or null. The handle keeps the
-  // instance alive while the worker uses it, even across its release.
-  virtual std::shared_ptr<CWorkerSession> FindSession(int /*instanceNo*/) { return nullptr; }
-  // The instance whose trade channel is `channel`, or null.
-  virtual std::shared_ptr<CWorkerSession> FindSessionByChannel(int /*channel*/) { return nullptr; }
-
-  // The communication library as the workers use it.
-  virtual ITradeChannel& Channel() { return CommTradeChannel(); }
-  // The session operations the workers run: the connect routine, the topic
-  // files and the login synchronisation.
-  virtual ISessionSteps& Steps() { return DefaultSessionSteps(); }
+  std::shared_ptr<CWorkerSession> FindSession(int instanceNo) const {
+    return sessions_ != nullptr ? sessions_->FindSession(instanceNo) : nullptr;
+  }
+  std::shared_ptr<CWorkerSession> FindSessionByChannel(int channel) const {
+    return sessions_ != nullptr ? sessions_->FindSessionByChannel(channel) : nullptr;
+  }
+  ITradeChannel& Channel() const { return *channel_; }
+  ISessionSteps& Steps() const { return *steps_; }
 
  private:
   CMsgQueues* const queues_;
+  const ISessionDirectory* const sessions_;
+  ITradeChannel* const channel_;
+  ISessionSteps* const steps_;
 };

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "comm/comm_wrappers.h"
+#include "runtime/platform/dynlib.h"
 #include "runtime/platform/net.h"
 #include "runtime/platform/sync.h"
+#include "session/front_connect.h"
 #include "session/front_registry.h"
 #include "session/portal_library.h"
 
@@ -273,6 +275,68 @@ TEST(PortalClient, AnsweredRequestIsCopiedOutAndLibraryEndedOnce) {
   EXPECT_EQ(client.GetSwitchList("u", 8, &out, 100, 1), kPortalEnded);
   const std::vector<std::string> calls = {"list", "exit"};
   EXPECT_EQ(portal->Calls(), calls);
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingSink : public IFrontConnectSink {
+ public:
+  void OnFrontChosen(const SQZFFrontAddressField& front) override { chosen.push_back(front.Port); }
+  bool QueueConnectMessage(const SQZFMsgField& message) override {
+    queued.push_back(message.InstanceNo);
+    return true;
+  }
+  std::vector<int> chosen;
+  std::vector<int> queued;
+};
+
+TEST_F(SelectFrontTest, ConnectRoutineHandsOverTheFrontOrQueuesTheNextAttempt) {
+  CFrontRegistry registry(MakeUnavailablePortal());
+  RecordingSink sink;
+  RecordingProbe probe;
+  // Nothing registered: one attempt, nothing queued again.
+  EXPECT_EQ(RunConnectRoutine(registry, 0, 9, probe, sink, 1), FrontSelect::kNothingRegistered);
+  EXPECT_TRUE(sink.queued.empty());
+  ASSERT_TRUE(registry.RegisterFront(Front(closed_port_).c_str()));
+  EXPECT_EQ(RunConnectRoutine(registry, 0, 9, probe, sink, 1), FrontSelect::kRetry);
+  EXPECT_EQ(sink.queued, std::vector<int>{9});  // an all-zero message but its instance number
+  ASSERT_TRUE(registry.RegisterFront(Front(open_port_).c_str()));
+  EXPECT_EQ(RunConnectRoutine(registry, 0, 9, probe, sink, 1), FrontSelect::kFound);
+  EXPECT_EQ(sink.chosen, std::vector<int>{open_port_});
+  EXPECT_EQ(sink.queued.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PortalLibraryLoad, FunctionsOfALoadedLibraryAreCalledWithTheirRecords) {
+  std::string why;
+  std::shared_ptr<IPortalLibrary> library = LoadPortalLibrary(QZ_PORTAL_STUB_PATH, &why);
+  ASSERT_TRUE(why.empty()) << why;
+  CFrontRegistry registry(library);
+  ASSERT_TRUE(registry.RegisterNameServer("socks5://ns1:9001/px:1080"));
+  ASSERT_TRUE(registry.RegisterNameServer("tcp://ns2:9002"));
+  CVarneObluFensUserInfoField user{};
+  std::strcpy(user.UserID, "stub-user");
+  user.LoginMode = '7';
+  registry.RegisterFensUserInfo(user);
+  EXPECT_EQ(registry.InitPortal(0), 0);
+  NoProbe probe;
+  ASSERT_EQ(registry.SelectFront(0, probe), FrontSelect::kFound);
+  EXPECT_STREQ(registry.CurrentFront().Host, "127.0.0.9");
+  EXPECT_EQ(registry.CurrentFront().Port, 7777);
+  char text[255];
+  library->GetErrorDescribe(17, text, sizeof text);
+  EXPECT_STREQ(text, "stub error 17");
+  registry.ExitPortal(3);
+  qz::platform::DynLib same;  // the loaded library, to look at its counter
+  ASSERT_TRUE(same.Open(QZ_PORTAL_STUB_PATH));
+  auto exits = same.Function<int (*)()>("StubExitCount");
+  ASSERT_NE(exits, nullptr);
+  EXPECT_EQ(exits(), 1);
 }
 
 }  // namespace

@@ -48,6 +48,9 @@ TEST(ConnectThread, FoundFrontSetsStateThreeAndCallsOnFrontConnectedOnTheWorker)
   ASSERT_TRUE(spi.WaitCalls(1));
   EXPECT_TRUE(spi.onWorker);
   EXPECT_EQ(session->GetDataMgr()->GetConnectState(), kSessionFrontFound);
+  SQZFFrontAddressField current;
+  session->GetDataMgr()->GetCurrentFront(&current);
+  EXPECT_STREQ(current.Host, "front");
 }
 
 TEST(ConnectThread, ThrowingCallbackIsCaughtAndTheThreadGoesOn) {
@@ -143,26 +146,6 @@ TEST(FlowThread, RecordsGoToTheirTopicFilesByFunctionNumber) {
   ASSERT_TRUE(host.steps.WaitForSaves(4));
   EXPECT_EQ(host.steps.Saved(),
             (std::vector<std::string>{"P:6011:login", "I:6011:login", "I:6218:row", "P:16005:trade"}));
-}
-
-TEST(FlowThread, RecordsArrivingWhileThePrivateFileIsClosedAreSavedAfterTheNextLoginAnswer) {
-  FakeHost host;
-  host.AddSession(1, 0);
-  host.AddSession(2, 1);
-  host.steps.SetSaveResult(ETopicSave::kNotReady);
-  CQZFFlowThread thread(&host);
-  thread.Start();
-  ASSERT_TRUE(host.queues.Push(kQueueFlow, MakeRecord(1, 16004, "order"), kWaitMs));
-  ASSERT_TRUE(host.queues.Push(kQueueFlow, MakeRecord(1, 16007, "lost"), kWaitMs));
-  ASSERT_TRUE(host.queues.Push(kQueueFlow, MakeRecord(1, kFnInstrumentRow, "row"), kWaitMs));
-  ASSERT_TRUE(host.steps.WaitForSaves(1));  // the row: the instrument file is open
-  host.steps.SetSaveResult(ETopicSave::kSaved);
-  ASSERT_TRUE(host.queues.Push(kQueueFlow, MakeRecord(1, kFnLogin, "login"), kWaitMs));
-  ASSERT_TRUE(host.queues.Push(kQueueFlow, MakeRecord(1, 16005, "trade"), kWaitMs));
-  ASSERT_TRUE(host.steps.WaitForSaves(6));
-  thread.Stop();
-  EXPECT_EQ(host.steps.Saved(), (std::vector<std::string>{"I:6218:row", "P:6011:login", "P:16004:order",
-                                                         "P:16007:lost", "I:6011:login", "P:16005:trade"}));
 }
 
 TEST(FlowThread, RecordOfAReleasedInstanceIsDropped) {

@@ -56,6 +56,7 @@ class FakeSession : public CWorkerSession {
 // the test.
 class FakeChannel : public ITradeChannel {
  public:
+  // Runs under the channel's lock: a script must not call back into it.
   using Script = std::function<int(const std::string& request, std::string* answer)>;
 
   void OnOpen(Script script) {
@@ -140,17 +141,12 @@ class FakeSteps : public ISessionSteps {
     std::lock_guard<std::mutex> hold(mutex_);
     select_ = select;
   }
-  // How a topic save of a function number comes out (default: saved).
-  void SetSaveResult(ETopicSave result) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    save_ = result;
-  }
   std::vector<std::string> Calls() const {
     std::lock_guard<std::mutex> hold(mutex_);
     return calls_;
   }
   // The private-file saves ("P:<function>:<text>") and the instrument-file
-  // saves ("I:<function>:<text>") that succeeded, in order.
+  // saves ("I:<function>:<text>"), in order.
   std::vector<std::string> Saved() const {
     std::lock_guard<std::mutex> hold(mutex_);
     return saved_;
@@ -169,20 +165,34 @@ class FakeSteps : public ISessionSteps {
     return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs), [&] { return saved_.size() >= count; });
   }
 
-  FrontSelect SelectFront(CTraderDataMgr&, int) override {
+  // The connect routine's outcome as scripted: a found front (Host
+  // "front") or the next attempt's message, without the pause.
+  FrontSelect Connect(CTraderDataMgr&, int, int instanceNo, IFrontConnectSink& sink) override {
     Call("SelectFront");
-    std::lock_guard<std::mutex> hold(mutex_);
-    return select_;
-  }
-  ETopicSave SaveTopicRecord(CTraderDataMgr&, const SQZFMsgField& record, bool instrument) override {
-    std::lock_guard<std::mutex> hold(mutex_);
-    ETopicSave result = instrument ? ETopicSave::kSaved : save_;
-    if (result == ETopicSave::kSaved) {
-      saved_.push_back(std::string(instrument ? "I:" : "P:") + std::to_string(record.FunctionNo) + ":" +
-                       record.Text);
+    FrontSelect select;
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      select = select_;
     }
+    if (select == FrontSelect::kFound) {
+      SQZFFrontAddressField front;
+      std::memset(&front, 0, sizeof(front));
+      std::strcpy(front.Host, "front");
+      sink.OnFrontChosen(front);
+    } else if (select == FrontSelect::kRetry) {
+      SQZFMsgField message;
+      std::memset(&message, 0, sizeof(message));
+      message.InstanceNo = instanceNo;
+      sink.QueueConnectMessage(message);
+    }
+    return select;
+  }
+  bool SaveTopicRecord(CTraderDataMgr&, const SQZFMsgField& record, bool instrument) override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    saved_.push_back(std::string(instrument ? "I:" : "P:") + std::to_string(record.FunctionNo) + ":" +
+                     record.Text);
     changed_.notify_all();
-    return result;
+    return true;
   }
   void ReadInsTopicFile(CTraderDataMgr&, const SQZFMsgField&) override { Call("ReadInsTopicFile"); }
   bool ReadTopicFile(CTraderDataMgr&, const SQZFMsgField&, int) override {
@@ -215,45 +225,53 @@ class FakeSteps : public ISessionSteps {
   std::vector<std::string> calls_;
   std::vector<std::string> saved_;
   FrontSelect select_ = FrontSelect::kFound;
-  ETopicSave save_ = ETopicSave::kSaved;
 };
 
-class FakeHost : public CWorkerHost {
+class FakeDirectory : public ISessionDirectory {
  public:
-  FakeHost() : CWorkerHost(&queues) {}
-  std::shared_ptr<CWorkerSession> FindSession(int instanceNo) override {
+  std::shared_ptr<CWorkerSession> FindSession(int instanceNo) const override {
     std::lock_guard<std::mutex> hold(mutex_);
     auto found = sessions_.find(instanceNo);
     return found != sessions_.end() ? found->second : nullptr;
   }
-  std::shared_ptr<CWorkerSession> FindSessionByChannel(int channel) override {
+  std::shared_ptr<CWorkerSession> FindSessionByChannel(int channel) const override {
     std::lock_guard<std::mutex> hold(mutex_);
     for (const auto& entry : sessions_) {
       if (entry.second->GetChannelNo() == channel) return entry.second;
     }
     return nullptr;
   }
-  ITradeChannel& Channel() override { return channel; }
-  ISessionSteps& Steps() override { return steps; }
-
-  std::shared_ptr<FakeSession> AddSession(int instanceNo, int channelNo) {
-    auto session = std::make_shared<FakeSession>(instanceNo, channelNo, &queues);
+  void Add(std::shared_ptr<FakeSession> session) {
     std::lock_guard<std::mutex> hold(mutex_);
-    sessions_[instanceNo] = session;
-    return session;
+    sessions_[session->GetInstanceNo()] = std::move(session);
   }
-  void RemoveSession(int instanceNo) {
+  void Remove(int instanceNo) {
     std::lock_guard<std::mutex> hold(mutex_);
     sessions_.erase(instanceNo);
   }
 
+ private:
+  mutable std::mutex mutex_;
+  std::map<int, std::shared_ptr<FakeSession>> sessions_;
+};
+
+// The members are handed to the base before they are built: only their
+// addresses are taken. Workers on this host stop before it goes.
+class FakeHost : public CWorkerHost {
+ public:
+  FakeHost() : CWorkerHost(&queues, &directory, &channel, &steps) {}
+
+  std::shared_ptr<FakeSession> AddSession(int instanceNo, int channelNo) {
+    auto session = std::make_shared<FakeSession>(instanceNo, channelNo, &queues);
+    directory.Add(session);
+    return session;
+  }
+  void RemoveSession(int instanceNo) { directory.Remove(instanceNo); }
+
   CMsgQueues queues;
   FakeChannel channel;
   FakeSteps steps;
-
- private:
-  std::mutex mutex_;
-  std::map<int, std::shared_ptr<FakeSession>> sessions_;
+  FakeDirectory directory;
 };
 
 // Starts a worker on a host and stops it at the end of the scope.

@@ -1,0 +1,106 @@
+// One trader instance over the fake library with no worker threads, so that
+// every record a request method queues stays on its queue for the test to
+// read. The session is set up as after a login: a login block, the session's
+// front and session numbers, one exchange with three trading codes.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/api_log.h"
+#include "runtime/text_utils.h"
+#include "session/msg_field.h"
+#include "session/session_field.h"
+#include "tests/api/mgr_fixture.h"
+#include "tests/runtime/log_reader.h"
+
+template <std::size_t N>
+void Set(char (&field)[N], const char* text) {
+  SafeStrNCopy(field, text, N);
+}
+
+class RequestTest : public MgrTest {
+ protected:
+  static constexpr int kFrontId = 17;
+  static constexpr int kSessionId = 2301;
+
+  void SetUp() override {
+    MgrTest::SetUp();
+    for (int index = 0; index < CTraderApiMgr::kWorkerCount; ++index) mgr_->leaveOut.insert(index);
+    api_ = Create();
+    ASSERT_NE(api_, nullptr);
+    logPath_ = ApiLog().FilePath();
+
+    SQZFSessionField* session = api_->GetSession();
+    session->FrontID = kFrontId;
+    session->SessionID = kSessionId;
+    SetLoginBlock("Pw!login");
+    ResetOrderRef("100");
+    data()->SetConnectState(kSessionSynchronised);
+
+    SQZFExchangeInfoField exchange;
+    std::memset(&exchange, 0, sizeof(exchange));
+    Set(exchange.ExchangeID, "SHFE");
+    Set(exchange.ExchangeNo, "X07");
+    Set(exchange.ExchangeCode, "sfe");
+    Set(exchange.MarketCode, "M-7");
+    ASSERT_TRUE(data()->GetExchangeTable()->AddOrUpdate(exchange));
+    const struct {
+      char type;
+      const char* client;
+    } codes[] = {{'1', "C1spec"}, {'2', "C2arb"}, {'3', "C3hedge"}};
+    for (const auto& code : codes) {
+      CVarneObluTradingCodeField row;
+      std::memset(&row, 0, sizeof(row));
+      Set(row.ExchangeID, "SHFE");
+      Set(row.ClientID, code.client);
+      row.ClientIDType = code.type;
+      ASSERT_TRUE(data()->GetTradingCodeTable()->AddOrUpdate(row));
+    }
+  }
+
+  CTraderDataMgr* data() { return api_->GetDataMgr(); }
+
+  // The login block of a logged-in session with this password.
+  void SetLoginBlock(const char* password) {
+    SQZFLoginInfoField login;
+    std::memset(&login, 0, sizeof(login));
+    Set(login.BrokerID, "B0042");
+    Set(login.ProductInfo, "other#Desk7");
+    Set(login.UserID, "U-login");
+    Set(login.Password, password);
+    data()->SetLoginInfo(login);
+  }
+
+  void ResetOrderRef(const char* maxOrderRef) { Set(api_->GetSession()->MaxOrderRef, maxOrderRef); }
+
+  // Pops every record of queue `queueNo`.
+  std::vector<SQZFMsgField> Drain(int queueNo) {
+    std::vector<SQZFMsgField> records;
+    SQZFMsgField record;
+    while (mgr_->GetQueue(queueNo)->Pop(record, 0)) records.push_back(record);
+    return records;
+  }
+
+  // Ends the manager (which closes the process log) and returns every line
+  // the log holds.
+  std::vector<std::string> LogLines() {
+    mgr_.reset();
+    const LogContents contents = ReadLog(logPath_);
+    EXPECT_TRUE(contents.opened) << logPath_;
+    return contents.Texts();
+  }
+
+  static std::string Text(const SQZFMsgField& record) {
+    return std::string(record.Text, strnlen(record.Text, sizeof(record.Text)));
+  }
+  static std::string ErrorMsg(const SQZFMsgField& record) {
+    return std::string(record.RspInfo.ErrorMsg,
+                       strnlen(record.RspInfo.ErrorMsg, sizeof(record.RspInfo.ErrorMsg)));
+  }
+
+  CTraderApiImpl* api_ = nullptr;
+  std::string logPath_;
+};

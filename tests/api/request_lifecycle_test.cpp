@@ -1,0 +1,90 @@
+// Start of the connection, the trading day, registrations, subscriptions and
+// full queues.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/api/request_fixture.h"
+
+namespace {
+
+using RequestLifecycleTest = RequestTest;
+
+void Fill(CMsgQueue* queue) {
+  SQZFMsgField filler;
+  std::memset(&filler, 0, sizeof(filler));
+  while (queue->Push(filler, 0)) {
+  }
+}
+
+TEST_F(RequestLifecycleTest, InitQueuesOneConnectRecordAndReturnsOne) {
+  data()->SetConnectState(kSessionCreated);
+  EXPECT_EQ(api_->Join(), 0) << "Join answers at once, also before Init";
+  EXPECT_EQ(api_->Init(), 1);
+  EXPECT_EQ(data()->GetConnectState(), kSessionInitialised);
+  EXPECT_EQ(FakeComm::Events(), std::vector<std::string>{"start " + std::to_string(api_->GetChannelNo())});
+
+  const std::vector<SQZFMsgField> queued = Drain(kQueueConnect);
+  ASSERT_EQ(queued.size(), 1u);
+  SQZFMsgField expected;
+  std::memset(&expected, 0, sizeof(expected));
+  expected.InstanceNo = api_->GetInstanceNo();
+  EXPECT_EQ(std::memcmp(&queued[0], &expected, sizeof(expected)), 0)
+      << "a zeroed record holding only the instance number";
+}
+
+TEST_F(RequestLifecycleTest, InitReturnsTheStartConnectFailureAndChangesNothing) {
+  data()->SetConnectState(kSessionCreated);
+  FakeComm::startConnectResult = -12;
+  EXPECT_EQ(api_->Init(), -12);
+  EXPECT_EQ(data()->GetConnectState(), kSessionCreated);
+  EXPECT_TRUE(Drain(kQueueConnect).empty());
+  // It may be called again after such a failure.
+  FakeComm::startConnectResult = 0;
+  EXPECT_EQ(api_->Init(), 1);
+}
+
+TEST_F(RequestLifecycleTest, InitWithAFullConnectQueueReturnsZero) {
+  data()->SetConnectState(kSessionCreated);
+  Fill(mgr_->GetQueue(kQueueConnect));
+  EXPECT_EQ(api_->Init(), 0);
+  EXPECT_EQ(data()->GetConnectState(), kSessionInitialised);
+}
+
+TEST_F(RequestLifecycleTest, RequestWithAFullTradeQueueReturnsOne) {
+  Fill(mgr_->GetQueue(kQueueTradeReq));
+  CVarneObluSettlementInfoConfirmField confirm{};
+  Set(confirm.BrokerID, "SB1");
+  EXPECT_EQ(api_->ReqSettlementInfoConfirm(&confirm, 1), 1);
+}
+
+TEST_F(RequestLifecycleTest, TradingDayOnlyWhenSynchronised) {
+  Set(data()->GetTradingDay()->TradingDay, "20240105");
+  EXPECT_STREQ(api_->GetTradingDay(), "20240105");
+  for (int state : {kSessionCreated, kSessionFrontFound, kSessionLoggedOut, kSessionDisconnected}) {
+    data()->SetConnectState(state);
+    EXPECT_STREQ(api_->GetTradingDay(), "客户端还没有登录") << "state " << state;
+  }
+}
+
+TEST_F(RequestLifecycleTest, RegistrationsAndSubscriptionsReachTheSession) {
+  api_->SubscribePrivateTopic(2);
+  api_->SubscribePublicTopic(1);
+  EXPECT_EQ(data()->GetResumeType(1), 2);
+  EXPECT_EQ(data()->GetResumeType(2), 1);
+
+  api_->RegisterFront("tcp://127.0.0.1:41205");
+  api_->RegisterFront("tcp://127.0.0.1:41206");
+  EXPECT_EQ(data()->GetFrontRegistry()->Fronts().Count(), 2u);
+
+  struct Spi : QuazmereAPI::CVarneObluTraderSpi {
+  } spi;
+  EXPECT_EQ(api_->GetSpi(), nullptr);
+  api_->RegisterSpi(&spi);
+  EXPECT_EQ(api_->GetSpi(), &spi);
+
+  EXPECT_EQ(api_->LoadExtApi(&spi, 0), nullptr) << "no extension interface is built yet";
+  api_->RegisterFensUserInfo(nullptr);  // ignored, no crash
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// The order-insert field rewrite and the combination split, case by case.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "api/request_text.h"
+
+namespace {
+
+// An order text whose fields 17 and 18 read "P" and "V", with empty fields
+// around them that must survive the rewrite.
+const std::string kText = "R||1|6021|b||i|p|x|c|1|0|0|1|1.0||m|P|V|2.0|d|7|1#2#3|A|1||2||0|";
+
+std::string WithFields(const std::string& f17, const std::string& f18) {
+  return "R||1|6021|b||i|p|x|c|1|0|0|1|1.0||m|" + f17 + "|" + f18 + "|2.0|d|7|1#2#3|A|1||2||0|";
+}
+
+TEST(RequestTextTest, OrderFieldRewrite) {
+  const struct {
+    char price, validity, fill, trigger;
+    std::string f17, f18;
+  } cases[] = {
+      {'1', '3', '1', '0', "7", "0"},  // market, immediate, any volume
+      {'1', '3', '1', '2', "3", "0"},  // then the trigger overrides field 17
+      {'1', '3', '1', '3', "4", "0"},
+      {'2', '1', '0', '2', "5", "V"},
+      {'2', '1', '0', '3', "6", "V"},
+      {'1', '1', '0', '2', "3", "V"},
+      {'1', '1', '0', '3', "4", "V"},
+      {'1', '1', '3', '0', "P", "1"},  // fill '3'
+      {'1', '3', '2', '0', "P", "2"},  // fill '2' (rule 1 needs fill '1')
+      {'2', '1', '3', '2', "5", "1"},
+      {'3', '1', '1', '2', "P", "V"},  // no rule for this price type
+      {'2', '3', '1', '0', "P", "V"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("price ") + c.price + " validity " + c.validity + " fill " + c.fill +
+                 " trigger " + c.trigger);
+    EXPECT_EQ(qz::req::RewriteOrderFields(kText, c.price, c.validity, c.fill, c.trigger),
+              WithFields(c.f17, c.f18));
+  }
+  EXPECT_EQ(qz::req::RewriteOrderFields("R||1|6021|", '1', '3', '1', '2'), "R||1|6021|")
+      << "a short text is left alone";
+}
+
+TEST(RequestTextTest, CombinationSplit) {
+  const struct {
+    std::string instrument;
+    std::size_t maxStrategy, maxLeg;
+    std::string strategy, leg1, leg2;
+  } cases[] = {
+      {"SPD cu2409&cu2410", 0, 0, "SPD", "cu2409", "cu2410"},
+      {"cu2409&cu2410", 0, 0, "cu2409&cu2410", "cu2409", "cu2410"},  // no blank
+      {"SPD cu2409", 0, 0, "SPD", "cu2409", ""},
+      {"SPD a&b c&d", 0, 0, "SPD", "a", "b c"},  // only the first blank splits
+      {"SPD &b", 0, 0, "SPD", "", "b"},
+      {"LONGSTRATEGY a1234&b1234", 4, 3, "LONG", "a12", "b12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.instrument);
+    const qz::req::SCombInstrument parts =
+        qz::req::SplitCombInstrument(c.instrument, c.maxStrategy, c.maxLeg);
+    EXPECT_EQ(parts.Strategy, c.strategy);
+    EXPECT_EQ(parts.Leg1, c.leg1);
+    EXPECT_EQ(parts.Leg2, c.leg2);
+  }
+}
+
+}  // namespace
