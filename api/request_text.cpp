@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "comm/comm_wrappers.h"
 #include "comm/slist.h"
 #include "session/field_utils.h"
 #include "session/trader_data_mgr.h"
@@ -24,8 +25,9 @@ bool HasBadField(const void* record, const qz::records::RecordDesc& desc,
   const char* bytes = static_cast<const char*>(record);
   for (const qz::records::FieldDesc& field : desc) {
     if (field.kind != qz::records::FieldKind::kText) continue;
-    const char* text = bytes + field.offset;
-    if (std::memchr(text, '|', strnlen(text, field.width)) != nullptr) return true;
+    // As the login's check: a lead byte of a two-byte character takes its
+    // second byte with it.
+    if (!CheckNoSeparator(bytes + field.offset, field.width, '|')) return true;
   }
   return false;
 }

@@ -8,6 +8,7 @@
 #include "api/request_text.h"
 #include "api/trader_api_impl.h"
 #include "api/trader_log.h"
+#include "comm/comm_wrappers.h"
 #include "runtime/platform/files.h"
 #include "runtime/text_utils.h"
 #include "session/dict_mgr.h"
@@ -45,7 +46,7 @@ int CTraderApiImpl::ReqUserLogin(CVarneObluReqUserLoginField* pReqUserLogin, int
     return dataMgr_->PostLocalError(record, "ReqUserLogin", kLocalNullArgument);
   }
   const CVarneObluReqUserLoginField& login = *pReqUserLogin;
-  if (HasBadField(&login, DescriptorOf<CVarneObluReqUserLoginField>())) return kBadFieldValue;
+  if (!CheckLoginNoSeparator(login)) return kBadFieldValue;
 
   SQZFLoginInfoField block;
   std::memset(&block, 0, sizeof(block));

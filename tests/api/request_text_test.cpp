@@ -1,6 +1,7 @@
 // The order-insert field rewrite and the combination split, case by case.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "api/request_text.h"
@@ -64,6 +65,29 @@ TEST(RequestTextTest, CombinationSplit) {
     EXPECT_EQ(parts.Leg1, c.leg1);
     EXPECT_EQ(parts.Leg2, c.leg2);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RequestTextTest, BadFieldCheck) {
+  CVarneObluUserLogoutField logout{};
+  std::memcpy(logout.BrokerID, "B1", 2);
+  EXPECT_FALSE(qz::req::HasBadField(&logout, qz::records::DescriptorOf<CVarneObluUserLogoutField>()));
+  EXPECT_TRUE(qz::req::HasBadField(&logout, qz::records::DescriptorOf<CVarneObluUserLogoutField>(),
+                                   {'1', '\0'}))
+      << "a code printed as NUL";
+  std::memcpy(logout.UserID, "u|1", 3);
+  EXPECT_TRUE(qz::req::HasBadField(&logout, qz::records::DescriptorOf<CVarneObluUserLogoutField>()));
+  // The second byte of a two-byte character is no separator.
+  std::memcpy(logout.UserID, "\xB1|1", 3);
+  EXPECT_FALSE(qz::req::HasBadField(&logout, qz::records::DescriptorOf<CVarneObluUserLogoutField>()));
+  // A bar beyond an unterminated field belongs to the next field.
+  CVarneObluUserLogoutField full{};
+  std::memset(full.BrokerID, 'b', sizeof(full.BrokerID));
+  std::memcpy(full.UserID, "ok", 2);
+  EXPECT_FALSE(qz::req::HasBadField(&full, qz::records::DescriptorOf<CVarneObluUserLogoutField>()));
 }
 
 }  // namespace
