@@ -47,6 +47,7 @@ class CTraderRspTradeThread : public CTraderQueueThread {
   void OnQuoteInsert(Reply& r);
   void OnQuoteAction(Reply& r);
   void OnCombActionInsert(Reply& r);
+  void OnBankTransfer(Reply& r);
   void OnLogout(Reply& r);
   void OnSettlementConfirm(Reply& r);
 

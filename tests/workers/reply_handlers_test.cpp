@@ -204,6 +204,36 @@ TEST_F(ReplyTest, AcceptedPasswordChangeIsCarriedByLaterRequests) {
   EXPECT_NE(std::string(header).find("n3w"), std::string::npos);
 }
 
+TEST_F(ReplyTest, BankTransferAnswerIsRebuiltFromTheAnswerLineOrEchoedOnError) {
+  CVarneObluBankTransferField request;
+  std::memset(&request, 0, sizeof(request));
+  SafeStrCopy(request.BankAccount, "caller-account", 40);
+  Handle(Answer(kFnBankToFuture, request, 12));
+  Line answer(16);
+  answer.Set(4, "acc1").Set(5, "20260105000123").Set(7, "B01").Set(8, "6222000011112222").Set(9, "20260105");
+  answer.Set(10, "message").Set(11, "1500.25").Set(15, "1");
+  Handle(Answer(kFnBankToFuture, request, 0, answer.Text()));
+  ASSERT_EQ(spi_.transfers.size(), 2u);
+  EXPECT_STREQ(spi_.transfers[0].BankAccount, "caller-account");
+  EXPECT_EQ(spi_.calls[0].info.ErrorID, 12);
+  const CVarneObluBankTransferField& t = spi_.transfers[1];
+  EXPECT_STREQ(t.TradeCode, "202001");
+  EXPECT_STREQ(t.BankID, "B01");
+  EXPECT_STREQ(t.BrokerID, "9999");
+  EXPECT_STREQ(t.TradingDay, "20260105");
+  EXPECT_STREQ(t.Text3, "000123");
+  EXPECT_EQ(t.Number1, 123);
+  EXPECT_EQ(t.Number3, 123);
+  EXPECT_STREQ(t.BankAccount, "6222000011112222");
+  EXPECT_STREQ(t.AccountID, "acc1");
+  EXPECT_STREQ(t.CurrencyID, "RMB");
+  EXPECT_DOUBLE_EQ(t.Amount1, 1500.25);
+  EXPECT_STREQ(t.Text8, "message");
+  EXPECT_EQ(t.Code6, '1');
+  EXPECT_EQ(t.Code10, '0');
+  EXPECT_EQ(t.RequestID, 31);
+}
+
 TEST_F(ReplyTest, UnknownFunctionsAndInstancesAreDropped) {
   SQZFMsgField query = Answer(6145, CallerOrder(), 7);
   Handle(query);
