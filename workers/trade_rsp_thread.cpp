@@ -82,6 +82,8 @@ CTraderRspTradeThread::CTraderRspTradeThread(CWorkerHost* host)
       {6330, &CTraderRspTradeThread::OnCombActionInsert},
       {kFnBankToFuture, &CTraderRspTradeThread::OnBankTransfer},
       {kFnFutureToBank, &CTraderRspTradeThread::OnBankTransfer},
+      {6131, &CTraderRspTradeThread::OnBulkCancel},
+      {6132, &CTraderRspTradeThread::OnBulkCancel},
       {6061, &CTraderRspTradeThread::OnLogout},
       {6071, &CTraderRspTradeThread::OnSettlementConfirm},
   };

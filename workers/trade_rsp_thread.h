@@ -48,6 +48,7 @@ class CTraderRspTradeThread : public CTraderQueueThread {
   void OnQuoteAction(Reply& r);
   void OnCombActionInsert(Reply& r);
   void OnBankTransfer(Reply& r);
+  void OnBulkCancel(Reply& r);  // workers/bulk_cancel_reply.cpp
   void OnLogout(Reply& r);
   void OnSettlementConfirm(Reply& r);
 

@@ -234,6 +234,35 @@ TEST_F(ReplyTest, BankTransferAnswerIsRebuiltFromTheAnswerLineOrEchoedOnError) {
   EXPECT_EQ(t.RequestID, 31);
 }
 
+TEST_F(ReplyTest, AcceptedBulkCancelBecomesAWaitingCancelPushOfTheNamedOrder) {
+  SQZFMsgField order = Push(OrderPush("12", 4, "p", 2));
+  DispatchPush(host_, *session_, order);
+  spi_.calls.clear();
+  Drain(kQueueFlow);
+  char request[kMsgRecordSize] = {};
+  Line answer(8);
+  answer.Set(3, "0").Set(5, "M1").Set(6, "BU1").Set(7, "L12");
+  SetSequenced(true);  // plays no part for bulk cancels
+  Handle(Answer(6131, request, 0, answer.Text()));
+  Handle(Answer(6132, request, 0, answer.Text()));
+  const std::vector<SQZFMsgField> pushes = Drain(kQueuePush);
+  ASSERT_EQ(pushes.size(), 2u);
+  EXPECT_EQ(pushes[0].FunctionNo, 16004);
+  EXPECT_EQ(pushes[0].RequestID, kPushLocal);
+  EXPECT_EQ(std::string(pushes[0].Text),
+            "R|||16004||||u001|L12|F1||cu2501||f|等待撤除|||||||5||2||3||||||||||M1||||||BU1|0||||||||||");
+  EXPECT_EQ(pushes[1].FunctionNo, 16009);
+  EXPECT_EQ(std::string(pushes[1].Text, 9), "R|||16009");
+  EXPECT_TRUE(spi_.calls.empty());
+}
+
+TEST_F(ReplyTest, RefusedBulkCancelMakesNoPush) {
+  char request[kMsgRecordSize] = {};
+  Handle(Answer(6131, request, 0, Line(8).Set(3, "120").Set(4, "no such order").Text()));
+  Handle(Answer(6132, request, 44));
+  EXPECT_TRUE(Drain(kQueuePush).empty());
+}
+
 TEST_F(ReplyTest, UnknownFunctionsAndInstancesAreDropped) {
   SQZFMsgField query = Answer(6145, CallerOrder(), 7);
   Handle(query);

@@ -60,6 +60,13 @@ TEST_F(ReplyLogTest, RecordThatCannotBeQueuedIsLoggedWithItsFunctionNumber) {
   EXPECT_TRUE(Has(Lines(), "push save: queue 6 full, record of function 16002 (instance 1) dropped"));
 }
 
+TEST_F(ReplyLogTest, RefusedBulkCancelIsLoggedWhileItsCallbackIsNotReachable) {
+  CTraderRspTradeThread thread(&host_);
+  SQZFMsgField record = MakeRecord(1, 6131, "A|0|0|120|no such order");
+  thread.Handle(record);
+  EXPECT_TRUE(Has(Lines(), "OnRspBulkCancelOrder not delivered: 120 no such order"));
+}
+
 class ThrowingSpi : public QuazmereAPI::CVarneObluTraderSpi {
  public:
   void OnRtnOrder(const CVarneObluOrderField*) override { throw std::runtime_error("program failure"); }
