@@ -84,9 +84,13 @@ CTraderRspTradeThread::CTraderRspTradeThread(CWorkerHost* host)
       {kFnFutureToBank, &CTraderRspTradeThread::OnBankTransfer},
       {6131, &CTraderRspTradeThread::OnBulkCancel},
       {6132, &CTraderRspTradeThread::OnBulkCancel},
+      {6269, &CTraderRspTradeThread::OnOptionCombActionInsert},
       {6061, &CTraderRspTradeThread::OnLogout},
       {6071, &CTraderRspTradeThread::OnSettlementConfirm},
   };
+  for (int fn : {6077, 6079, 6081, 6080, 6083, 6073, 6075, 6076, 6268, 6280, 6282, 6170}) {
+    handlers_[fn] = &CTraderRspTradeThread::OnExtensionAnswer;
+  }
 }
 
 void CTraderRspTradeThread::Handle(SQZFMsgField& record) {
@@ -312,6 +316,16 @@ void CTraderRspTradeThread::OnBankTransfer(Reply& r) {
   Respond(r, toFuture ? "OnRspFromBankToFutureByFuture" : "OnRspFromFutureToBankByFuture", &transfer, callback,
           trace);
   explicit_bzero(&transfer, sizeof(transfer));
+}
+
+void CTraderRspTradeThread::OnOptionCombActionInsert(Reply& r) {
+  if (r.ok()) return PostLocalPush(r, 16017, "");
+  OnExtensionAnswer(r);
+}
+
+void CTraderRspTradeThread::OnExtensionAnswer(Reply& r) {
+  ApiLog().Write(1, "[%d]answer of function %d not yet handled: %d %s", r.session.GetChannelNo(),
+                 r.record.FunctionNo, r.info.ErrorID, r.info.ErrorMsg);
 }
 
 void CTraderRspTradeThread::OnLogout(Reply& r) {

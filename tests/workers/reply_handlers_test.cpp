@@ -107,6 +107,7 @@ TEST_F(ReplyTest, AcceptedRequestsMakeTheirPushOnlyWithoutSequencedPush) {
       {Answer(62513, action, 0, AnswerLine(35)), 16012, 0, ""},
       {Answer(6252, execAction, 0, AnswerLine(26)), 16013, 31, "3#7#55"},
       {Answer(6330, action, 0, AnswerLine(53)), 16016, 0, ""},
+      {Answer(6269, action, 0, AnswerLine(59)), 16017, 0, ""},
   };
   for (const Case& c : cases) {
     SetSequenced(true);

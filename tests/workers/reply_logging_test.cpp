@@ -67,6 +67,15 @@ TEST_F(ReplyLogTest, RefusedBulkCancelIsLoggedWhileItsCallbackIsNotReachable) {
   EXPECT_TRUE(Has(Lines(), "OnRspBulkCancelOrder not delivered: 120 no such order"));
 }
 
+TEST_F(ReplyLogTest, AnswersForTheExtensionCallbacksAreLoggedNotLost) {
+  CTraderRspTradeThread thread(&host_);
+  SQZFMsgField record = MakeRecord(1, 6077);
+  record.RspInfo.ErrorID = 3;
+  SafeStrCopy(record.RspInfo.ErrorMsg, "refused", 255);
+  thread.Handle(record);
+  EXPECT_TRUE(Has(Lines(), "answer of function 6077 not yet handled: 3 refused"));
+}
+
 class ThrowingSpi : public QuazmereAPI::CVarneObluTraderSpi {
  public:
   void OnRtnOrder(const CVarneObluOrderField*) override { throw std::runtime_error("program failure"); }
