@@ -5,6 +5,7 @@
 
 #include "api/trader_log.h"
 #include "comm/slist.h"
+#include "session/dict_mgr.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "workers/local_push_line.h"
@@ -79,9 +80,17 @@ CTraderRspTradeThread::CTraderRspTradeThread(CWorkerHost* host)
       {6164, &CTraderRspTradeThread::OnQuoteInsert},
       {6165, &CTraderRspTradeThread::OnQuoteAction},
       {6330, &CTraderRspTradeThread::OnCombActionInsert},
+      {kFnBankToFuture, &CTraderRspTradeThread::OnBankTransfer},
+      {kFnFutureToBank, &CTraderRspTradeThread::OnBankTransfer},
+      {6131, &CTraderRspTradeThread::OnBulkCancel},
+      {6132, &CTraderRspTradeThread::OnBulkCancel},
+      {6269, &CTraderRspTradeThread::OnOptionCombActionInsert},
       {6061, &CTraderRspTradeThread::OnLogout},
       {6071, &CTraderRspTradeThread::OnSettlementConfirm},
   };
+  for (int fn : {6077, 6079, 6081, 6080, 6083, 6073, 6075, 6076, 6268, 6280, 6282, 6170}) {
+    handlers_[fn] = &CTraderRspTradeThread::OnExtensionAnswer;
+  }
 }
 
 void CTraderRspTradeThread::Handle(SQZFMsgField& record) {
@@ -267,6 +276,56 @@ void CTraderRspTradeThread::OnCombActionInsert(Reply& r) {
   r.isLast = true;
   using Trace = void (*)(const CVarneObluInputCombActionField*, const CVarneObluRspInfoField*, int, bool);
   Respond(r, "OnRspCombActionInsert", &request, &CVarneObluTraderSpi::OnRspCombActionInsert, Trace{nullptr});
+}
+
+void CTraderRspTradeThread::OnBankTransfer(Reply& r) {
+  const bool toFuture = r.record.FunctionNo == kFnBankToFuture;
+  auto callback = toFuture ? &CVarneObluTraderSpi::OnRspFromBankToFutureByFuture
+                           : &CVarneObluTraderSpi::OnRspFromFutureToBankByFuture;
+  auto trace = toFuture ? &CTraderLog::OnRspFromBankToFutureByFuture_Log
+                        : &CTraderLog::OnRspFromFutureToBankByFuture_Log;
+  r.isLast = true;
+  auto transfer = CallerRecord<CVarneObluBankTransferField>(r.record);
+  if (r.ok()) {
+    CSList f;
+    f.Parse(r.record.Text);
+    std::memset(&transfer, 0, sizeof(transfer));
+    SafeStrCopy(transfer.TradeCode, toFuture ? "202001" : "202002", 6);
+    SafeStrCopy(transfer.BankID, f.GetAt(7), 3);
+    SQZFLoginInfoField login;
+    r.dm.GetLoginInfo(&login);
+    SafeStrCopy(transfer.BrokerID, login.BrokerID, sizeof(transfer.BrokerID) - 1);
+    explicit_bzero(&login, sizeof(login));
+    SafeStrCopy(transfer.TradingDay, r.dm.GetTradingDay()->TradingDay, 8);
+    SafeStrCopy(transfer.Text2, f.GetAt(9), 8);
+    // The bank serial: the answer's text without its 8-character date head.
+    const char* serial = f.GetAt(5);
+    if (std::strlen(serial) > 8) serial += 8;
+    SafeStrCopy(transfer.Text3, serial, 12);
+    transfer.Number1 = std::atoi(transfer.Text3);
+    SafeStrCopy(transfer.BankAccount, f.GetAt(8), 40);
+    SafeStrCopy(transfer.AccountID, f.GetAt(4), 15);
+    transfer.Number3 = transfer.Number1;
+    SafeStrCopy(transfer.CurrencyID, CQZFApiDictMgr::ConvertString(f.GetAt(15), 0), 3);
+    transfer.Amount1 = std::atof(f.GetAt(11));
+    SafeStrCopy(transfer.Text8, f.GetAt(10), 35);
+    if (toFuture) transfer.Code6 = '1';
+    transfer.RequestID = r.requestId;
+    if (toFuture) transfer.Code10 = '0';
+  }
+  Respond(r, toFuture ? "OnRspFromBankToFutureByFuture" : "OnRspFromFutureToBankByFuture", &transfer, callback,
+          trace);
+  explicit_bzero(&transfer, sizeof(transfer));
+}
+
+void CTraderRspTradeThread::OnOptionCombActionInsert(Reply& r) {
+  if (r.ok()) return PostLocalPush(r, 16017, "");
+  OnExtensionAnswer(r);
+}
+
+void CTraderRspTradeThread::OnExtensionAnswer(Reply& r) {
+  ApiLog().Write(1, "[%d]answer of function %d not yet handled: %d %s", r.session.GetChannelNo(),
+                 r.record.FunctionNo, r.info.ErrorID, r.info.ErrorMsg);
 }
 
 void CTraderRspTradeThread::OnLogout(Reply& r) {

@@ -47,6 +47,13 @@ class CTraderRspTradeThread : public CTraderQueueThread {
   void OnQuoteInsert(Reply& r);
   void OnQuoteAction(Reply& r);
   void OnCombActionInsert(Reply& r);
+  void OnBankTransfer(Reply& r);
+  void OnBulkCancel(Reply& r);  // workers/bulk_cancel_reply.cpp
+  void OnOptionCombActionInsert(Reply& r);
+  // Answers for the callback objects of the extension interfaces
+  // (conditional orders, option extras), which this build does not reach
+  // yet: logged, not delivered.
+  void OnExtensionAnswer(Reply& r);
   void OnLogout(Reply& r);
   void OnSettlementConfirm(Reply& r);
 

@@ -49,6 +49,12 @@ class RecordingSpi : public QuazmereAPI::CVarneObluTraderSpi {
     std::lock_guard<std::mutex> hold(mutex_);
     Add("OnRspSettlementInfoConfirm", info, id, last);
   }
+  void OnRspFromBankToFutureByFuture(const CVarneObluBankTransferField* p, CVarneObluRspInfoField* info,
+                                     int id, bool last) override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    transfers.push_back(*p);
+    Add("OnRspFromBankToFutureByFuture", info, id, last);
+  }
   void OnRtnOrder(const CVarneObluOrderField* p) override {
     std::lock_guard<std::mutex> hold(mutex_);
     orders.push_back(*p);
@@ -80,6 +86,7 @@ class RecordingSpi : public QuazmereAPI::CVarneObluTraderSpi {
   std::vector<CVarneObluInputOrderField> inputOrders;
   std::vector<CVarneObluOrderField> orders;
   std::vector<CVarneObluTradeField> trades;
+  std::vector<CVarneObluBankTransferField> transfers;
   std::function<void()> onLogout;
 
  private:
