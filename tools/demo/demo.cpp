@@ -5,9 +5,10 @@
 //   demo FRONT BROKER USER PASSWORD INSTRUMENT EXCHANGE [PRICE]
 //                             talks to that front ("tcp://host:port") instead
 //
-// It logs in, prints the trading day and the instruments it knows, enters a
-// limit order, a market order that fills and cancels the limit order,
-// printing every callback as one line as it arrives. Exit status 0 when
+// It logs in, prints the trading day and the instruments it knows, enters an
+// order the back office refuses, a limit order and a market order that
+// fills, and cancels the limit order, printing every callback as one line as
+// it arrives. Exit status 0 when
 // everything it waited for arrived, 1 otherwise (every wait is bounded).
 #include <iconv.h>
 
@@ -266,7 +267,22 @@ int Trade(const Settings& s) {
       for (const std::string& code : spi.instruments_) std::printf("demo:   %s\n", code.c_str());
     }
 
-    // 1. A limit order that rests in the book.
+    // 1. An order for an instrument nobody trades: the back office refuses it.
+    Settings unknown = s;
+    unknown.instrument = "QZDEMO-NONE";
+    CVarneObluInputOrderField refused = Order(unknown, '0', '2', s.price, 1);
+    std::printf("demo: -> ReqOrderInsert limit buy 1 %s (an unknown instrument)\n", unknown.instrument.c_str());
+    if (api->ReqOrderInsert(&refused, 6) != 0) {
+      std::printf("demo: FAILED: ReqOrderInsert (unknown instrument) was not queued\n");
+      return false;
+    }
+    if (!spi.Wait("refusal of the unknown instrument", [&] { return spi.insertRefusals_ > 0; })) return false;
+    {
+      std::lock_guard<std::mutex> hold(spi.mutex_);
+      spi.insertRefusals_ = 0;
+    }
+
+    // 2. A limit order that rests in the book.
     CVarneObluInputOrderField limit = Order(s, '0', '2', s.price, 1);
     std::printf("demo: -> ReqOrderInsert limit buy 1 %s @ %.2f\n", s.instrument.c_str(), s.price);
     if (api->ReqOrderInsert(&limit, 3) != 0) {
@@ -290,7 +306,7 @@ int Trade(const Settings& s) {
       return false;
     }
 
-    // 2. A market order that fills.
+    // 3. A market order that fills.
     CVarneObluInputOrderField market = Order(s, '1', '1', 0, 2);
     std::printf("demo: -> ReqOrderInsert market sell 2 %s\n", s.instrument.c_str());
     if (api->ReqOrderInsert(&market, 4) != 0) {
@@ -319,7 +335,7 @@ int Trade(const Settings& s) {
       return false;
     }
 
-    // 3. Cancel the resting limit order.
+    // 4. Cancel the resting limit order.
     CVarneObluInputOrderActionField cancel;
     std::memset(&cancel, 0, sizeof cancel);
     Copy(cancel.BrokerID, s.broker);
