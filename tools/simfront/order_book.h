@@ -16,6 +16,9 @@
 //   ...
 //   book.Fill(book.LastOrder(), 1);   // a later fill, on the test's cue
 //
+// AddOrderBook below is the answer-only form for tests that build their own
+// short insert line (OrderInsertRequest) and push trades themselves.
+//
 // Rules: an unknown instrument or a volume that is not above zero is refused
 // with the codes below; a market order fills at once in full; a limit order
 // fills at once by LimitFillVolume lots (0: it rests until Fill). Prices of
@@ -68,5 +71,21 @@ class OrderBook {
  private:
   std::shared_ptr<State> state_;
 };
+
+// The answer-only order book: registers 6021 and 6022 handlers that accept
+// every insert and action, keep no prices and never match; a test sends
+// trades itself with Session::Push.
+//
+// Insert request: fields 4 to 7 the session's request header (broker,
+// product, user, password), then read: 8 instrument, 9 direction, 10 volume,
+// 11 price, 12 exchange number, 13 order key ("front#session#ref"). The answer's
+// local order number is "L" + the running insert number, the exchange's
+// order number "S" + the same.
+void AddOrderBook(Scenario& scenario);
+
+// The insert request line AddOrderBook reads.
+std::string OrderInsertRequest(const std::string& header, const std::string& instrument, char direction, int volume,
+                               const std::string& price, const std::string& exchangeNo,
+                               const std::string& key);
 
 }  // namespace simfront
