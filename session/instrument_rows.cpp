@@ -268,7 +268,7 @@ EInstrumentLoad StoreInstrumentRow(EInstrumentRow kind, const CSList& row, CExch
     // Product rows of other exchanges are no instruments of ours; anything
     // else without an instrument code is a damaged row, and says so.
     if (kind != EInstrumentRow::kProduct || IsStockExchange(record.ExchangeID)) {
-      char line[512];
+      char line[4096];
       row.GetBuff(line, sizeof line, false);
       ApiLog().Write(1, "instrument row without instrument skipped:%s\n", line);
     }
