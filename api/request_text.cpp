@@ -24,7 +24,8 @@ bool HasBadField(const void* record, const qz::records::RecordDesc& desc,
   if (record == nullptr) return false;
   const char* bytes = static_cast<const char*>(record);
   for (const qz::records::FieldDesc& field : desc) {
-    if (field.kind != qz::records::FieldKind::kText) continue;
+    // Space kept only for the layout is never printed.
+    if (field.kind != qz::records::FieldKind::kText || field.reserved) continue;
     // As the login's check: a lead byte of a two-byte character takes its
     // second byte with it.
     if (!CheckNoSeparator(bytes + field.offset, field.width, '|')) return true;

@@ -46,7 +46,8 @@ std::string CutText(const char* text, std::size_t max);
 // True when a text field of `record` (described by `desc`) holds "|" within
 // its width (read as the login's separator check reads it: the second byte of
 // a two-byte character is not a separator), or when one of `printedCodes` (the code characters as they will
-// be printed) is NUL. Nested record arrays are not looked at.
+// be printed) is NUL. Reserved layout space and nested record arrays are not
+// looked at.
 bool HasBadField(const void* record, const qz::records::RecordDesc& desc,
                  std::initializer_list<char> printedCodes = {});
 

@@ -30,7 +30,8 @@ void Copy(char (&dest)[N], const char* src) {
 bool Is(const char* text, const char* wanted) { return std::strcmp(text, wanted) == 0; }
 bool IsStockExchange(const char* exchangeId) { return Is(exchangeId, "SSE") || Is(exchangeId, "SZSE"); }
 
-// Part 0 of `text` split on "-", when it has at least two parts.
+// The text before the first "-", when there is one (the underlying of an
+// option code such as "IO-C").
 bool FirstDashPart(const char* text, std::string* part) {
   const char* dash = std::strchr(text, '-');
   if (dash == nullptr) return false;

@@ -12,6 +12,7 @@
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "session/field_utils.h"
+#include "session/session_topics.h"
 
 namespace {
 
@@ -40,7 +41,10 @@ CTraderDataMgr::CTraderDataMgr(SQZFSessionField* session, const char* flowPath, 
   std::memset(&userProductUrl_, 0, sizeof(userProductUrl_));
   privateTopic_.SetFlowDir(flowPath_);
   insTopic_.SetFlowDir(flowPath_);
+  topics_ = std::make_unique<CSessionTopics>(*this);
 }
+
+CTopicFiles* CTraderDataMgr::GetTopicFiles() { return &topics_->Files(); }
 
 CTraderDataMgr::~CTraderDataMgr() {
   privateTopic_.Close();

@@ -15,6 +15,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "QZTradeApi.h"
@@ -49,6 +50,9 @@ enum ELocalErrorCode : int {
   kLocalNotLoggedIn = 7,     // "客户尚未登陆!"
   kLocalBadQuote = 8,        // "接口%s 报价非法!"
 };
+
+class CSessionTopics;
+class CTopicFiles;
 
 // The sequence words: the last sequence and the catch-up mark of the
 // private flow (2) and of the public flow (1).
@@ -170,6 +174,8 @@ class CTraderDataMgr {
   void TrackTopicSequence(const SQZFMsgField& record);
   // Whether the push handlers raise the notification of this record.
   bool ShouldNotify(const SQZFMsgField& record) const;
+  // The session's private flow and instrument cache files.
+  CTopicFiles* GetTopicFiles();
   CIndexFileQueue& GetPrivateTopicFile() { return privateTopic_; }
   CIndexFileQueue& GetInsTopicFile() { return insTopic_; }
   void CloseInsTopicFile();
@@ -312,4 +318,6 @@ class CTraderDataMgr {
   SQZFAccountExtraField accountExtra_;
   CQZUserProductUrlField userProductUrl_;  // GUARDED_BY(userUrlLock_)
   CMutexEvent portalEvent_;
+  // Last: it reads the session through this object's tables and blocks.
+  std::unique_ptr<CSessionTopics> topics_;
 };

@@ -39,6 +39,10 @@ int FetchRecords(const SyncSend& send, const char* fetchText, int count,
     answer[kAnswerBufferSize - 1] = '\0';
     if (answer[0] == '\0') return kAnswerEmpty;
     const CAnswerLine record(answer.get());
+    // A refusal instead of a record (the back office ran out of records, or
+    // the fetch itself was refused) ends the fetch with its code rather than
+    // being stored as a record whose first field reads "N".
+    if (record.IsNo() && record.IntField(4) != 0) return record.IntField(4);
     onRecord(answer.get(), record, i);
   }
   return 0;

@@ -58,8 +58,9 @@ class CAnswerLine {
 // Fetches `count` records with `fetchText`, one synchronous request each,
 // and hands every record line (as received, and split) to `onRecord` with
 // its position from 0.
-// Stops at the first fetch that fails (its code is returned) or comes back
-// empty (kAnswerEmpty); the records delivered before stay delivered.
+// Stops at the first fetch that fails (its code is returned), comes back
+// empty (kAnswerEmpty) or is refused ("N" with a nonzero code in field 4:
+// that code); the records delivered before stay delivered.
 // Returns 0 when every record was fetched.
 int FetchRecords(const SyncSend& send, const char* fetchText, int count,
                  const std::function<void(const char* line, const CAnswerLine& record, int index)>& onRecord);

@@ -31,6 +31,10 @@ int CTraderRecvThread::QueuePushLines(CMsgQueue* queue, int instanceNo, const ch
   return queued;
 }
 
+namespace {
+constexpr int kNothingPushed = -2;
+}  // namespace
+
 void CTraderRecvThread::Run() {
   std::vector<char> buffer(kChannelReplySize + 1, '\0');
   while (!ShouldStop()) {
@@ -42,7 +46,14 @@ void CTraderRecvThread::Run() {
     std::memset(buffer.data(), 0, buffer.size());
     int channel = 0;
     int length = 0;
-    if (host()->Channel().ReceivePush(&channel, buffer.data(), &length, kQueuePopWaitMs) != 0) continue;
+    const int rc = host()->Channel().ReceivePush(&channel, buffer.data(), &length, kQueuePopWaitMs);
+    if (rc != 0) {
+      // Nothing within the wait (-2), or an error the library reported at
+      // once: then wait here, so that a library that is down is not polled
+      // in a tight loop.
+      if (rc != kNothingPushed) SleepMs(kQueuePopWaitMs);
+      continue;
+    }
     std::shared_ptr<CWorkerSession> session = host()->FindSessionByChannel(channel);
     if (session == nullptr) continue;  // a query channel, or an instance that is gone
     if (length < 0 || length > kChannelReplySize) length = kChannelReplySize;

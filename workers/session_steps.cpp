@@ -1,18 +1,11 @@
 #include "workers/session_steps.h"
 
-#include "runtime/api_log.h"
 #include "session/front_probe.h"
+#include "session/topic_files.h"
 #include "workers/login_loaders.h"
 #include "workers/login_sync_binding.h"
 
 namespace {
-
-constexpr int kStepMissing = -1;
-
-int Missing(const char* what) {
-  ApiLog().Write(1, "%s not available in this build", what);
-  return kStepMissing;
-}
 
 class CLiveSessionSteps final : public ISessionSteps {
  public:
@@ -23,15 +16,14 @@ class CLiveSessionSteps final : public ISessionSteps {
     return RunConnectRoutine(*dm.GetFrontRegistry(), channel, instanceNo, probe, sink);
   }
 
-  // The topic files are not yet owned by the data manager.
-  bool SaveTopicRecord(CTraderDataMgr&, const SQZFMsgField&, bool) override {
-    Missing("topic file save");
-    return false;
+  bool SaveTopicRecord(CTraderDataMgr& dm, const SQZFMsgField& record, bool instrument) override {
+    return dm.GetTopicFiles()->SaveTopicRecord(record, instrument);
   }
-  void ReadInsTopicFile(CTraderDataMgr&, const SQZFMsgField&) override { Missing("instrument cache"); }
-  bool ReadTopicFile(CTraderDataMgr&, const SQZFMsgField&, int) override {
-    Missing("private flow replay");
-    return false;
+  void ReadInsTopicFile(CTraderDataMgr& dm, const SQZFMsgField& loginAnswer) override {
+    dm.GetTopicFiles()->ReadInsTopicFile(loginAnswer);
+  }
+  bool ReadTopicFile(CTraderDataMgr& dm, const SQZFMsgField& loginAnswer, int) override {
+    return dm.GetTopicFiles()->ReadTopicFile(loginAnswer);
   }
 
   int QrySystemInfo(CTraderDataMgr& dm, int channel, const char* tradingDay, const char* loginTime) override {
@@ -49,6 +41,9 @@ class CLiveSessionSteps final : public ISessionSteps {
   int QryInstrumentChanges(CTraderDataMgr& dm, int channel, const char* param1, const char* param2) override {
     SLoginSyncContext ctx;
     BindLoginSync(dm, Send(channel), &ctx);
+    // A change query not answered "Y" starts the instrument cache afresh.
+    CTopicFiles* topics = dm.GetTopicFiles();
+    ctx.ResetInstrumentCache = [topics] { topics->OpenTopicFile(2, true, true); };
     const EInstrumentSync sync = ::QryInstrumentChanges(ctx, ctx.Send, param1, param2);
     StoreLoginSync(dm, ctx);
     return sync == EInstrumentSync::kReloadAll ? 1 : 0;

@@ -54,10 +54,7 @@ class ISessionSteps {
 };
 
 // The steps as this build provides them, over the library calls of
-// `channel`: the connect routine on the session's front registry, the
-// loaders on the session's tables. What the session layer has not built
-// yet (the topic files' place in the data manager) logs that it is missing
-// and fails, so a login stops with the step's failure text instead of
-// pretending to be synchronised.
+// `channel`: the connect routine on the session's front registry, the topic
+// files and the loaders on the session's tables.
 ISessionSteps& DefaultSessionSteps();
 std::unique_ptr<ISessionSteps> MakeSessionSteps(ITradeChannel& channel);

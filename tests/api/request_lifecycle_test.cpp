@@ -58,6 +58,15 @@ TEST_F(RequestLifecycleTest, RequestWithAFullTradeQueueReturnsOne) {
   EXPECT_EQ(api_->ReqSettlementInfoConfirm(&confirm, 1), 1);
 }
 
+TEST_F(RequestLifecycleTest, RefusedReferenceWithAFullReplyQueueReturnsOne) {
+  Fill(mgr_->GetQueue(kQueueTradeRsp));
+  CVarneObluInputLockField lock{};
+  Set(lock.LockRef, "5");  // below the session's 100
+  lock.LockType = '1';
+  EXPECT_EQ(api_->ReqLockInsert(&lock, 1), 1);
+  EXPECT_TRUE(Drain(kQueueTradeReq).empty());
+}
+
 TEST_F(RequestLifecycleTest, TradingDayOnlyWhenSynchronised) {
   Set(data()->GetTradingDay()->TradingDay, "20240105");
   EXPECT_STREQ(api_->GetTradingDay(), "20240105");

@@ -88,6 +88,11 @@ TEST(RequestTextTest, BadFieldCheck) {
   std::memset(full.BrokerID, 'b', sizeof(full.BrokerID));
   std::memcpy(full.UserID, "ok", 2);
   EXPECT_FALSE(qz::req::HasBadField(&full, qz::records::DescriptorOf<CVarneObluUserLogoutField>()));
+  // Reserved layout space is never printed.
+  CVarneObluTradingAccountPasswordUpdateField account{};
+  std::memcpy(account.ReservedText, "a|", 2);
+  EXPECT_FALSE(qz::req::HasBadField(
+      &account, qz::records::DescriptorOf<CVarneObluTradingAccountPasswordUpdateField>()));
 }
 
 }  // namespace

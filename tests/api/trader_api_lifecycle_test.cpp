@@ -148,7 +148,7 @@ TEST(ProcessManager, ExportedFactoryOverTheRealLibrary) {
   EXPECT_TRUE(mgr->IsRunning());
   EXPECT_EQ(mgr->LiveThreadCount(), 8);
   EXPECT_GE(ApiLog().FileNumber(), 0);
-  EXPECT_EQ(api->Init(), 1);  // its connect record was queued
+  EXPECT_EQ(api->Init(), 1) << "the connect record is queued";
   api->Release();
   EXPECT_FALSE(mgr->IsRunning());
   EXPECT_EQ(mgr->LiveThreadCount(), 0);

@@ -84,6 +84,13 @@ TEST(LoaderAnswerLineTest, FetchDeliversRecordsInOrderAndStopsAtTheFirstFailure)
   EXPECT_EQ(kAnswerEmpty, FetchRecords(office.Sender(), "R||0|0|h|", 3, collect));
   EXPECT_EQ((std::vector<std::string>{"r2=A|||r2|"}), seen);
   EXPECT_EQ(0, FetchRecords(office.Sender(), "R||0|0|h|", 0, collect));
+
+  // A refusal in place of a record ends the fetch with its code.
+  office.Records(6060, {"A|||r1|", "A|||N|-1|no more records|", "A|||r3|"});
+  office.Sender()("R||0|6060|h|", answer, sizeof answer);
+  seen.clear();
+  EXPECT_EQ(-1, FetchRecords(office.Sender(), "R||0|0|h|", 3, collect));
+  EXPECT_EQ((std::vector<std::string>{"r1=A|||r1|"}), seen);
 }
 
 }  // namespace

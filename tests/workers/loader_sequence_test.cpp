@@ -9,10 +9,9 @@
 
 #include "comm/comm_wrappers.h"
 #include "comm/line_fields.h"
-#include "runtime/api_log.h"
 #include "session/field_utils.h"
-#include "tests/runtime/scratch_dir.h"
 #include "tests/workers/loader_fixture.h"
+#include "tests/workers/loopback_front.h"
 #include "tools/simfront/login_chain_scenario.h"
 #include "tools/simfront/sim_front.h"
 #include "workers/login_loaders.h"
@@ -20,25 +19,15 @@
 
 namespace {
 
-const std::uint8_t kKey[24] = {0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87, 0x98, 0xA9, 0xBA, 0xCB, 0xDC,
-                               0xED, 0xFE, 0x0F, 0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87, 0x98};
 constexpr int kChannel = 0;
-
-void IgnoreStatus(int, int, int) {}
 
 class LoaderSequenceTest : public ::testing::Test, public LoaderSession {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(ApiLog().Open(logDir_.path().c_str(), "loaders", 0, 30));
-    QziSetConnectionTiming(20, 0);
-    CommSetHandshake(-1, "LV1", kKey);
+    loopback_ = std::make_unique<LoopbackFront>();
     Wire(CommChannelSend(kChannel));
   }
-  void TearDown() override {
-    CommCleanUp();
-    front_.reset();
-    ApiLog().Close();
-  }
+  void TearDown() override { loopback_.reset(); }
 
   // A fresh session for the next case of a table.
   void Restart() {
@@ -50,11 +39,8 @@ class LoaderSequenceTest : public ::testing::Test, public LoaderSession {
   // Starts the front and logs the trade channel in; the login answer stays
   // in login_.
   void LogIn(const simfront::LoginChainScenario& chain) {
-    simfront::Scenario scenario = chain.Build();
-    scenario.InitialKey(kKey);
-    front_ = std::make_unique<simfront::Front>(std::move(scenario));
-    ASSERT_TRUE(front_->Start());
-    ASSERT_EQ(0, CommInit(1, &IgnoreStatus));
+    ASSERT_TRUE(loopback_->Start(chain));
+    front_ = &loopback_->Front();
     ASSERT_EQ(0, CommStartConnect(kChannel));
     const std::string login = "R|0|1|6011|8000|other#QZF|u1001|pw||1|1|1||||||||||||";
     ASSERT_EQ(0, CommOpen(kChannel, "127.0.0.1", front_->Port(), 0, "", 0, "", "", login.c_str(), login_))
@@ -119,8 +105,8 @@ class LoaderSequenceTest : public ::testing::Test, public LoaderSession {
     return found != nullptr && exchangeId == found->ExchangeID;
   }
 
-  ScratchDir logDir_;
-  std::unique_ptr<simfront::Front> front_;
+  std::unique_ptr<LoopbackFront> loopback_;
+  simfront::Front* front_ = nullptr;
   char login_[kCommReplySize] = {};
   int failedCode_ = 0;
 };

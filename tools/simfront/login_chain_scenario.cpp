@@ -68,6 +68,11 @@ LoginChainScenario& LoginChainScenario::FailQueryLogin(int code, std::string tex
   return *this;
 }
 
+LoginChainScenario& LoginChainScenario::Alias(std::string alias, std::string investor) {
+  aliases_[std::move(alias)] = std::move(investor);
+  return *this;
+}
+
 LoginChainScenario& LoginChainScenario::TopicRows(int function, std::vector<std::string> rows) {
   topicRows_[function] = std::move(rows);
   return *this;
@@ -259,6 +264,13 @@ Scenario LoginChainScenario::Build() const {
     const auto it = topicRows_.find(function);
     s.Rows(function, it != topicRows_.end() ? it->second : std::vector<std::string>());
   }
+
+  // 6029: the investor of the alias in field 10, in field 4 of the answer.
+  s.On(6029, [aliases = aliases_](const Request& r) {
+    const auto it = aliases.find(r.Field(10));
+    if (it == aliases.end()) return Answer::Error(1, "无此邮箱号");
+    return Answer::Raw(AnswerLine(r, {{3, "Y"}, {4, it->second}}));
+  });
 
   for (const auto& f : failures_) s.Fail(f.first, f.second.first, f.second.second);
   return s;

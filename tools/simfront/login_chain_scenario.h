@@ -72,6 +72,9 @@ class LoginChainScenario {
   // The query channel's login (any 6011 on another connection than the
   // first one that logged in) answers "N".
   LoginChainScenario& FailQueryLogin(int code, std::string text);
+  // The investor that the alias query (6029, alias in field 10) finds for
+  // `alias`; any other alias is answered "N".
+  LoginChainScenario& Alias(std::string alias, std::string investor);
   // Rows for a topic step query (by default none).
   LoginChainScenario& TopicRows(int function, std::vector<std::string> rows);
 
@@ -100,6 +103,7 @@ class LoginChainScenario {
   bool failQueryLogin_ = false;
   std::pair<int, std::string> queryLoginFailure_;
   std::map<int, std::vector<std::string>> topicRows_;
+  std::map<std::string, std::string> aliases_;
 };
 
 // A row of data fields from field 3 on, with the given fields set by number
