@@ -51,6 +51,9 @@ enum ELocalErrorCode : int {
   kLocalBadQuote = 8,        // "接口%s 报价非法!"
 };
 
+class CSessionTopics;
+class CTopicFiles;
+
 // The sequence words: the last sequence and the catch-up mark of the
 // private flow (2) and of the public flow (1).
 enum ETopicSeqWord : int {
@@ -59,8 +62,6 @@ enum ETopicSeqWord : int {
   kSeqPrivateMark = 2,
   kSeqPublicMark = 3,
 };
-class CSessionTopics;
-class CTopicFiles;
 
 class CTraderDataMgr {
  public:

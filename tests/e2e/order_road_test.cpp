@@ -124,3 +124,27 @@ TEST_F(OrderRoadTest, InsertReachesTheProgramAsOrderThenTradeNotifications) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pushed line longer than 1023 characters keeps the order key of its
+// field 49 through the communication library and the receive thread.
+TEST_F(OrderRoadTest, LongPushedOrderLineKeepsItsKey) {
+  {
+    workers_test::Running<CTraderRecvThread> receiver(&host_);
+    workers_test::Running<CTraderRtnThread> pushes(&host_);
+    auto front = front_->SessionAt(0);
+    ASSERT_NE(front, nullptr);
+    workers_test::Line line = workers_test::OrderPush("12", 4).Set(3, "15002").Set(14, std::string(1200, 'x'));
+    ASSERT_GT(line.Text().size(), 1023u);
+    front->Push(line.Text());
+    ASSERT_TRUE(spi_.WaitForCalls(1));
+  }
+  ASSERT_EQ(spi_.orders.size(), 1u);
+  EXPECT_STREQ(spi_.orders[0].OrderRef, "12");
+  EXPECT_EQ(spi_.orders[0].FrontID, 3);
+  EXPECT_EQ(spi_.orders[0].SessionID, 7);
+  EXPECT_EQ(std::string(spi_.orders[0].StatusMsg), std::string(255, 'x'));
+}
+
+}  // namespace
