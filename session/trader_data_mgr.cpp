@@ -361,6 +361,18 @@ bool CTraderDataMgr::IsCatchingUp(int topic) const {
   return (topic == 1 ? catchUpPrivate_ : catchUpPublic_).load() != 0;
 }
 
+void CTraderDataMgr::SetCatchingUp(int topic, bool catchingUp) {
+  (topic == 1 ? catchUpPrivate_ : catchUpPublic_).store(catchingUp ? 1 : 0);
+}
+
+std::int64_t CTraderDataMgr::GetTopicSeq(int word) const {
+  return word >= 0 && word < 4 ? topicSeq_[word].load() : 0;
+}
+
+void CTraderDataMgr::SetTopicSeq(int word, std::int64_t value) {
+  if (word >= 0 && word < 4) topicSeq_[word].store(value);
+}
+
 void CTraderDataMgr::CloseInsTopicFile() { insTopic_.Close(); }
 
 // --- secure login ------------------------------------------------------------

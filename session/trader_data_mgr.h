@@ -54,6 +54,15 @@ enum ELocalErrorCode : int {
 class CSessionTopics;
 class CTopicFiles;
 
+// The sequence words: the last sequence and the catch-up mark of the
+// private flow (2) and of the public flow (1).
+enum ETopicSeqWord : int {
+  kSeqPrivateLast = 0,
+  kSeqPublicLast = 1,
+  kSeqPrivateMark = 2,
+  kSeqPublicMark = 3,
+};
+
 class CTraderDataMgr {
  public:
   // session: the instance's session block (not owned; outlives this object).
@@ -155,6 +164,16 @@ class CTraderDataMgr {
   void SetResumeType(int type, int topic);
   int GetResumeType(int topic) const;
   bool IsCatchingUp(int topic) const;
+  void SetCatchingUp(int topic, bool catchingUp);
+  // The four sequence words of the flows (ETopicSeqWord).
+  std::int64_t GetTopicSeq(int word) const;
+  void SetTopicSeq(int word, std::int64_t value);
+
+  // --- push rules (session/push_rules.cpp) ----------------------------------
+  // Sequence upkeep of a pushed or replayed record (fields 1 and 2).
+  void TrackTopicSequence(const SQZFMsgField& record);
+  // Whether the push handlers raise the notification of this record.
+  bool ShouldNotify(const SQZFMsgField& record) const;
   // The session's private flow and instrument cache files.
   CTopicFiles* GetTopicFiles();
   CIndexFileQueue& GetPrivateTopicFile() { return privateTopic_; }

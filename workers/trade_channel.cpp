@@ -21,6 +21,7 @@ class CCommTradeChannel final : public ITradeChannel {
     return CommReceivePush(channel, buffer, length, nullptr, timeoutMs);
   }
   void ErrorText(int code, char* buffer, int size) override { GetErrorText(code, buffer, size); }
+  int Close(int channel) override { return CommClose(channel); }
 };
 
 }  // namespace

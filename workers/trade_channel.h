@@ -23,6 +23,8 @@ class ITradeChannel {
   virtual int ReceivePush(int* channel, char* buffer, int* length, int timeoutMs) = 0;
   // The text of a code into buffer (size bytes, terminated).
   virtual void ErrorText(int code, char* buffer, int size) = 0;
+  // Closes the channel (nothing to close is no error). 0 on success.
+  virtual int Close(int channel) = 0;
 };
 
 ITradeChannel& CommTradeChannel();

@@ -67,28 +67,11 @@ class CTraderRspQryThread : public CTraderQueueThread {
       : CTraderQueueThread("TraderRspQry", host, kQueueQueryRsp) {}
 };
 
-// Queue 2: trade replies and local errors. Of its handlers only the login
-// answer is built: it reaches the program as OnRspUserLogin; every other
-// record is dropped.
-class CTraderRspTradeThread : public CTraderQueueThread {
- public:
-  explicit CTraderRspTradeThread(CWorkerHost* host)
-      : CTraderQueueThread("TraderRspTrade", host, kQueueTradeRsp) {}
-
- protected:
-  void Handle(SQZFMsgField& record) override;
-};
-
-// Queue 5: push records.
-class CTraderRtnThread : public CTraderQueueThread {
- public:
-  explicit CTraderRtnThread(CWorkerHost* host)
-      : CTraderQueueThread("TraderRtn", host, kQueuePush) {}
-};
-
-// The connect, receive, flow and trade-request threads have files of
-// their own.
+// The connect, receive, flow, trade-request, trade-reply and push threads
+// have files of their own.
 #include "workers/connect_thread.h"
 #include "workers/flow_thread.h"
 #include "workers/recv_thread.h"
+#include "workers/rtn_thread.h"
 #include "workers/trade_req_thread.h"
+#include "workers/trade_rsp_thread.h"

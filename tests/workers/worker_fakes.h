@@ -96,6 +96,15 @@ class FakeChannel : public ITradeChannel {
   void ErrorText(int code, char* buffer, int size) override {
     std::snprintf(buffer, static_cast<std::size_t>(size), "error text %d", code);
   }
+  int Close(int channel) override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    closed_.push_back(channel);
+    return 0;
+  }
+  std::vector<int> Closed() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return closed_;
+  }
 
  private:
   int Run(const Script& script, const char* request, char* reply) {
@@ -117,6 +126,7 @@ class FakeChannel : public ITradeChannel {
   Script send_;
   std::vector<std::string> sent_;
   std::deque<std::pair<int, std::string>> pushes_;
+  std::vector<int> closed_;
 };
 
 // The session steps: each call is recorded by name; a step answers the

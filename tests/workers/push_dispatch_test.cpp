@@ -1,0 +1,253 @@
+// The push dispatch driven directly with push records: order and trade
+// tables, notifications, duplicates, follow-up queries, the catch-up
+// filter, the notification rule and the save rule.
+#include <gtest/gtest.h>
+
+#include "session/field_utils.h"
+#include "tests/workers/push_fixture.h"
+#include "workers/recv_thread.h"
+#include "workers/rtn_thread.h"
+
+namespace workers_test {
+namespace {
+
+TEST_F(PushTest, NewOrderIsStoredUnderItsKeyAndNotified) {
+  Dispatch(OrderPush("12", 4));
+  CVarneObluOrderField* stored = StoredOrder("12");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_STREQ(stored->BrokerID, "9999");
+  EXPECT_STREQ(stored->InvestorID, "u001");
+  EXPECT_STREQ(stored->InstrumentID, "cu2501");
+  EXPECT_STREQ(stored->ExchangeID, "SHFE");
+  EXPECT_STREQ(stored->OrderLocalID, "L12");
+  EXPECT_STREQ(stored->ExchangeOrderID, "SYS12");
+  EXPECT_STREQ(stored->BusinessUnit, "BU1");
+  EXPECT_STREQ(stored->TradingDay, "20260105");
+  EXPECT_STREQ(stored->InsertTime, "09:30:01");
+  EXPECT_EQ(stored->NotifySequence, 4);
+  EXPECT_EQ(stored->Volume, 5);
+  EXPECT_EQ(stored->RequestID, 42);
+  EXPECT_EQ(stored->SequenceNo, 11);
+  EXPECT_DOUBLE_EQ(stored->LimitPrice, 71230.5);
+  EXPECT_EQ(stored->OrderSource, '0');
+  EXPECT_EQ(stored->ForcedCloseReason, '0');
+  ASSERT_EQ(spi_.orders.size(), 1u);
+  EXPECT_STREQ(spi_.orders[0].OrderRef, "12");
+  EXPECT_EQ(spi_.orders[0].FrontID, 3);
+  EXPECT_EQ(spi_.orders[0].SessionID, 7);
+  // The session's largest reference follows its own pushed orders.
+  EXPECT_EQ(dm().GetMaxOrderRef(), "12");
+}
+
+TEST_F(PushTest, OrderWithoutKeyFieldIsKeyedByHashesOfItsTexts) {
+  Line push = OrderPush("12", 4);
+  push.Set(49, "no key");
+  Dispatch(push);
+  ASSERT_EQ(spi_.orders.size(), 1u);
+  EXPECT_EQ(spi_.orders[0].FrontID, BKDRHash("F1"));
+  EXPECT_EQ(spi_.orders[0].SessionID, BKDRHash("BU1"));
+  EXPECT_STREQ(spi_.orders[0].OrderRef, "L12");
+}
+
+TEST_F(PushTest, OrderAndTradePushesUpdateBothTablesAndNotifyInOrder) {
+  Dispatch(OrderPush("12", 4));
+  Dispatch(TradePush("12", "T900", 5));
+  EXPECT_EQ(spi_.Names(), (std::vector<std::string>{"OnRtnOrder", "OnRtnOrder", "OnRtnTrade"}));
+  const CVarneObluOrderField* stored = StoredOrder("12");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->NotifySequence, 5);
+  EXPECT_EQ(stored->VolumeTraded, 5);
+  EXPECT_EQ(stored->VolumeRemaining, 0);
+  EXPECT_EQ(stored->SubmitStatus, '3');
+  ASSERT_EQ(spi_.trades.size(), 1u);
+  const CVarneObluTradeField& trade = spi_.trades[0];
+  EXPECT_STREQ(trade.TradeID, "T900");
+  EXPECT_STREQ(trade.ExchangeID, "SHFE");
+  EXPECT_STREQ(trade.OrderRef, "12");
+  EXPECT_STREQ(trade.OrderLocalID, "L12");
+  EXPECT_STREQ(trade.ExchangeOrderID, "SYS12");
+  EXPECT_STREQ(trade.ClientID, "C1");
+  EXPECT_STREQ(trade.BusinessUnit, "BU1");
+  EXPECT_STREQ(trade.TradeTime, "09:30:02");
+  EXPECT_STREQ(trade.TradeDate, "20260105");
+  EXPECT_EQ(trade.Volume, 5);
+  EXPECT_DOUBLE_EQ(trade.Price, 71230.5);
+  EXPECT_EQ(trade.TradingRole, '2');
+  EXPECT_EQ(trade.PriceSource, '1');  // a buy
+  EXPECT_EQ(trade.TradeType, '0');
+  EXPECT_EQ(trade.SettlementID, 1);
+  // Both records are saved to the private flow (no sequenced push, 2002).
+  EXPECT_EQ(Drain(kQueueFlow).size(), 2u);
+}
+
+TEST_F(PushTest, ResentOrderAndTradeRaiseNothingAndAreNotSaved) {
+  Dispatch(OrderPush("12", 4));
+  Dispatch(TradePush("12", "T900", 5));
+  Drain(kQueueFlow);
+  spi_.calls.clear();
+  Dispatch(OrderPush("12", 5));  // not newer than the trade's sequence
+  Dispatch(OrderPush("12", 4));
+  Dispatch(TradePush("12", "T900", 6));
+  EXPECT_TRUE(spi_.calls.empty());
+  EXPECT_TRUE(Drain(kQueueFlow).empty());
+  EXPECT_EQ(StoredOrder("12")->NotifySequence, 5);
+}
+
+TEST_F(PushTest, TradeOfAnUnknownOrderBecomesOneFollowUpQuery) {
+  Dispatch(TradePush("77", "T901", 3));
+  EXPECT_TRUE(spi_.calls.empty());
+  EXPECT_TRUE(Drain(kQueueFlow).empty());
+  const std::vector<SQZFMsgField> followUps = Drain(kQueueQueryReq);
+  ASSERT_EQ(followUps.size(), 1u);
+  EXPECT_EQ(followUps[0].FunctionNo, 61452);
+  EXPECT_EQ(FieldOf(followUps[0].Text, 35), "T901");
+  // Once the order is known, the trade queued again goes through.
+  Dispatch(OrderPush("77", 2));
+  Dispatch(TradePush("77", "T901", 3));
+  EXPECT_EQ(spi_.trades.size(), 1u);
+}
+
+TEST_F(PushTest, LocalTradeWithoutSequencedPushFindsItsOrderByExchangeOrderId) {
+  Dispatch(OrderPush("12", 4));
+  Line trade = TradePush("12", "T902", 5);
+  trade.Set(48, "");  // the key is not read for a local trade
+  Dispatch(trade, kPushLocal);
+  ASSERT_EQ(spi_.trades.size(), 1u);
+  EXPECT_STREQ(spi_.trades[0].OrderRef, "12");
+}
+
+TEST_F(PushTest, RecordsReplayedFromTheFlowFileFillTablesButAreNotSavedAgain) {
+  dm().SetResumeType(1, 1);
+  Dispatch(OrderPush("12", 4), kPushFromFlowFile);
+  EXPECT_NE(StoredOrder("12"), nullptr);
+  EXPECT_TRUE(spi_.calls.empty());  // resume type 1 skips replayed records
+  EXPECT_TRUE(Drain(kQueueFlow).empty());
+}
+
+TEST_F(PushTest, CatchUpDropsLivePushesWithoutSequenceAndTracksTheOthers) {
+  SetSequenced(true);
+  dm().SetCatchingUp(1, true);
+  Line unsequenced = OrderPush("12", 4);
+  unsequenced.Set(2, "");
+  Dispatch(unsequenced);
+  EXPECT_EQ(StoredOrder("12"), nullptr);
+  EXPECT_TRUE(Drain(kQueueFlow).empty());
+
+  Line sequenced = OrderPush("13", 4);
+  sequenced.Set(2, "0,8/6,0");
+  Dispatch(sequenced);
+  EXPECT_NE(StoredOrder("13"), nullptr);
+  EXPECT_FALSE(dm().IsCatchingUp(1));
+  EXPECT_EQ(dm().GetTopicSeq(kSeqPrivateLast), 8);
+  EXPECT_EQ(dm().GetTopicSeq(kSeqPrivateMark), 6);
+  EXPECT_EQ(Drain(kQueueFlow).size(), 1u);
+}
+
+TEST(PushSaveRule, WhichRecordsReachTheFlowFile) {
+  struct Case {
+    bool sequenced;
+    int requestId;
+    bool handlerSave;
+    bool saved;
+  } cases[] = {
+      {false, kPushServer, true, true},         {false, kPushLocal, true, true},
+      {false, kPushFromFlowFile, true, false},  {false, kPushDisconnect, true, true},
+      {false, kPushServer, false, false},       {false, kPushLocal, false, false},
+      {true, kPushServer, true, true},          {true, kPushServer, false, true},
+      {true, kPushLocal, true, false},          {true, kPushFromFlowFile, true, false},
+      {true, kPushDisconnect, true, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShouldSavePush(c.sequenced, c.requestId, c.handlerSave), c.saved)
+        << "sequenced " << c.sequenced << " request id " << c.requestId << " save " << c.handlerSave;
+  }
+}
+
+TEST_F(PushTest, NotificationRuleByResumeTypeOriginAndSequence) {
+  struct Case {
+    int resumeType;
+    bool sequenced;
+    int requestId;
+    const char* flow;
+    const char* sequence;
+    char isLast;
+    bool notify;
+  } cases[] = {
+      {0, false, kPushFromFlowFile, "2", "", 1, true},
+      {1, false, kPushFromFlowFile, "2", "", 1, false},
+      {1, false, kPushLocal, "2", "", 1, true},
+      {2, false, kPushServer, "2", "", 1, true},
+      {2, false, kPushServer, "Z", "", 1, false},
+      {2, false, kPushServer, "2", "", 0, false},
+      {2, true, kPushServer, "2", "0,9/0,0", 1, true},   // 9 >= mark 9
+      {2, true, kPushServer, "2", "0,8/0,0", 1, false},  // before the mark
+      {2, true, kPushLocal, "2", "0,9/0,0", 1, false},
+  };
+  dm().SetTopicSeq(kSeqPrivateMark, 9);
+  for (const Case& c : cases) {
+    dm().SetResumeType(c.resumeType, 1);
+    SetSequenced(c.sequenced);
+    SQZFMsgField record = Push(OrderPush("12", 4).Set(1, c.flow).Set(2, c.sequence), c.requestId);
+    record.IsLast = c.isLast;
+    EXPECT_EQ(dm().ShouldNotify(record), c.notify)
+        << "type " << c.resumeType << " sequenced " << c.sequenced << " id " << c.requestId << " flow "
+        << c.flow << " seq " << c.sequence << " last " << int(c.isLast);
+  }
+  SQZFMsgField disconnect = MakeRecord(1, kPushChannelLost);
+  EXPECT_TRUE(dm().ShouldNotify(disconnect));
+  SQZFMsgField other = MakeRecord(1, 16010);
+  EXPECT_FALSE(dm().ShouldNotify(other));
+}
+
+TEST_F(PushTest, PushesWithoutHandlersYetAreSavedLikeHandledOnes) {
+  Line exec(40);
+  exec.Set(0, "B").Set(3, "16012");
+  Dispatch(exec);
+  EXPECT_TRUE(spi_.calls.empty());
+  EXPECT_EQ(Drain(kQueueFlow).size(), 1u);
+}
+
+TEST_F(PushTest, DisconnectNotifiesOnceAndAsksForAReconnect) {
+  dm().SetConnectState(kSessionSynchronised);
+  dm().SetSecureLoginMode(kLoginSecure);
+  SQZFMsgField lost = MakeRecord(1, kPushChannelLost);
+  lost.RequestID = kPushDisconnect;
+  DispatchPush(host_, *session_, lost);
+  DispatchPush(host_, *session_, lost);
+  EXPECT_EQ(dm().GetConnectState(), kSessionDisconnected);
+  EXPECT_EQ(dm().GetSecureLoginMode(), kLoginSecureRelogin);
+  ASSERT_EQ(spi_.calls.size(), 1u);
+  EXPECT_EQ(spi_.calls[0].name, "OnFrontDisconnected");
+  EXPECT_EQ(spi_.calls[0].requestId, 0x2002);
+  EXPECT_EQ(Drain(kQueueConnect).size(), 1u);
+}
+
+// A back-office line longer than 1023 characters keeps its order key in
+// field 49 all the way from the receive path to the order table.
+TEST_F(PushTest, LongPushLineKeepsTheOrderKeyFromReceptionToTheTable) {
+  Line push = OrderPush("12", 4);
+  push.Set(14, std::string(1200, 'x'));
+  const std::string text = push.Text();
+  ASSERT_GT(text.size(), 1023u);
+  ASSERT_LT(text.size(), static_cast<std::size_t>(kMsgTextMax));
+  ASSERT_EQ(CTraderRecvThread::QueuePushLines(host_.GetQueue(kQueuePush), 1, text.c_str(),
+                                              static_cast<int>(text.size())),
+            1);
+  std::vector<SQZFMsgField> queued = Drain(kQueuePush);
+  ASSERT_EQ(queued.size(), 1u);
+  DispatchPush(host_, *session_, queued[0]);
+  ASSERT_NE(StoredOrder("12"), nullptr);
+}
+
+TEST_F(PushTest, PushThreadRaisesOnRtnOrderOnItself) {
+  Running<CTraderRtnThread> thread(&host_);
+  ASSERT_TRUE(host_.GetQueue(kQueuePush)->Push(Push(OrderPush("12", 4)), kWaitMs));
+  ASSERT_TRUE(spi_.WaitForCalls(1));
+  thread.Get().Stop();
+  ASSERT_EQ(spi_.calls.size(), 1u);
+  EXPECT_EQ(spi_.calls[0].name, "OnRtnOrder");
+  EXPECT_EQ(spi_.calls[0].thread, &thread.Get());
+}
+
+}  // namespace
+}  // namespace workers_test

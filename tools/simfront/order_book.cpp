@@ -1,0 +1,317 @@
+#include "tools/simfront/order_book.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "tools/simfront/sim_front.h"
+
+namespace simfront {
+
+namespace {
+
+// Back-office order states as the pushes carry them.
+constexpr char kQueued = 'n';
+constexpr char kPartlyFilled = 'p';
+constexpr char kFilled = 'c';
+constexpr char kCancelled = 'd';
+
+const char* StatusText(char status) {
+  switch (status) {
+    case kPartlyFilled: return "部分成交";
+    case kFilled: return "全部成交";
+    case kCancelled: return "已撤单";
+    default: return "未成交";
+  }
+}
+
+// Fields of the 6021 request text.
+enum InsertField {
+  kInvestor = 6, kExchangeNo = 8, kInstrument = 9, kDirection = 10, kOffset = 11, kHedge = 12,
+  kVolume = 13, kPrice = 14, kClientCode = 15, kMarket = 16, kPriceType = 17, kValidity = 18,
+  kTrigger = 19, kProduct = 20, kRequestNo = 21, kReference = 22, kMinVolume = 28,
+};
+// Field of the 6022 request text: the order's local number.
+constexpr int kCancelLocalId = 15;
+
+// A line of `count` fields, set by number, with a trailing separator.
+class Line {
+ public:
+  explicit Line(int count) : fields_(static_cast<std::size_t>(count)) {}
+  Line& Set(int index, std::string value) {
+    fields_.at(static_cast<std::size_t>(index)) = std::move(value);
+    return *this;
+  }
+  std::string Join() const {
+    std::string out;
+    for (const std::string& f : fields_) out += f + "|";
+    return out;
+  }
+
+ private:
+  std::vector<std::string> fields_;
+};
+
+std::string Price(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.4f", value);
+  return text;
+}
+
+std::string Join(const std::vector<std::string>& fields) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) line += (i == 0 ? "" : "|") + fields[i];
+  return line;
+}
+
+bool IsMarket(const std::string& priceType) { return priceType == "1" || priceType == "7"; }
+
+}  // namespace
+
+struct OrderBook::State {
+  struct Order {
+    int session = 0;
+    Request entry;  // the 6021 request
+    std::string localId;
+    std::string sysId;
+    std::string insertTime;
+    std::string cancelTime;
+    char status = kQueued;
+    int volume = 0;
+    int traded = 0;
+    int notify = 0;  // the order's own notify sequence
+    double price = 0;
+  };
+
+  explicit State(OrderBookRules r) : rules(std::move(r)) {}
+
+  Answer Insert(const Request& r);
+  Answer Cancel(const Request& r);
+  bool Fill(const std::string& localId, int volume);
+
+  // Callers hold mutex.
+  std::string Clock() {
+    char text[16];
+    ++ticks;
+    std::snprintf(text, sizeof text, "09:%02d:%02d", 30 + (ticks / 60) % 30, ticks % 60);
+    return text;
+  }
+  std::string Sequence() {
+    ++pushSequence;
+    return "0," + std::to_string(pushSequence) + "/" + std::to_string(pushSequence) + ",0";
+  }
+  std::string OrderLine(Order& o, int push);
+  std::string TradeLine(Order& o, int lots, double price);
+  void Push(const Order& o, const std::string& line);
+  void FillLocked(Order& o, int lots, double price);
+
+  const OrderBookRules rules;
+  Front* front = nullptr;
+  std::mutex mutex;  // guards the members below
+  std::map<std::string, Order> orders;
+  std::string lastOrder;
+  std::vector<std::string> pushed;
+  int nextOrder = 0;
+  int nextTrade = 0;
+  int pushSequence = 0;
+  int ticks = 0;
+};
+
+std::string OrderBook::State::OrderLine(Order& o, int push) {
+  const Request& e = o.entry;
+  o.notify += 1;
+  Line line(54);
+  line.Set(0, "B").Set(1, "2").Set(2, Sequence()).Set(3, std::to_string(push)).Set(5, "0");
+  line.Set(6, e.Field(kInvestor)).Set(8, o.localId).Set(9, e.Field(kExchangeNo)).Set(11, e.Field(kInstrument));
+  line.Set(13, std::string(1, o.status)).Set(14, StatusText(o.status));
+  line.Set(15, e.Field(kDirection)).Set(17, e.Field(kOffset)).Set(19, e.Field(kHedge));
+  line.Set(21, std::to_string(o.volume)).Set(22, Price(o.price)).Set(23, std::to_string(o.traded));
+  line.Set(25, std::to_string(o.volume - o.traded)).Set(26, o.sysId).Set(27, e.Field(kClientCode));
+  line.Set(29, o.insertTime).Set(33, o.cancelTime).Set(38, std::to_string(o.notify));
+  line.Set(41, e.Field(kMarket)).Set(43, e.Field(kPriceType)).Set(44, e.Field(kValidity));
+  line.Set(45, e.Field(kTrigger)).Set(46, o.insertTime).Set(47, e.Field(kProduct));
+  line.Set(48, e.Field(kRequestNo)).Set(49, e.Field(kReference)).Set(52, e.Field(kMinVolume)).Set(53, "0");
+  return line.Join();
+}
+
+std::string OrderBook::State::TradeLine(Order& o, int lots, double price) {
+  const Request& e = o.entry;
+  o.notify += 1;
+  ++nextTrade;
+  Line line(52);
+  line.Set(0, "B").Set(1, "2").Set(2, Sequence()).Set(3, "15005").Set(5, "0").Set(6, e.Field(kInvestor));
+  line.Set(8, e.Field(kExchangeNo)).Set(10, o.localId).Set(11, std::string(1, o.status));
+  line.Set(12, StatusText(o.status)).Set(13, e.Field(kInstrument)).Set(15, e.Field(kDirection));
+  line.Set(17, e.Field(kOffset)).Set(19, e.Field(kHedge)).Set(21, std::to_string(lots));
+  line.Set(22, std::to_string(o.volume - o.traded)).Set(23, Price(price)).Set(26, e.Field(kClientCode));
+  line.Set(27, o.sysId).Set(30, Clock()).Set(34, std::to_string(o.notify));
+  char tradeNo[24];
+  std::snprintf(tradeNo, sizeof tradeNo, "T%07d", nextTrade);
+  line.Set(35, tradeNo).Set(36, e.Field(kMarket)).Set(37, "1").Set(38, "0");
+  line.Set(48, e.Field(kReference)).Set(51, std::to_string(o.traded));
+  return line.Join();
+}
+
+void OrderBook::State::Push(const Order& o, const std::string& line) {
+  pushed.push_back(line);
+  if (front == nullptr) return;
+  std::shared_ptr<Session> session = front->SessionAt(o.session, 0);
+  if (session != nullptr) session->Push(line);
+}
+
+void OrderBook::State::FillLocked(Order& o, int lots, double price) {
+  o.traded += lots;
+  o.status = o.traded >= o.volume ? kFilled : kPartlyFilled;
+  Push(o, TradeLine(o, lots, price));
+}
+
+Answer OrderBook::State::Insert(const Request& r) {
+  const int volume = std::atoi(r.Field(kVolume).c_str());
+  if (rules.Instruments.count(r.Field(kInstrument)) == 0) {
+    return Answer::Error(kBookUnknownInstrument, "合约代码不存在");
+  }
+  if (volume <= 0) return Answer::Error(kBookBadVolume, "报单数量必须大于零");
+
+  std::lock_guard<std::mutex> hold(mutex);
+  Order o;
+  o.session = r.Session;
+  o.entry = r;
+  o.localId = std::to_string(++nextOrder);
+  char sysId[24];
+  std::snprintf(sysId, sizeof sysId, "SYS%08d", nextOrder);
+  o.sysId = sysId;
+  o.insertTime = Clock();
+  o.volume = volume;
+  const bool market = IsMarket(r.Field(kPriceType));
+  o.price = market ? rules.MarketPrice : std::atof(r.Field(kPrice).c_str());
+  Order& stored = orders[o.localId] = o;
+  lastOrder = o.localId;
+
+  // The answer: the order's values where the client reads them (fields 4
+  // to 32 are the push's 8 to 36, fields 33 to 41 its 41 to 49).
+  std::string pushed = OrderLine(stored, 15002);
+  Line answer(42);
+  answer.Set(0, "A").Set(1, r.Field(1)).Set(2, r.Field(2)).Set(3, "Y");
+  {
+    std::vector<std::string> fields;
+    std::string field;
+    for (char c : pushed) {
+      if (c == '|') {
+        fields.push_back(field);
+        field.clear();
+      } else {
+        field += c;
+      }
+    }
+    for (int i = 4; i <= 32; ++i) answer.Set(i, fields[static_cast<std::size_t>(i + 4)]);
+    for (int i = 33; i <= 41; ++i) answer.Set(i, fields[static_cast<std::size_t>(i + 8)]);
+  }
+  Push(stored, pushed);
+  const int atOnce = market ? volume : (rules.LimitFillVolume < volume ? rules.LimitFillVolume : volume);
+  if (atOnce > 0) FillLocked(stored, atOnce, stored.price);
+  return Answer::Raw(answer.Join());
+}
+
+Answer OrderBook::State::Cancel(const Request& r) {
+  std::lock_guard<std::mutex> hold(mutex);
+  auto found = orders.find(r.Field(kCancelLocalId));
+  if (found == orders.end()) return Answer::Error(kBookUnknownOrder, "报单不存在");
+  Order& o = found->second;
+  if (o.status == kFilled || o.status == kCancelled) return Answer::Error(kBookOrderClosed, "报单已经成交或撤销");
+  o.status = kCancelled;
+  o.cancelTime = Clock();
+  const Request& e = o.entry;
+  // The answer: the fields the client reads of a cancel.
+  Line answer(19);
+  answer.Set(0, "A").Set(1, r.Field(1)).Set(2, r.Field(2)).Set(3, "Y").Set(5, o.localId);
+  answer.Set(7, std::string(1, o.status)).Set(8, StatusText(o.status)).Set(9, std::to_string(o.volume));
+  answer.Set(10, std::to_string(o.volume - o.traded)).Set(11, std::to_string(o.traded));
+  answer.Set(13, o.cancelTime).Set(14, e.Field(kExchangeNo)).Set(15, e.Field(kMarket)).Set(16, o.insertTime);
+  Push(o, OrderLine(o, 15004));
+  return Answer::Raw(answer.Join());
+}
+
+bool OrderBook::State::Fill(const std::string& localId, int volume) {
+  std::lock_guard<std::mutex> hold(mutex);
+  auto found = orders.find(localId);
+  if (found == orders.end() || volume <= 0) return false;
+  Order& o = found->second;
+  if (o.status == kFilled || o.status == kCancelled) return false;
+  const int left = o.volume - o.traded;
+  FillLocked(o, volume < left ? volume : left, o.price);
+  return true;
+}
+
+OrderBook::OrderBook(OrderBookRules rules) : state_(std::make_shared<State>(std::move(rules))) {}
+
+OrderBook::~OrderBook() = default;
+
+void OrderBook::Install(Scenario& scenario) const {
+  std::shared_ptr<State> state = state_;
+  scenario.On(6021, [state](const Request& r) { return state->Insert(r); });
+  scenario.On(6022, [state](const Request& r) { return state->Cancel(r); });
+}
+
+void OrderBook::Attach(Front& front) {
+  std::lock_guard<std::mutex> hold(state_->mutex);
+  state_->front = &front;
+}
+
+bool OrderBook::Fill(const std::string& localId, int volume) { return state_->Fill(localId, volume); }
+
+std::string OrderBook::LastOrder() const {
+  std::lock_guard<std::mutex> hold(state_->mutex);
+  return state_->lastOrder;
+}
+
+std::vector<std::string> OrderBook::Pushes() const {
+  std::lock_guard<std::mutex> hold(state_->mutex);
+  return state_->pushed;
+}
+
+// ---- the answer-only form ----------------------------------------------------
+
+std::string OrderInsertRequest(const std::string& header, const std::string& instrument, char direction,
+                               int volume, const std::string& price, const std::string& exchangeNo,
+                               const std::string& key) {
+  return Join({"R", "0", "1", "6021", header, instrument, std::string(1, direction), std::to_string(volume),
+               price, exchangeNo, key});
+}
+
+void AddOrderBook(Scenario& scenario) {
+  auto inserts = std::make_shared<std::atomic<int>>(0);
+  scenario.On(6021, [inserts](const Request& r) {
+    const std::string number = std::to_string(++*inserts);
+    // Answer field N reaches the client's order push as field N + 4
+    // (fields 4 to 32) and fields 33 to 41 as 41 to 49.
+    std::vector<std::string> f(42);
+    f[0] = "A";
+    f[1] = r.Field(1);
+    f[2] = r.Field(2);
+    f[3] = "Y";
+    f[4] = "L" + number;            // local order number
+    f[5] = r.Field(12);             // exchange number
+    f[7] = r.Field(8);              // instrument
+    f[9] = "n";                     // accepted, queued
+    f[10] = "已报";
+    f[11] = r.Field(9);             // direction
+    f[13] = "0";                    // open
+    f[15] = "1";                    // speculation
+    f[17] = r.Field(10);             // volume
+    f[18] = r.Field(11);             // price
+    f[19] = "0";                    // traded
+    f[21] = r.Field(10);             // remaining
+    f[22] = "S" + number;           // exchange order number
+    f[25] = "09:30:00";             // insert time
+    f[41] = r.Field(13);            // the order key
+    return Answer::Raw(Join(f));
+  });
+  scenario.On(6022, [](const Request& r) {
+    return Answer::Raw("A|" + r.Field(1) + "|" + r.Field(2) + "|Y|1|正确|");
+  });
+}
+
+}  // namespace simfront

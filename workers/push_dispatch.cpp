@@ -1,0 +1,66 @@
+#include "workers/push_dispatch.h"
+
+#include "comm/slist.h"
+#include "runtime/api_log.h"
+#include "runtime/locks.h"
+#include "session/field_utils.h"
+#include "workers/queue_post.h"
+
+namespace {
+
+// Live pushes of a sequenced session arriving during the catch-up must
+// carry their sequence; one without is dropped whole.
+bool PassesCatchUpFilter(CTraderDataMgr& dm, const SQZFMsgField& record) {
+  if (dm.GetSession()->SequencedPush != 1 || record.RequestID != kPushServer) return true;
+  if (!dm.IsCatchingUp(1) && !dm.IsCatchingUp(2)) return true;
+  const int fn = record.FunctionNo;
+  if (fn == 16003 || fn == 16006 || fn == kPushChannelLost) return true;
+  CSList fields;
+  fields.Parse(record.Text);
+  if (IsEmptyField(fields.GetAt(2))) return false;
+  dm.TrackTopicSequence(record);
+  return true;
+}
+
+bool RunHandler(SPushContext& c) {
+  const unsigned slot = static_cast<unsigned>(c.record.FunctionNo - kPushFirst);
+  if (slot >= 16) return true;
+  switch (c.record.FunctionNo) {
+    case 16002:
+    case 16004:
+      return HandleOrderPush(c);
+    case 16005:
+      return HandleTradePush(c);
+    case kPushChannelLost:
+      return HandleDisconnectPush(c);
+    case 16010:
+    case 16011:
+      return true;  // numbers without a meaning
+    default:
+      return HandleNotYetHandledPush(c);
+  }
+}
+
+}  // namespace
+
+bool ShouldSavePush(bool sequencedPush, int requestId, bool handlerSave) {
+  if (sequencedPush) return requestId == kPushServer;
+  return requestId != kPushFromFlowFile && handlerSave;
+}
+
+void DispatchPush(CWorkerHost& host, CWorkerSession& session, SQZFMsgField& record) {
+  CTraderDataMgr& dm = *session.GetDataMgr();
+  CSectionGuard hold(&dm.GetPushLock());
+  if (!PassesCatchUpFilter(dm, record)) return;
+  SPushContext context{host, session, dm, record};
+  const bool save = RunHandler(context);
+  if (!ShouldSavePush(dm.GetSession()->SequencedPush == 1, record.RequestID, save)) return;
+  CMsgQueue* flow = host.GetQueue(kQueueFlow);
+  if (flow == nullptr) return;
+  PostRecord(flow, kQueueFlow, record, kQueueWaitMs, "push save");
+}
+
+bool HandleNotYetHandledPush(SPushContext& c) {
+  ApiLog().Write(1, "[%d]push %d not yet handled", c.session.GetChannelNo(), c.record.FunctionNo);
+  return true;
+}

@@ -1,0 +1,34 @@
+// The push dispatch of one instance: every record of queue 5 passes the
+// catch-up filter, reaches the handler of its push number (which updates
+// the session tables and raises the notification), and is then saved to the
+// private flow file through queue 6 when the save rule says so.
+//
+// Runs on the push thread under the instance's push lock; callbacks run
+// with that lock held, so a callback must not wait for work of the push
+// thread.
+#pragma once
+#include "session/msg_field.h"
+#include "workers/worker_host.h"
+
+// The handlers' context: the instance, its data manager and the queues.
+struct SPushContext {
+  CWorkerHost& host;
+  CWorkerSession& session;
+  CTraderDataMgr& dm;
+  SQZFMsgField& record;
+};
+
+// The whole dispatch of one record.
+void DispatchPush(CWorkerHost& host, CWorkerSession& session, SQZFMsgField& record);
+
+// Whether the dispatch saves `record` to the private flow file, given the
+// handler's save flag.
+bool ShouldSavePush(bool sequencedPush, int requestId, bool handlerSave);
+
+// The handlers; each returns its save flag.
+bool HandleOrderPush(SPushContext& c);       // 16002, 16004
+bool HandleTradePush(SPushContext& c);       // 16005
+bool HandleDisconnectPush(SPushContext& c);  // 16007
+// Push numbers whose handlers are not built yet: logged, saved like a
+// handled record.
+bool HandleNotYetHandledPush(SPushContext& c);

@@ -1,0 +1,262 @@
+// The order and trade handlers of the push dispatch: they keep the order
+// and trade tables of the session and raise OnRtnOrder and OnRtnTrade.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "api/trader_log.h"
+#include "comm/slist.h"
+#include "runtime/api_log.h"
+#include "runtime/text_utils.h"
+#include "session/dict_mgr.h"
+#include "session/field_utils.h"
+#include "workers/push_dispatch.h"
+#include "workers/queue_post.h"
+
+namespace {
+
+constexpr int kFnOrderFollowUp = 61452;  // queue 3: query the trade's order, then the trade again
+
+// The order key of a push: "FrontID#SessionID#OrderRef" in one field, or
+// hashes of the exchange and the session texts when it is not that.
+struct OrderKey {
+  int frontId = 0;
+  int sessionId = 0;
+  char orderRef[13] = {};
+};
+
+OrderKey ParseOrderKey(const CSList& f, int keyField, int frontField, int sessionField, int refField) {
+  OrderKey key;
+  CSList parts;
+  parts.Parse(f.GetAt(keyField), '#');
+  if (parts.GetCount() == 3) {
+    key.frontId = std::atoi(parts.GetAt(0));
+    key.sessionId = std::atoi(parts.GetAt(1));
+    SafeStrCopy(key.orderRef, parts.GetAt(2), 12);
+  } else {
+    key.frontId = BKDRHash(f.GetAt(frontField));
+    key.sessionId = BKDRHash(f.GetAt(sessionField));
+    SafeStrCopy(key.orderRef, f.GetAt(refField), 12);
+  }
+  return key;
+}
+
+char Code(const CSList& f, int index, int map) { return CQZFApiDictMgr::ConvertChar(f.GetAt(index)[0], map); }
+int Int(const CSList& f, int index) { return std::atoi(f.GetAt(index)); }
+double Double(const CSList& f, int index) { return std::atof(f.GetAt(index)); }
+
+template <std::size_t N>
+void Text(char (&field)[N], const char* text, std::size_t limit = N - 1) {
+  SafeStrCopy(field, text, limit < N - 1 ? limit : N - 1);
+}
+
+// ExchangeID of the exchange with that number; empty when unknown.
+std::string ExchangeIdOf(CTraderDataMgr& dm, const char* exchangeNo) {
+  SQZFExchangeInfoField* exchange = dm.FindExchangeByNo(exchangeNo);
+  return exchange != nullptr ? std::string(exchange->ExchangeID, strnlen(exchange->ExchangeID, 8)) : "";
+}
+
+void FillLoginIds(CTraderDataMgr& dm, char (&brokerId)[11], char (&investorId)[16]) {
+  SQZFLoginInfoField login;
+  dm.GetLoginInfo(&login);
+  Text(brokerId, login.BrokerID);
+  Text(investorId, login.UserID);
+  explicit_bzero(&login, sizeof(login));
+}
+
+bool IsForcedClose(const char* text) {
+  std::string value(text != nullptr ? text : "");
+  const auto first = value.find_first_not_of(' ');
+  if (first == std::string::npos) return false;
+  value = value.substr(first, value.find_last_not_of(' ') - first + 1);
+  return value == "强平";
+}
+
+void NotifyOrder(SPushContext& c, const CVarneObluOrderField& order) {
+  CVarneObluOrderField copy = order;
+  if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
+    RunCallback("OnRtnOrder", [&] { spi->OnRtnOrder(&copy); });
+  }
+  CTraderLog::OnRtnOrder_Log(&copy);
+}
+
+void StoreOrder(CTraderDataMgr& dm, const CVarneObluOrderField& order) {
+  if (!dm.GetOrderTable()->AddOrUpdate(order)) ApiLog().Write(1, "Bad_alloc warning:%s", "Order");
+}
+
+void FillNewOrder(SPushContext& c, const CSList& f, const OrderKey& key, char submitStatus,
+                  CVarneObluOrderField* o) {
+  CTraderDataMgr& dm = c.dm;
+  std::memset(o, 0, sizeof(*o));
+  const char* tradingDay = dm.GetTradingDay()->TradingDay;
+  FillLoginIds(dm, o->BrokerID, o->InvestorID);
+  Text(o->InstrumentID, f.GetAt(11), 80);
+  Text(o->OrderRef, key.orderRef);
+  Text(o->UserID, f.GetAt(6), 15);
+  o->PriceType = Code(f, 43, 10);
+  o->Direction = Code(f, 15, 0);
+  o->OpenCloseFlags[0] = Code(f, 17, 6);
+  o->HedgeFlags[0] = Code(f, 19, 2);
+  o->LimitPrice = Double(f, 22);
+  o->Volume = Int(f, 21);
+  o->ValidityType = Code(f, 44, 12);
+  o->FillCondition = Code(f, 44, 30);
+  o->MinFillVolume = Int(f, 52);
+  o->TriggerCondition = Code(f, 43, 32);
+  o->TriggerPrice = Double(f, 45);
+  o->ForcedCloseReason = '0';
+  Text(o->BusinessUnit, f.GetAt(41), 20);
+  o->RequestID = Int(f, 48);
+  Text(o->OrderLocalID, f.GetAt(8), 12);
+  Text(o->ExchangeID, ExchangeIdOf(dm, f.GetAt(9)).c_str());
+  Text(o->ClientID, f.GetAt(27), 10);
+  Text(o->ExchangeInstrumentID, dm.GetExchangeInstID(o->ExchangeID, o->InstrumentID), 30);
+  o->SubmitStatus = submitStatus;
+  o->NotifySequence = Int(f, 38);
+  Text(o->TradingDay, tradingDay, 8);
+  Text(o->ExchangeOrderID, f.GetAt(26), 20);
+  o->OrderSource = '0';
+  o->OrderStatus = Code(f, 13, 8);
+  o->OrderType = Int(f, 53) == 1 ? '1' : '0';
+  o->VolumeTraded = Int(f, 23);
+  o->VolumeRemaining = Int(f, 25);
+  Text(o->InsertDate, tradingDay, 8);
+  Text(o->InsertTime, IsEmptyField(f.GetAt(29)) ? f.GetAt(30) : f.GetAt(29), 8);
+  Text(o->ActiveTime, f.GetAt(46), 8);
+  Text(o->CancelTime, f.GetAt(33), 8);
+  o->SequenceNo = Int(f, 5);
+  o->FrontID = key.frontId;
+  o->SessionID = key.sessionId;
+  Text(o->UserProductInfo, f.GetAt(47), 10);
+  Text(o->StatusMsg, f.GetAt(14), 255);
+  o->UserForcedClose = IsForcedClose(f.GetAt(18)) ? 1 : 0;
+  o->BrokerOrderSequence = 0;
+}
+
+}  // namespace
+
+bool HandleOrderPush(SPushContext& c) {
+  CSList f;
+  f.Parse(c.record.Text);
+  const OrderKey key = ParseOrderKey(f, 49, 9, 41, 8);
+  const int notifySequence = Int(f, 38);
+  c.dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "");
+  const char submitStatus = Code(f, 13, c.record.FunctionNo == 16004 ? 26 : 25);
+
+  CVarneObluOrderField probe;
+  std::memset(&probe, 0, sizeof(probe));
+  Text(probe.OrderRef, key.orderRef);
+  probe.FrontID = key.frontId;
+  probe.SessionID = key.sessionId;
+  CVarneObluOrderField order;
+  if (const CVarneObluOrderField* stored = c.dm.GetOrderTable()->Find(probe)) {
+    order = *stored;
+    if (notifySequence <= order.NotifySequence) return false;  // already seen
+    order.NotifySequence = notifySequence;
+    order.SequenceNo = Int(f, 5);
+    Text(order.ExchangeOrderID, f.GetAt(26), 20);
+    order.OrderSource = '0';
+    order.OpenCloseFlags[0] = Code(f, 17, 6);
+    order.OrderStatus = Code(f, 13, 8);
+    order.SubmitStatus = submitStatus;
+    order.VolumeTraded = Int(f, 23);
+    order.VolumeRemaining = Int(f, 25);
+    Text(order.StatusMsg, f.GetAt(14), 255);
+    Text(order.CancelTime, f.GetAt(33), 8);
+    Text(order.ActiveTime, f.GetAt(46), 8);
+  } else {
+    FillNewOrder(c, f, key, submitStatus, &order);
+  }
+  StoreOrder(c.dm, order);
+  if (c.dm.ShouldNotify(c.record)) NotifyOrder(c, order);
+  return true;
+}
+
+bool HandleTradePush(SPushContext& c) {
+  CTraderDataMgr& dm = c.dm;
+  CSList f;
+  f.Parse(c.record.Text);
+  CVarneObluTradeField trade;
+  std::memset(&trade, 0, sizeof(trade));
+  Text(trade.ExchangeID, ExchangeIdOf(dm, f.GetAt(8)).c_str());
+  Text(trade.TradeID, f.GetAt(35), 20);
+  trade.Direction = Code(f, 15, 0);
+  if (dm.GetTradeTable()->Find(trade) != nullptr) return false;  // a trade seen before
+
+  const bool sequenced = dm.GetSession()->SequencedPush == 1;
+  const CVarneObluOrderField* stored = nullptr;
+  if (c.record.RequestID == kPushServer || sequenced) {
+    const OrderKey key = ParseOrderKey(f, 48, 8, 36, 10);
+    dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "");
+    CVarneObluOrderField probe;
+    std::memset(&probe, 0, sizeof(probe));
+    Text(probe.OrderRef, key.orderRef);
+    probe.FrontID = key.frontId;
+    probe.SessionID = key.sessionId;
+    stored = dm.GetOrderTable()->Find(probe);
+  } else {
+    char sysId[21];
+    Text(sysId, f.GetAt(27), 20);
+    stored = dm.GetOrderTable()->FindBySysID(trade.ExchangeID, sysId);
+  }
+  if (stored == nullptr) {
+    // Unknown order: the query thread fetches it, queues it as order
+    // pushes and then this trade again.
+    SQZFMsgField followUp = c.record;
+    followUp.FunctionNo = kFnOrderFollowUp;
+    PostRecord(c.host.GetQueue(kQueueQueryReq), kQueueQueryReq, followUp, kQueueWaitMs, "trade push");
+    return false;
+  }
+  CVarneObluOrderField order = *stored;
+
+  if (Int(f, 34) > order.NotifySequence && order.OrderStatus != '0') {
+    // The stored order is replaced whole under the table's lock rather than
+    // written in place, so that readers of the table never see it half done.
+    order.NotifySequence = Int(f, 34);
+    Text(order.ExchangeOrderID, f.GetAt(27), 20);
+    order.SubmitStatus = '3';
+    order.OrderStatus = Code(f, 11, 8);
+    Text(order.StatusMsg, f.GetAt(12), 255);
+    order.VolumeTraded = Int(f, 51);
+    order.VolumeRemaining = Int(f, 22);
+    order.SequenceNo = Int(f, 5);
+    StoreOrder(dm, order);
+    if (!dm.ShouldNotify(c.record)) return false;
+    NotifyOrder(c, order);
+  }
+
+  const char* tradingDay = dm.GetTradingDay()->TradingDay;
+  FillLoginIds(dm, trade.BrokerID, trade.InvestorID);
+  Text(trade.OrderRef, order.OrderRef);
+  Text(trade.OrderLocalID, f.GetAt(10), 12);
+  Text(trade.BusinessUnit, f.GetAt(36), 20);
+  Text(trade.ClientID, f.GetAt(26), 10);
+  Text(trade.ExchangeOrderID, f.GetAt(27), 20);
+  Text(trade.InstrumentID, f.GetAt(13), 80);
+  Text(trade.ExchangeInstrumentID, dm.GetExchangeInstID(trade.ExchangeID, trade.InstrumentID), 30);
+  trade.OpenCloseFlag = Code(f, 17, 6);
+  trade.HedgeFlag = Code(f, 19, 2);
+  trade.Volume = Int(f, 21);
+  trade.Price = Double(f, 23);
+  Text(trade.TradingDay, tradingDay, 8);
+  Text(trade.TradeDate, tradingDay, 8);
+  Text(trade.TradeTime, f.GetAt(30), 8);
+  trade.TradingRole = '2';
+  trade.PriceSource = trade.Direction == '0' ? '1' : '2';
+  if (c.record.RequestID == kPushLocal && !sequenced) {
+    trade.TradeType = order.OrderType == '3' ? '4' : '0';
+  } else {
+    trade.TradeType = Int(f, 38) == 0 ? '0' : '4';
+  }
+  trade.TradeSource = '0';
+  trade.SettlementID = Int(f, 37);
+
+  if (!dm.GetTradeTable()->AddOrUpdate(trade)) ApiLog().Write(1, "Bad_alloc warning:%s", "Trade");
+  if (dm.ShouldNotify(c.record)) {
+    if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
+      RunCallback("OnRtnTrade", [&] { spi->OnRtnTrade(&trade); });
+    }
+    CTraderLog::OnRtnTrade_Log(&trade);
+  }
+  return true;
+}
