@@ -386,13 +386,6 @@ int Embedded() {
   rules.MarketPrice = 3010;
   simfront::OrderBook book(rules);
   simfront::Scenario scenario = chain.Build();
-  // With sequenced push the subscription answer carries the session's login
-  // text and both flows' numbers, which the client checks.
-  const std::string loginText = options.LoginText;
-  scenario.On(5457, [loginText](const simfront::Request& r) {
-    return simfront::Answer::Raw("A|" + r.Field(1) + "|" + r.Field(2) + "|" +
-                                 simfront::SimRow({{3, "Y"}, {4, "1"}, {5, loginText}, {6, "1"}, {7, "1"}}));
-  });
   book.Install(scenario);
   simfront::Front front(scenario);
   book.Attach(front);

@@ -259,7 +259,11 @@ Scenario LoginChainScenario::Build() const {
   });
 
   // The topic step: the sequenced subscription, and the catch-up queries.
-  s.On(5457, [](const Request& r) { return Answer::Raw(AnswerLine(r, {{3, "Y"}, {4, "0"}})); });
+  // The sequenced subscription: the client accepts it only with the session's
+  // login text in field 5 and both flows' positions (non-zero) in 6 and 7.
+  s.On(5457, [o](const Request& r) {
+    return Answer::Raw(AnswerLine(r, {{3, "Y"}, {4, "1"}, {5, o.LoginText}, {6, "1"}, {7, "1"}}));
+  });
   for (int function : {6026, 6145, 6257, 6036, 6013, 6329}) {
     const auto it = topicRows_.find(function);
     s.Rows(function, it != topicRows_.end() ? it->second : std::vector<std::string>());
