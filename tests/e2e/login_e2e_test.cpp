@@ -93,6 +93,21 @@ TEST(LoginEndToEnd, RefusedLoginReachesTheProgramWithTheBackOfficeCodeAndMayBeRe
   EXPECT_EQ(program.Login(12).code, 1003);
 }
 
+// A flow folder whose instrument cache a successful login on that trading
+// day has filled (full load); the caller's program removes it.
+std::string FlowDirWithCache(const char* tradingDay) {
+  const std::string dir = MakeFlowDir();
+  simfront::LoginChainOptions options;
+  options.TradingDay = tradingDay;
+  simfront::Front front{simfront::LoginChainScenario(options).Build()};
+  EXPECT_TRUE(front.Start());
+  Program program(dir, /*keep=*/true);
+  EXPECT_TRUE(program.Connect({front.Port()}));
+  EXPECT_EQ(program.Login().code, 0);
+  EXPECT_TRUE(Received(front, 6118));
+  return dir;
+}
+
 TEST(LoginEndToEnd, EachFailingSynchronisationStepGivesCodeOneWithItsName) {
   const struct {
     const char* name;
@@ -124,7 +139,9 @@ TEST(LoginEndToEnd, EachFailingSynchronisationStepGivesCodeOneWithItsName) {
     chain.FailStep(c.failing, 2001, "step refused");
     simfront::Front front{chain.Build()};
     ASSERT_TRUE(front.Start());
-    Program program;
+    // "No changes" spares the full load only when the cache qualifies.
+    const bool cached = c.changes == simfront::InstrumentChanges::kRefused;
+    Program program(cached ? FlowDirWithCache(options.TradingDay.c_str()) : MakeFlowDir());
     ASSERT_TRUE(program.Connect({front.Port()}));
     const e2e::LoginAnswer answer = program.Login();
     EXPECT_EQ(answer.code, 1);
@@ -171,28 +188,38 @@ TEST(LoginEndToEnd, SuccessfulLoginReachesStateFourOnEachPath) {
   }
 }
 
-TEST(LoginEndToEnd, SecondLoginWithAValidCacheLoadsOnlyCombinationsAndProducts) {
-  const std::string dir = MakeFlowDir();
-  simfront::LoginChainOptions options;
-  {
+// Whether the instruments of the cache are reused is decided by the cache
+// alone: the back office answers the change query (6218) "no changes" in
+// every case, so only a cache that qualifies may spare the full load (6118).
+TEST(LoginEndToEnd, InstrumentCacheIsReusedOnlyWhenItQualifies) {
+  const struct {
+    const char* name;
+    const char* cacheDay;  // trading day of the login that filled the cache; null: no cache
+    const char* loginDay;
+    bool fullLoad;
+  } cases[] = {
+      {"fresh: no cache", nullptr, "20270104", true},
+      {"valid: same trading day", "20270104", "20270104", false},
+      {"valid: a few days old, across the year end", "20261230", "20270104", false},
+      {"stale: 25 days old", "20270104", "20270129", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = c.cacheDay != nullptr ? FlowDirWithCache(c.cacheDay) : MakeFlowDir();
+    simfront::LoginChainOptions options;
+    options.TradingDay = c.loginDay;
+    options.Changes = simfront::InstrumentChanges::kRefused;
     simfront::Front front{simfront::LoginChainScenario(options).Build()};
     ASSERT_TRUE(front.Start());
-    Program first(dir, /*keep=*/true);
-    ASSERT_TRUE(first.Connect({front.Port()}));
-    ASSERT_EQ(first.Login().code, 0);
-    EXPECT_TRUE(Received(front, 6118));
+    Program program(dir);
+    ASSERT_TRUE(program.Connect({front.Port()}));
+    const e2e::LoginAnswer answer = program.Login();
+    EXPECT_EQ(answer.code, 0) << answer.text;
+    EXPECT_TRUE(Received(front, 6218));
+    EXPECT_EQ(Received(front, 6118), c.fullLoad);
+    EXPECT_TRUE(Received(front, 6105));
+    EXPECT_TRUE(Received(front, 6168));
   }
-  options.Changes = simfront::InstrumentChanges::kRefused;
-  simfront::Front front{simfront::LoginChainScenario(options).Build()};
-  ASSERT_TRUE(front.Start());
-  Program second(dir);
-  ASSERT_TRUE(second.Connect({front.Port()}));
-  const e2e::LoginAnswer answer = second.Login();
-  EXPECT_EQ(answer.code, 0) << answer.text;
-  EXPECT_TRUE(Received(front, 6218));
-  EXPECT_TRUE(Received(front, 6105));
-  EXPECT_TRUE(Received(front, 6168));
-  EXPECT_FALSE(Received(front, 6118));  // the instruments came from the cache
 }
 
 }  // namespace
