@@ -59,7 +59,7 @@ bool CTraderReqTradeThread::Synchronise(CTraderDataMgr& dm, SQZFMsgField& record
   dm.SetLoginResult(answer.Field(14), answer.Field(17), answer.Field(41), answer.Field(43), answer.Field(23),
                     answer.Field(38));
   const int systemInfo = steps.QrySystemInfo(dm, channel, answer.Field(8), answer.Field(44));
-  steps.ReadInsTopicFile(dm, record);
+  const bool cacheReused = steps.ReadInsTopicFile(dm, record);
 
   if (systemInfo != 0) {
     if (steps.QrySystemParams(dm, channel) != 0) return StepFailed(record, "前置机查询失败");
@@ -68,7 +68,10 @@ bool CTraderReqTradeThread::Synchronise(CTraderDataMgr& dm, SQZFMsgField& record
     if (!dm.IsInstrumentsLoaded()) {
       const std::string param1 = dm.GetInsSyncParam1();
       const std::string param2 = dm.GetInsSyncParam2();
-      if (steps.QryInstrumentChanges(dm, channel, param1.c_str(), param2.c_str()) != 0) {
+      // "No changes" only speaks for instruments the cache brought: without a
+      // qualifying cache (none, another day, unreadable) the table holds none,
+      // so everything is loaded whatever the back office answers.
+      if (steps.QryInstrumentChanges(dm, channel, param1.c_str(), param2.c_str()) != 0 || !cacheReused) {
         steps.ClearInstruments(dm);
         if (steps.LoadAllInstruments(dm, channel) != 0) return StepFailed(record, "合约查询失败");
       } else {

@@ -19,8 +19,8 @@ class CLiveSessionSteps final : public ISessionSteps {
   bool SaveTopicRecord(CTraderDataMgr& dm, const SQZFMsgField& record, bool instrument) override {
     return dm.GetTopicFiles()->SaveTopicRecord(record, instrument);
   }
-  void ReadInsTopicFile(CTraderDataMgr& dm, const SQZFMsgField& loginAnswer) override {
-    dm.GetTopicFiles()->ReadInsTopicFile(loginAnswer);
+  bool ReadInsTopicFile(CTraderDataMgr& dm, const SQZFMsgField& loginAnswer) override {
+    return dm.GetTopicFiles()->ReadInsTopicFile(loginAnswer) == InsCacheRead::kReused;
   }
   bool ReadTopicFile(CTraderDataMgr& dm, const SQZFMsgField& loginAnswer, int) override {
     return dm.GetTopicFiles()->ReadTopicFile(loginAnswer);

@@ -29,8 +29,9 @@ class ISessionSteps {
   // private flow is closed is kept by the topic files and saved once it is
   // open again. False when the record was refused (logged by the saver).
   virtual bool SaveTopicRecord(CTraderDataMgr& dm, const SQZFMsgField& record, bool instrument) = 0;
-  // The instrument step of the login: reads the instrument cache back.
-  virtual void ReadInsTopicFile(CTraderDataMgr& dm, const SQZFMsgField& loginAnswer) = 0;
+  // The instrument step of the login: reads the instrument cache back. True
+  // when the cache qualified and its instruments are in the table.
+  virtual bool ReadInsTopicFile(CTraderDataMgr& dm, const SQZFMsgField& loginAnswer) = 0;
   // The topic step: replays or resets the private flow and subscribes.
   virtual bool ReadTopicFile(CTraderDataMgr& dm, const SQZFMsgField& loginAnswer, int channel) = 0;
 

@@ -4,86 +4,32 @@
 // channel, and the answer as OnRspUserLogin.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "QZTradeApi.h"
+#include "tests/e2e/e2e_program.h"
 #include "tools/simfront/login_chain_scenario.h"
 #include "tools/simfront/sim_front.h"
-#include "workers/worker_thread.h"
 
 namespace {
 
-constexpr int kWaitMs = 15000;  // safety net of every wait below
+using e2e::FrontAddress;
+using e2e::LoginRecord;
+using e2e::MakeFlowDir;
+using e2e::Received;
 
-class ProgramSpi : public QuazmereAPI::CVarneObluTraderSpi {
+// The shared program with every step checked.
+class Program : public e2e::Program {
  public:
-  void OnFrontConnected() override {
-    std::lock_guard<std::mutex> hold(mutex_);
-    ++connected_;
-    connectedOnWorker_ = CurrentWorkerThread() != nullptr;
-    changed_.notify_all();
+  explicit Program(std::string dir = MakeFlowDir(), bool keep = false) : e2e::Program(std::move(dir), keep) {
+    EXPECT_TRUE(ok());
   }
-  void OnRspUserLogin(const CVarneObluRspUserLoginField* login, CVarneObluRspInfoField* info, int requestId,
-                      bool isLast) override {
-    std::lock_guard<std::mutex> hold(mutex_);
-    ++answers_;
-    hadRecord_ = login != nullptr;
-    if (login != nullptr) record_ = *login;
-    code_ = info != nullptr ? info->ErrorID : -999;
-    text_ = info != nullptr ? info->ErrorMsg : "";
-    requestId_ = requestId;
-    isLast_ = isLast;
-    changed_.notify_all();
+  e2e::LoginAnswer Login(int requestId = 7) {
+    const e2e::LoginAnswer answer = e2e::Program::Login(requestId);
+    EXPECT_TRUE(answer.delivered);
+    return answer;
   }
-
-  bool WaitConnected(int count = 1) {
-    std::unique_lock<std::mutex> hold(mutex_);
-    return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs), [&] { return connected_ >= count; });
-  }
-  bool WaitAnswers(int count = 1) {
-    std::unique_lock<std::mutex> hold(mutex_);
-    return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs), [&] { return answers_ >= count; });
-  }
-
-  struct Answer {
-    bool hadRecord;
-    CVarneObluRspUserLoginField record;
-    int code;
-    std::string text;
-    int requestId;
-    bool isLast;
-  };
-  Answer LastAnswer() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    return Answer{hadRecord_, record_, code_, text_, requestId_, isLast_};
-  }
-  bool ConnectedOnWorker() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    return connectedOnWorker_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int connected_ = 0;
-  bool connectedOnWorker_ = false;
-  int answers_ = 0;
-  bool hadRecord_ = false;
-  CVarneObluRspUserLoginField record_{};
-  int code_ = 0;
-  std::string text_;
-  int requestId_ = 0;
-  bool isLast_ = false;
 };
-
-std::string FrontAddress(std::uint16_t port) { return "tcp://127.0.0.1:" + std::to_string(port); }
 
 // A loopback port that nothing listens on: a front's, after it stopped.
 std::uint16_t DeadPort() {
@@ -92,68 +38,6 @@ std::uint16_t DeadPort() {
   const std::uint16_t port = front.Port();
   front.Stop();
   return port;
-}
-
-CVarneObluReqUserLoginField LoginRecord() {
-  CVarneObluReqUserLoginField login;
-  std::memset(&login, 0, sizeof(login));
-  std::strcpy(login.BrokerID, "8888");
-  std::strcpy(login.UserID, "10001");
-  std::strcpy(login.Password, "secret");
-  return login;
-}
-
-// One instance of the library in a flow folder of its own.
-std::string MakeFlowDir() {
-  char pattern[] = "/tmp/qze2eXXXXXX";
-  EXPECT_NE(mkdtemp(pattern), nullptr);
-  return pattern;
-}
-
-class Program {
- public:
-  // dir: the flow folder, removed with the program unless kept.
-  explicit Program(std::string dir = MakeFlowDir(), bool keep = false) : dir_(std::move(dir)), keep_(keep) {
-    api_ = QuazmereAPI::CVarneObluTraderApi::CreateObluTraderApi((dir_ + "/").c_str());
-    EXPECT_NE(api_, nullptr);
-    if (api_ != nullptr) api_->RegisterSpi(&spi_);
-  }
-  ~Program() {
-    if (api_ != nullptr) api_->Release();
-    if (!keep_) std::filesystem::remove_all(dir_);
-  }
-  QuazmereAPI::CVarneObluTraderApi* api() { return api_; }
-  ProgramSpi& spi() { return spi_; }
-
-  // Registers the fronts, calls Init and waits for OnFrontConnected.
-  bool Connect(std::initializer_list<std::uint16_t> ports) {
-    for (std::uint16_t port : ports) api_->RegisterFront(FrontAddress(port).c_str());
-    return api_->Init() == 1 && spi_.WaitConnected();
-  }
-  // Logs in and waits for the answer.
-  ProgramSpi::Answer Login(int requestId = 7) {
-    CVarneObluReqUserLoginField login = LoginRecord();
-    EXPECT_EQ(api_->ReqUserLogin(&login, requestId), 0);
-    EXPECT_TRUE(spi_.WaitAnswers(++answers_));
-    return spi_.LastAnswer();
-  }
-
- private:
-  std::string dir_;
-  bool keep_;
-  ProgramSpi spi_;
-  QuazmereAPI::CVarneObluTraderApi* api_ = nullptr;
-  int answers_ = 0;
-};
-
-// Whether the front received a request of that function number.
-bool Received(const simfront::Front& front, int function) {
-  for (const std::string& line : front.RequestLog()) {
-    simfront::Request request;
-    request.Line = line;
-    if (request.Field(3) == std::to_string(function)) return true;
-  }
-  return false;
 }
 
 bool Logged6011(const simfront::Front& front) { return Received(front, 6011); }
@@ -199,7 +83,7 @@ TEST(LoginEndToEnd, RefusedLoginReachesTheProgramWithTheBackOfficeCodeAndMayBeRe
   ASSERT_TRUE(front.Start());
   Program program;
   ASSERT_TRUE(program.Connect({front.Port()}));
-  const ProgramSpi::Answer answer = program.Login(11);
+  const e2e::LoginAnswer answer = program.Login(11);
   EXPECT_FALSE(answer.hadRecord);
   EXPECT_EQ(answer.code, 1003);
   EXPECT_EQ(answer.text, "密码错误");
@@ -207,6 +91,21 @@ TEST(LoginEndToEnd, RefusedLoginReachesTheProgramWithTheBackOfficeCodeAndMayBeRe
   EXPECT_TRUE(answer.isLast);
   // The session is back in state 3: the program may log in again.
   EXPECT_EQ(program.Login(12).code, 1003);
+}
+
+// A flow folder whose instrument cache a successful login on that trading
+// day has filled (full load); the caller's program removes it.
+std::string FlowDirWithCache(const char* tradingDay) {
+  const std::string dir = MakeFlowDir();
+  simfront::LoginChainOptions options;
+  options.TradingDay = tradingDay;
+  simfront::Front front{simfront::LoginChainScenario(options).Build()};
+  EXPECT_TRUE(front.Start());
+  Program program(dir, /*keep=*/true);
+  EXPECT_TRUE(program.Connect({front.Port()}));
+  EXPECT_EQ(program.Login().code, 0);
+  EXPECT_TRUE(Received(front, 6118));
+  return dir;
 }
 
 TEST(LoginEndToEnd, EachFailingSynchronisationStepGivesCodeOneWithItsName) {
@@ -240,9 +139,11 @@ TEST(LoginEndToEnd, EachFailingSynchronisationStepGivesCodeOneWithItsName) {
     chain.FailStep(c.failing, 2001, "step refused");
     simfront::Front front{chain.Build()};
     ASSERT_TRUE(front.Start());
-    Program program;
+    // "No changes" spares the full load only when the cache qualifies.
+    const bool cached = c.changes == simfront::InstrumentChanges::kRefused;
+    Program program(cached ? FlowDirWithCache(options.TradingDay.c_str()) : MakeFlowDir());
     ASSERT_TRUE(program.Connect({front.Port()}));
-    const ProgramSpi::Answer answer = program.Login();
+    const e2e::LoginAnswer answer = program.Login();
     EXPECT_EQ(answer.code, 1);
     EXPECT_EQ(answer.text, c.text);
     EXPECT_STREQ(program.api()->GetTradingDay(), "客户端还没有登录");  // not synchronised
@@ -271,7 +172,7 @@ TEST(LoginEndToEnd, SuccessfulLoginReachesStateFourOnEachPath) {
     ASSERT_TRUE(front.Start());
     Program program;
     ASSERT_TRUE(program.Connect({front.Port()}));
-    const ProgramSpi::Answer answer = program.Login(21);
+    const e2e::LoginAnswer answer = program.Login(21);
     EXPECT_EQ(answer.code, 0) << answer.text;
     ASSERT_TRUE(answer.hadRecord);
     EXPECT_EQ(answer.requestId, 21);
@@ -287,28 +188,38 @@ TEST(LoginEndToEnd, SuccessfulLoginReachesStateFourOnEachPath) {
   }
 }
 
-TEST(LoginEndToEnd, SecondLoginWithAValidCacheLoadsOnlyCombinationsAndProducts) {
-  const std::string dir = MakeFlowDir();
-  simfront::LoginChainOptions options;
-  {
+// Whether the instruments of the cache are reused is decided by the cache
+// alone: the back office answers the change query (6218) "no changes" in
+// every case, so only a cache that qualifies may spare the full load (6118).
+TEST(LoginEndToEnd, InstrumentCacheIsReusedOnlyWhenItQualifies) {
+  const struct {
+    const char* name;
+    const char* cacheDay;  // trading day of the login that filled the cache; null: no cache
+    const char* loginDay;
+    bool fullLoad;
+  } cases[] = {
+      {"fresh: no cache", nullptr, "20270104", true},
+      {"valid: same trading day", "20270104", "20270104", false},
+      {"valid: a few days old, across the year end", "20261230", "20270104", false},
+      {"stale: 25 days old", "20270104", "20270129", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = c.cacheDay != nullptr ? FlowDirWithCache(c.cacheDay) : MakeFlowDir();
+    simfront::LoginChainOptions options;
+    options.TradingDay = c.loginDay;
+    options.Changes = simfront::InstrumentChanges::kRefused;
     simfront::Front front{simfront::LoginChainScenario(options).Build()};
     ASSERT_TRUE(front.Start());
-    Program first(dir, /*keep=*/true);
-    ASSERT_TRUE(first.Connect({front.Port()}));
-    ASSERT_EQ(first.Login().code, 0);
-    EXPECT_TRUE(Received(front, 6118));
+    Program program(dir);
+    ASSERT_TRUE(program.Connect({front.Port()}));
+    const e2e::LoginAnswer answer = program.Login();
+    EXPECT_EQ(answer.code, 0) << answer.text;
+    EXPECT_TRUE(Received(front, 6218));
+    EXPECT_EQ(Received(front, 6118), c.fullLoad);
+    EXPECT_TRUE(Received(front, 6105));
+    EXPECT_TRUE(Received(front, 6168));
   }
-  options.Changes = simfront::InstrumentChanges::kRefused;
-  simfront::Front front{simfront::LoginChainScenario(options).Build()};
-  ASSERT_TRUE(front.Start());
-  Program second(dir);
-  ASSERT_TRUE(second.Connect({front.Port()}));
-  const ProgramSpi::Answer answer = second.Login();
-  EXPECT_EQ(answer.code, 0) << answer.text;
-  EXPECT_TRUE(Received(front, 6218));
-  EXPECT_TRUE(Received(front, 6105));
-  EXPECT_TRUE(Received(front, 6168));
-  EXPECT_FALSE(Received(front, 6118));  // the instruments came from the cache
 }
 
 }  // namespace

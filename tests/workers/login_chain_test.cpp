@@ -84,11 +84,14 @@ TEST_F(LoginChain, LongPathTakesItsInstrumentRouteFromTheChangesQuery) {
     const char* name;
     bool loaded;
     int changes;
+    int cacheRead;  // 0: the cache was reused
     std::vector<std::string> middle;
   } cases[] = {
-      {"fresh cache: everything loaded", false, 1, {"6218", "ClearInstruments", "LoadAllInstruments"}},
-      {"valid cache: combinations and products only", false, 0, {"6218", "6105", "6168"}},
-      {"instruments already loaded", true, 0, {}},
+      {"changes: everything loaded", false, 1, 0, {"6218", "ClearInstruments", "LoadAllInstruments"}},
+      {"valid cache: combinations and products only", false, 0, 0, {"6218", "6105", "6168"}},
+      {"no changes but no cache reused: everything loaded", false, 0, 1,
+       {"6218", "ClearInstruments", "LoadAllInstruments"}},
+      {"instruments already loaded", true, 0, 0, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,6 +104,7 @@ TEST_F(LoginChain, LongPathTakesItsInstrumentRouteFromTheChangesQuery) {
     });
     host.steps.SetResult("6250", -1);
     host.steps.SetResult("6218", c.changes);
+    host.steps.SetResult("ReadInsTopicFile", c.cacheRead);
     Running<CTraderReqTradeThread> thread(&host);
     ASSERT_TRUE(host.queues.Push(kQueueTradeReq, MakeRecord(1, kFnLogin, "R|||6011|"), kWaitMs));
     SQZFMsgField answer;
@@ -111,7 +115,7 @@ TEST_F(LoginChain, LongPathTakesItsInstrumentRouteFromTheChangesQuery) {
     EXPECT_EQ(host.steps.Calls(), expected);
     EXPECT_EQ(answer.RspInfo.ErrorID, 0);
     EXPECT_EQ(session->GetDataMgr()->GetConnectState(), kSessionSynchronised);
-    EXPECT_TRUE(session->GetDataMgr()->IsInstrumentsLoaded() || c.changes != 0);
+    EXPECT_TRUE(session->GetDataMgr()->IsInstrumentsLoaded() || c.changes != 0 || c.cacheRead != 0);
   }
 }
 

@@ -194,7 +194,8 @@ class FakeSteps : public ISessionSteps {
     changed_.notify_all();
     return true;
   }
-  void ReadInsTopicFile(CTraderDataMgr&, const SQZFMsgField&) override { Call("ReadInsTopicFile"); }
+  // Result 0 (the default): the cache was reused.
+  bool ReadInsTopicFile(CTraderDataMgr&, const SQZFMsgField&) override { return Call("ReadInsTopicFile") == 0; }
   bool ReadTopicFile(CTraderDataMgr&, const SQZFMsgField&, int) override {
     return Call("ReadTopicFile") == 0;
   }

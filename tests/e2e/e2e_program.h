@@ -1,0 +1,152 @@
+#pragma once
+// A program using the library through its public interface, for the end to
+// end tests and the login benchmark: one instance in a flow folder of its own,
+// a callback that records the connect and login answers, and waits on them.
+// Free of test-framework checks so that a benchmark can use it too; callers
+// check the results.
+#include <stdlib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <mutex>
+#include <string>
+
+#include "QZTradeApi.h"
+#include "tools/simfront/sim_front.h"
+#include "workers/worker_thread.h"
+
+namespace e2e {
+
+constexpr int kWaitMs = 15000;  // safety net of every wait below
+
+struct LoginAnswer {
+  bool delivered = false;  // the request was accepted and answered in time
+  bool hadRecord = false;
+  CVarneObluRspUserLoginField record{};
+  int code = 0;
+  std::string text;
+  int requestId = 0;
+  bool isLast = false;
+};
+
+class ProgramSpi : public QuazmereAPI::CVarneObluTraderSpi {
+ public:
+  void OnFrontConnected() override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    ++connected_;
+    connectedOnWorker_ = CurrentWorkerThread() != nullptr;
+    changed_.notify_all();
+  }
+  void OnRspUserLogin(const CVarneObluRspUserLoginField* login, CVarneObluRspInfoField* info, int requestId,
+                      bool isLast) override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    ++answers_;
+    last_.delivered = true;
+    last_.hadRecord = login != nullptr;
+    if (login != nullptr) last_.record = *login;
+    last_.code = info != nullptr ? info->ErrorID : -999;
+    last_.text = info != nullptr ? info->ErrorMsg : "";
+    last_.requestId = requestId;
+    last_.isLast = isLast;
+    changed_.notify_all();
+  }
+
+  bool WaitConnected(int count = 1) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs), [&] { return connected_ >= count; });
+  }
+  bool WaitAnswers(int count = 1) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs), [&] { return answers_ >= count; });
+  }
+  LoginAnswer LastAnswer() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return last_;
+  }
+  bool ConnectedOnWorker() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return connectedOnWorker_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int connected_ = 0;
+  bool connectedOnWorker_ = false;
+  int answers_ = 0;
+  LoginAnswer last_;
+};
+
+inline std::string FrontAddress(std::uint16_t port) { return "tcp://127.0.0.1:" + std::to_string(port); }
+
+inline CVarneObluReqUserLoginField LoginRecord() {
+  CVarneObluReqUserLoginField login;
+  std::memset(&login, 0, sizeof(login));
+  std::strcpy(login.BrokerID, "8888");
+  std::strcpy(login.UserID, "10001");
+  std::strcpy(login.Password, "secret");
+  return login;
+}
+
+// A fresh flow folder under /tmp; "" when none could be made.
+inline std::string MakeFlowDir() {
+  char pattern[] = "/tmp/qze2eXXXXXX";
+  return mkdtemp(pattern) != nullptr ? std::string(pattern) : std::string();
+}
+
+class Program {
+ public:
+  // dir: the flow folder, removed with the program unless kept.
+  explicit Program(std::string dir = MakeFlowDir(), bool keep = false) : dir_(std::move(dir)), keep_(keep) {
+    if (dir_.empty()) return;
+    api_ = QuazmereAPI::CVarneObluTraderApi::CreateObluTraderApi((dir_ + "/").c_str());
+    if (api_ != nullptr) api_->RegisterSpi(&spi_);
+  }
+  ~Program() {
+    if (api_ != nullptr) api_->Release();
+    if (!keep_ && !dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  bool ok() const { return api_ != nullptr; }
+  QuazmereAPI::CVarneObluTraderApi* api() { return api_; }
+  ProgramSpi& spi() { return spi_; }
+
+  // Registers the fronts, calls Init and waits for OnFrontConnected.
+  bool Connect(std::initializer_list<std::uint16_t> ports) {
+    if (api_ == nullptr) return false;
+    for (std::uint16_t port : ports) api_->RegisterFront(FrontAddress(port).c_str());
+    return api_->Init() == 1 && spi_.WaitConnected();
+  }
+  // Logs in and waits for the answer (delivered false: refused or none).
+  LoginAnswer Login(int requestId = 7) {
+    CVarneObluReqUserLoginField login = LoginRecord();
+    if (api_ == nullptr || api_->ReqUserLogin(&login, requestId) != 0) return LoginAnswer();
+    if (!spi_.WaitAnswers(++answers_)) return LoginAnswer();
+    return spi_.LastAnswer();
+  }
+
+ private:
+  std::string dir_;
+  bool keep_;
+  ProgramSpi spi_;
+  QuazmereAPI::CVarneObluTraderApi* api_ = nullptr;
+  int answers_ = 0;
+};
+
+// Whether the front received a request of that function number.
+inline bool Received(const simfront::Front& front, int function) {
+  for (const std::string& line : front.RequestLog()) {
+    simfront::Request request;
+    request.Line = line;
+    if (request.Field(3) == std::to_string(function)) return true;
+  }
+  return false;
+}
+
+}  // namespace e2e
