@@ -247,7 +247,7 @@ TEST_F(DataMgrTest, ReferenceLookups) {
     char type;
     const char* client;
   };
-  for (const Code& code : {Code{'1', "C-spec"}, Code{'2', "C-arb"}, Code{'3', "C-hedge"}}) {
+  for (const Code& code : {Code{'1', "C-specu"}, Code{'2', "C-arb"}, Code{'3', "C-hedge"}}) {
     CVarneObluTradingCodeField record;
     std::memset(&record, 0, sizeof(record));
     std::strcpy(record.ExchangeID, "DCE");
@@ -262,8 +262,8 @@ TEST_F(DataMgrTest, ReferenceLookups) {
     char hedge;
     const char* client;
   };
-  for (const Case& c : {Case{'1', "C-spec"}, Case{'2', "C-arb"}, Case{'3', "C-hedge"},
-                        Case{'4', "C-spec"}, Case{'\0', "C-spec"}}) {
+  for (const Case& c : {Case{'1', "C-specu"}, Case{'2', "C-arb"}, Case{'3', "C-hedge"},
+                        Case{'4', "C-specu"}, Case{'\0', "C-specu"}}) {
     ASSERT_NE(data_.GetClientID("3", c.hedge), nullptr) << c.hedge;
     EXPECT_STREQ(data_.GetClientID("3", c.hedge), c.client) << c.hedge;
   }
