@@ -243,6 +243,10 @@ class Session {
     std::lock_guard<std::mutex> hold(spi_.mutex_);
     return spi_.logins_;
   }
+  int LoginCode() {
+    std::lock_guard<std::mutex> hold(spi_.mutex_);
+    return spi_.loginCode_;
+  }
 
   FlowSpi& spi() { return spi_; }
   const std::string& dir() const { return dir_; }
@@ -327,13 +331,13 @@ TEST_P(FlowReplay, SameDayReloginReplaysTheFlowOnceAndSavesNothingTwice) {
   ASSERT_TRUE(front.Start());
   Session s(front);
   ASSERT_TRUE(s.Start());
-  ASSERT_TRUE(s.Login());
+  ASSERT_TRUE(s.Login()) << "login answer code " << s.LoginCode();
   for (int i = 1; i <= kFirstOrders; ++i) ASSERT_TRUE(s.BuyFilled(i));
   const std::vector<std::string> first = s.spi().TakeEvents();
   ASSERT_TRUE(s.Logout());
 
   front.SwitchTo(1);
-  ASSERT_TRUE(s.Login());
+  ASSERT_TRUE(s.Login()) << "login answer code " << s.LoginCode();
   // A fresh order after the replay: the push queue keeps its order, so
   // anything replayed twice would come before its notifications.
   ASSERT_TRUE(s.BuyFilled(9)) << ::testing::PrintToString(s.spi().TakeEvents());
@@ -397,13 +401,13 @@ TEST(FlowReplayReset, AnotherTradingDayOrLoginTextStartsTheFileOver) {
     ASSERT_TRUE(front.Start());
     Session s(front);
     ASSERT_TRUE(s.Start());
-    ASSERT_TRUE(s.Login());
+    ASSERT_TRUE(s.Login()) << "login answer code " << s.LoginCode();
     for (int i = 1; i <= kFirstOrders; ++i) ASSERT_TRUE(s.BuyFilled(i));
     s.spi().TakeEvents();
     ASSERT_TRUE(s.Logout());
 
     front.SwitchTo(1);
-    ASSERT_TRUE(s.Login());
+    ASSERT_TRUE(s.Login()) << "login answer code " << s.LoginCode();
     ASSERT_TRUE(s.BuyFilled(9)) << ::testing::PrintToString(s.spi().TakeEvents());
     EXPECT_EQ(s.spi().TakeEvents().size(), 3u) << "nothing of the earlier flow is replayed";
 
