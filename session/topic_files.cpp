@@ -252,6 +252,12 @@ InsCacheRead CTopicFiles::ReadInsTopicFile(const SQZFMsgField& loginRecord) {
   bool reuse = false;
   {
     CPMUTEX hold(files_mutex_);
+    // A new login has begun: the previous session's private flow is done.
+    // Left open, it would take this login's answer (queued below for the
+    // instrument cache) as a record, and the topic step then saves the
+    // answer once more.
+    private_file_.Close();
+    private_flow_ = Flow::kClosed;
     ins_file_.Close();
     ins_open_ = false;
     // The name is fixed here for the whole session: later reopens use it

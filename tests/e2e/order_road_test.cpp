@@ -72,6 +72,9 @@ class OrderRoadTest : public ::testing::Test {
   }
   void TearDown() override {
     CommCleanUp();
+    // Back to the default handshake: the tests that follow in this program
+    // log in through the public interface with it.
+    CommSetHandshake(-1, "", nullptr);
     front_.reset();
     ApiLog().Close();
   }
