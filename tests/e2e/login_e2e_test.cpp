@@ -4,86 +4,20 @@
 // channel, and the answer as OnRspUserLogin.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "QZTradeApi.h"
+#include "tests/e2e/program_fixture.h"
 #include "tools/simfront/login_chain_scenario.h"
 #include "tools/simfront/sim_front.h"
-#include "workers/worker_thread.h"
 
 namespace {
 
-constexpr int kWaitMs = 15000;  // safety net of every wait below
-
-class ProgramSpi : public QuazmereAPI::CVarneObluTraderSpi {
- public:
-  void OnFrontConnected() override {
-    std::lock_guard<std::mutex> hold(mutex_);
-    ++connected_;
-    connectedOnWorker_ = CurrentWorkerThread() != nullptr;
-    changed_.notify_all();
-  }
-  void OnRspUserLogin(const CVarneObluRspUserLoginField* login, CVarneObluRspInfoField* info, int requestId,
-                      bool isLast) override {
-    std::lock_guard<std::mutex> hold(mutex_);
-    ++answers_;
-    hadRecord_ = login != nullptr;
-    if (login != nullptr) record_ = *login;
-    code_ = info != nullptr ? info->ErrorID : -999;
-    text_ = info != nullptr ? info->ErrorMsg : "";
-    requestId_ = requestId;
-    isLast_ = isLast;
-    changed_.notify_all();
-  }
-
-  bool WaitConnected(int count = 1) {
-    std::unique_lock<std::mutex> hold(mutex_);
-    return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs), [&] { return connected_ >= count; });
-  }
-  bool WaitAnswers(int count = 1) {
-    std::unique_lock<std::mutex> hold(mutex_);
-    return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs), [&] { return answers_ >= count; });
-  }
-
-  struct Answer {
-    bool hadRecord;
-    CVarneObluRspUserLoginField record;
-    int code;
-    std::string text;
-    int requestId;
-    bool isLast;
-  };
-  Answer LastAnswer() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    return Answer{hadRecord_, record_, code_, text_, requestId_, isLast_};
-  }
-  bool ConnectedOnWorker() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    return connectedOnWorker_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int connected_ = 0;
-  bool connectedOnWorker_ = false;
-  int answers_ = 0;
-  bool hadRecord_ = false;
-  CVarneObluRspUserLoginField record_{};
-  int code_ = 0;
-  std::string text_;
-  int requestId_ = 0;
-  bool isLast_ = false;
-};
-
-std::string FrontAddress(std::uint16_t port) { return "tcp://127.0.0.1:" + std::to_string(port); }
+using e2e::FrontAddress;
+using e2e::LoginRecord;
+using e2e::MakeFlowDir;
+using e2e::Program;
+using e2e::ProgramSpi;
 
 // A loopback port that nothing listens on: a front's, after it stopped.
 std::uint16_t DeadPort() {
@@ -93,58 +27,6 @@ std::uint16_t DeadPort() {
   front.Stop();
   return port;
 }
-
-CVarneObluReqUserLoginField LoginRecord() {
-  CVarneObluReqUserLoginField login;
-  std::memset(&login, 0, sizeof(login));
-  std::strcpy(login.BrokerID, "8888");
-  std::strcpy(login.UserID, "10001");
-  std::strcpy(login.Password, "secret");
-  return login;
-}
-
-// One instance of the library in a flow folder of its own.
-std::string MakeFlowDir() {
-  char pattern[] = "/tmp/qze2eXXXXXX";
-  EXPECT_NE(mkdtemp(pattern), nullptr);
-  return pattern;
-}
-
-class Program {
- public:
-  // dir: the flow folder, removed with the program unless kept.
-  explicit Program(std::string dir = MakeFlowDir(), bool keep = false) : dir_(std::move(dir)), keep_(keep) {
-    api_ = QuazmereAPI::CVarneObluTraderApi::CreateObluTraderApi((dir_ + "/").c_str());
-    EXPECT_NE(api_, nullptr);
-    if (api_ != nullptr) api_->RegisterSpi(&spi_);
-  }
-  ~Program() {
-    if (api_ != nullptr) api_->Release();
-    if (!keep_) std::filesystem::remove_all(dir_);
-  }
-  QuazmereAPI::CVarneObluTraderApi* api() { return api_; }
-  ProgramSpi& spi() { return spi_; }
-
-  // Registers the fronts, calls Init and waits for OnFrontConnected.
-  bool Connect(std::initializer_list<std::uint16_t> ports) {
-    for (std::uint16_t port : ports) api_->RegisterFront(FrontAddress(port).c_str());
-    return api_->Init() == 1 && spi_.WaitConnected();
-  }
-  // Logs in and waits for the answer.
-  ProgramSpi::Answer Login(int requestId = 7) {
-    CVarneObluReqUserLoginField login = LoginRecord();
-    EXPECT_EQ(api_->ReqUserLogin(&login, requestId), 0);
-    EXPECT_TRUE(spi_.WaitAnswers(++answers_));
-    return spi_.LastAnswer();
-  }
-
- private:
-  std::string dir_;
-  bool keep_;
-  ProgramSpi spi_;
-  QuazmereAPI::CVarneObluTraderApi* api_ = nullptr;
-  int answers_ = 0;
-};
 
 // Whether the front received a request of that function number.
 bool Received(const simfront::Front& front, int function) {
