@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/raw_ping_pong.h"
 #include "comm/qzi_api.h"
 #include "runtime/platform/clock.h"
 #include "runtime/platform/net.h"
@@ -28,12 +29,7 @@ const std::string& Payload() {
   return payload;
 }
 
-void ReportLatency(benchmark::State& state, std::vector<double>& micros) {
-  if (micros.empty()) return;
-  std::sort(micros.begin(), micros.end());
-  state.counters["p50_us"] = micros[micros.size() / 2];
-  state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-}
+using bench::ReportLatency;
 
 SInitOptionsField BenchOptions() {
   SInitOptionsField o;
@@ -101,68 +97,17 @@ void RequestRoundTrip(benchmark::State& state) {
 // opens it; 0x203E8: protocol 1000 (framed, no cipher, no compression).
 BENCHMARK(RequestRoundTrip)->Arg(0x204E9)->Arg(0x203E8)->UseRealTime();
 
-// An echo peer on loopback for the raw comparison.
-struct Echo {
-  NetHandle listener = kNetInvalidHandle;
-  NetHandle peer = kNetInvalidHandle;
-  std::uint16_t port = 0;
-  qz::platform::Thread thread;
-  int size = 0;
-  static void Body(void* self) {
-    auto* e = static_cast<Echo*>(self);
-    NetError err;
-    e->peer = netAccept(e->listener, &err);
-    if (e->peer == kNetInvalidHandle) return;
-    netSetNoDelay(e->peer, true, &err);
-    std::vector<char> buffer(static_cast<std::size_t>(e->size));
-    for (;;) {
-      int got = 0;
-      while (got < e->size) {
-        const long n = netRecv(e->peer, buffer.data() + got, static_cast<std::size_t>(e->size - got), &err);
-        if (n <= 0) return;
-        got += static_cast<int>(n);
-      }
-      if (netSend(e->peer, buffer.data(), buffer.size(), &err) <= 0) return;
-    }
-  }
-};
-
 void RawTcpPingPong(benchmark::State& state) {
   // About the bytes a request package of RequestRoundTrip takes on the wire.
-  const int size = static_cast<int>(state.range(0));
-  Echo echo;
-  echo.size = size;
-  NetError err;
-  echo.listener = netListenLoopback(0, 4, &echo.port, &err);
-  echo.thread.Start(&Echo::Body, &echo, "echo");
-  const NetHandle client = netOpenTcp(&err);
-  std::uint32_t loopback = 0;
-  netParseDotted("127.0.0.1", &loopback);
-  if (netConnect(client, loopback, echo.port, &err) != NetStatus::kOk) {
+  bench::RawPingPong raw;
+  if (!raw.Open(static_cast<int>(state.range(0)))) {
     state.SkipWithError("connect failed");
     return;
   }
-  netSetNoDelay(client, true, &err);
-  std::vector<char> message(static_cast<std::size_t>(size), 'r');
-  std::vector<char> back(static_cast<std::size_t>(size));
   std::vector<double> micros;
   micros.reserve(200000);
-  for (auto _ : state) {
-    const std::uint64_t start = qz::platform::MonotonicNs();
-    netSend(client, message.data(), message.size(), &err);
-    int got = 0;
-    while (got < size) {
-      const long n = netRecv(client, back.data() + got, static_cast<std::size_t>(size - got), &err);
-      if (n <= 0) break;
-      got += static_cast<int>(n);
-    }
-    micros.push_back(static_cast<double>(qz::platform::MonotonicNs() - start) / 1000.0);
-  }
+  for (auto _ : state) micros.push_back(raw.RoundTripMicros());
   ReportLatency(state, micros);
-  netClose(client);
-  echo.thread.Join();
-  if (echo.peer != kNetInvalidHandle) netClose(echo.peer);
-  netClose(echo.listener);
 }
 BENCHMARK(RawTcpPingPong)->Arg(176)->UseRealTime();
 

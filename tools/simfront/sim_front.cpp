@@ -51,6 +51,7 @@ void Front::AcceptLoop() {
     NetError err;
     const NetHandle handle = netAccept(listener_, &err);
     if (handle == kNetInvalidHandle) continue;
+    netSetNoDelay(handle, true, &err);  // answers and pushes go out at once, as a front on a LAN
     if (refusing) {
       netClose(handle);
       continue;

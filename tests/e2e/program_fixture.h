@@ -1,0 +1,221 @@
+#pragma once
+// A trading program for the end-to-end tests: one library instance through
+// the public interface, in a flow folder of its own, with a callback that
+// keeps what arrives. The login answer is kept on its own; the order road's
+// callbacks are kept in arrival order with the worker thread each came on.
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "QZTradeApi.h"
+#include "tools/simfront/sim_front.h"
+#include "workers/worker_thread.h"
+
+namespace e2e {
+
+constexpr int kWaitMs = 15000;  // safety net of every wait below
+
+// One callback of the order road as it arrived.
+struct Call {
+  std::string name;                 // "OnRtnOrder", "OnRspOrderInsert", ...
+  std::string thread;               // the worker thread's name, "" off the workers
+  std::thread::id threadId;
+  CVarneObluOrderField order{};     // OnRtnOrder
+  CVarneObluTradeField trade{};     // OnRtnTrade
+  CVarneObluInputOrderField input{};         // OnRspOrderInsert
+  CVarneObluInputOrderActionField action{};  // OnRspOrderAction
+  bool hadRecord = false;
+  int code = -999;  // the error block's, -999 without one
+  std::string text;
+  int requestId = 0;
+  bool isLast = false;
+};
+
+class ProgramSpi : public QuazmereAPI::CVarneObluTraderSpi {
+ public:
+  void OnFrontConnected() override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    ++connected_;
+    connectedOnWorker_ = CurrentWorkerThread() != nullptr;
+    changed_.notify_all();
+  }
+  void OnRspUserLogin(const CVarneObluRspUserLoginField* login, CVarneObluRspInfoField* info, int requestId,
+                      bool isLast) override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    ++answers_;
+    hadRecord_ = login != nullptr;
+    if (login != nullptr) record_ = *login;
+    code_ = info != nullptr ? info->ErrorID : -999;
+    text_ = info != nullptr ? info->ErrorMsg : "";
+    requestId_ = requestId;
+    isLast_ = isLast;
+    changed_.notify_all();
+  }
+
+  void OnRtnOrder(const CVarneObluOrderField* order) override {
+    Call call = Begin("OnRtnOrder", order != nullptr);
+    if (order != nullptr) call.order = *order;
+    Keep(std::move(call));
+  }
+  void OnRtnTrade(const CVarneObluTradeField* trade) override {
+    Call call = Begin("OnRtnTrade", trade != nullptr);
+    if (trade != nullptr) call.trade = *trade;
+    Keep(std::move(call));
+  }
+  void OnRspOrderInsert(const CVarneObluInputOrderField* input, CVarneObluRspInfoField* info, int requestId,
+                        bool isLast) override {
+    Call call = Answered("OnRspOrderInsert", input != nullptr, info, requestId, isLast);
+    if (input != nullptr) call.input = *input;
+    Keep(std::move(call));
+  }
+  void OnRspOrderAction(const CVarneObluInputOrderActionField* action, CVarneObluRspInfoField* info,
+                        int requestId, bool isLast) override {
+    Call call = Answered("OnRspOrderAction", action != nullptr, info, requestId, isLast);
+    if (action != nullptr) call.action = *action;
+    Keep(std::move(call));
+  }
+  void OnRspError(CVarneObluRspInfoField* info, int requestId, bool isLast) override {
+    Keep(Answered("OnRspError", false, info, requestId, isLast));
+  }
+
+  bool WaitConnected(int count = 1) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs), [&] { return connected_ >= count; });
+  }
+  bool WaitAnswers(int count = 1) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs), [&] { return answers_ >= count; });
+  }
+  // Waits until `count` order-road callbacks arrived.
+  bool WaitCalls(std::size_t count) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs), [&] { return calls_.size() >= count; });
+  }
+  std::vector<Call> Calls() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return calls_;
+  }
+
+  struct Answer {
+    bool hadRecord;
+    CVarneObluRspUserLoginField record;
+    int code;
+    std::string text;
+    int requestId;
+    bool isLast;
+  };
+  Answer LastAnswer() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return Answer{hadRecord_, record_, code_, text_, requestId_, isLast_};
+  }
+  bool ConnectedOnWorker() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return connectedOnWorker_;
+  }
+
+ private:
+  static Call Begin(const char* name, bool hadRecord) {
+    Call call;
+    call.name = name;
+    const CThreadBase* worker = CurrentWorkerThread();
+    call.thread = worker != nullptr ? worker->GetName() : "";
+    call.threadId = std::this_thread::get_id();
+    call.hadRecord = hadRecord;
+    return call;
+  }
+  static Call Answered(const char* name, bool hadRecord, const CVarneObluRspInfoField* info, int requestId,
+                       bool isLast) {
+    Call call = Begin(name, hadRecord);
+    call.code = info != nullptr ? info->ErrorID : -999;
+    call.text = info != nullptr ? info->ErrorMsg : "";
+    call.requestId = requestId;
+    call.isLast = isLast;
+    return call;
+  }
+  void Keep(Call call) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    calls_.push_back(std::move(call));
+    changed_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int connected_ = 0;
+  bool connectedOnWorker_ = false;
+  int answers_ = 0;
+  bool hadRecord_ = false;
+  CVarneObluRspUserLoginField record_{};
+  int code_ = 0;
+  std::string text_;
+  int requestId_ = 0;
+  bool isLast_ = false;
+  std::vector<Call> calls_;
+};
+
+inline std::string FrontAddress(std::uint16_t port) { return "tcp://127.0.0.1:" + std::to_string(port); }
+
+inline CVarneObluReqUserLoginField LoginRecord() {
+  CVarneObluReqUserLoginField login;
+  std::memset(&login, 0, sizeof(login));
+  std::strcpy(login.BrokerID, "8888");
+  std::strcpy(login.UserID, "10001");
+  std::strcpy(login.Password, "secret");
+  return login;
+}
+
+// A flow folder of its own for one instance of the library.
+inline std::string MakeFlowDir() {
+  char pattern[] = "/tmp/qze2eXXXXXX";
+  EXPECT_NE(mkdtemp(pattern), nullptr);
+  return pattern;
+}
+
+class Program {
+ public:
+  // dir: the flow folder, removed with the program unless kept.
+  explicit Program(std::string dir = MakeFlowDir(), bool keep = false) : dir_(std::move(dir)), keep_(keep) {
+    api_ = QuazmereAPI::CVarneObluTraderApi::CreateObluTraderApi((dir_ + "/").c_str());
+    EXPECT_NE(api_, nullptr);
+    if (api_ != nullptr) api_->RegisterSpi(&spi_);
+  }
+  ~Program() {
+    if (api_ != nullptr) api_->Release();
+    if (!keep_) std::filesystem::remove_all(dir_);
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  QuazmereAPI::CVarneObluTraderApi* api() { return api_; }
+  ProgramSpi& spi() { return spi_; }
+
+  // Registers the fronts, calls Init and waits for OnFrontConnected.
+  bool Connect(std::initializer_list<std::uint16_t> ports) {
+    for (std::uint16_t port : ports) api_->RegisterFront(FrontAddress(port).c_str());
+    return api_->Init() == 1 && spi_.WaitConnected();
+  }
+  // Logs in and waits for the answer.
+  ProgramSpi::Answer Login(int requestId = 7) {
+    CVarneObluReqUserLoginField login = LoginRecord();
+    EXPECT_EQ(api_->ReqUserLogin(&login, requestId), 0);
+    EXPECT_TRUE(spi_.WaitAnswers(++answers_));
+    return spi_.LastAnswer();
+  }
+
+ private:
+  std::string dir_;
+  bool keep_;
+  ProgramSpi spi_;
+  QuazmereAPI::CVarneObluTraderApi* api_ = nullptr;
+  int answers_ = 0;
+};
+
+}  // namespace e2e
