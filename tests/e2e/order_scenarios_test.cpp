@@ -16,8 +16,8 @@
 
 namespace {
 
-using e2e::Call;
-using e2e::Program;
+using e2e_orders::Call;
+using e2e_orders::Program;
 
 // What the program does, one step at a time; each step waits for the
 // callbacks it brings before the next one starts.
@@ -165,7 +165,7 @@ std::vector<std::string> RunTable(bool sequenced, Skip skip) {
 
         Program program;
         ASSERT_TRUE(program.Connect({trading.front.Port()}));
-        const e2e::ProgramSpi::Answer login = program.Login();
+        const e2e_orders::ProgramSpi::Answer login = program.Login();
         ASSERT_EQ(login.code, 0) << login.text;
         const int frontId = login.record.FrontID;
         const int sessionId = login.record.SessionID;

@@ -3,6 +3,8 @@
 // the public interface, in a flow folder of its own, with a callback that
 // keeps what arrives. The login answer is kept on its own; the order road's
 // callbacks are kept in arrival order with the worker thread each came on.
+// (The login tests use the lighter fixture of e2e_program.h; the two live in
+// separate namespaces until they are folded into one.)
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -20,7 +22,7 @@
 #include "tools/simfront/sim_front.h"
 #include "workers/worker_thread.h"
 
-namespace e2e {
+namespace e2e_orders {
 
 constexpr int kWaitMs = 15000;  // safety net of every wait below
 
@@ -218,4 +220,4 @@ class Program {
   int answers_ = 0;
 };
 
-}  // namespace e2e
+}  // namespace e2e_orders
