@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "QZTradeApi.h"
+#include "bench/bench_orders.h"
 #include "runtime/index_file_queue.h"
 #include "session/msg_field.h"
 #include "tools/simfront/login_chain_scenario.h"
@@ -62,10 +63,7 @@ class Spi : public CVarneObluTraderSpi {
   }
 };
 
-template <std::size_t N>
-void Copy(char (&field)[N], const std::string& value) {
-  std::snprintf(field, N, "%s", value.c_str());
-}
+using benchorders::Copy;
 
 std::string MakeDir() {
   char pattern[] = "/tmp/qzbenchflowXXXXXX";
@@ -105,22 +103,8 @@ class Instance {
     return api_->ReqUserLogout(&logout, 2) == 0 && spi.WaitFor(&spi.logouts, before + 1);
   }
   bool RestingBuy(const std::string& instrument) {
-    CVarneObluInputOrderField o;
-    std::memset(&o, 0, sizeof o);
-    Copy(o.BrokerID, "8888");
-    Copy(o.InvestorID, kUser);
-    Copy(o.UserID, kUser);
-    Copy(o.InstrumentID, instrument);
-    Copy(o.ExchangeID, simfront::LoginChainScenario::Exchanges().front().Id);
-    o.Direction = '0';
-    o.OpenCloseFlags[0] = '0';
-    o.HedgeFlags[0] = '1';
-    o.PriceType = '2';
-    o.LimitPrice = 3000;
-    o.Volume = 1;
-    o.ValidityType = '3';
-    o.FillCondition = '1';
-    o.TriggerCondition = '1';
+    CVarneObluInputOrderField o =
+        benchorders::LimitBuy(kUser, instrument, simfront::LoginChainScenario::Exchanges().front().Id);
     const long before = spi.Get(&spi.orders);
     return api_->ReqOrderInsert(&o, 3) == 0 && spi.WaitFor(&spi.orders, before + 1);
   }

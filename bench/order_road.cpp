@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "QZTradeApi.h"
+#include "bench/bench_orders.h"
 #include "bench/raw_ping_pong.h"
 #include "runtime/platform/clock.h"
 #include "tools/simfront/trading_front.h"
@@ -37,10 +38,7 @@ int Orders() {
   return n > 0 ? n : 2000;
 }
 
-template <std::size_t N>
-void Copy(char (&field)[N], const char* value) {
-  std::snprintf(field, N, "%s", value);
-}
+using benchorders::Copy;
 
 // Counts what arrives; the caller spins on the counters.
 class CountingSpi : public QuazmereAPI::CVarneObluTraderSpi {
@@ -128,23 +126,7 @@ class Session {
     return options;
   }
   CVarneObluInputOrderField MakeOrder() const {
-    CVarneObluInputOrderField o;
-    std::memset(&o, 0, sizeof o);
-    Copy(o.BrokerID, "8888");
-    Copy(o.InvestorID, "10001");
-    Copy(o.UserID, "10001");
-    Copy(o.InstrumentID, trading_.Instrument().c_str());
-    Copy(o.ExchangeID, simfront::TradingFront::Exchange().c_str());
-    o.Direction = '0';
-    o.OpenCloseFlags[0] = '0';
-    o.HedgeFlags[0] = '1';
-    o.PriceType = '2';
-    o.LimitPrice = 3000;
-    o.Volume = 1;
-    o.ValidityType = '3';
-    o.FillCondition = '1';
-    o.TriggerCondition = '1';
-    return o;
+    return benchorders::LimitBuy("10001", trading_.Instrument(), simfront::TradingFront::Exchange());
   }
 
   simfront::TradingFront trading_;
