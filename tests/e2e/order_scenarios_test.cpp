@@ -137,22 +137,9 @@ const std::vector<Row>& Rows() {
   return rows;
 }
 
-bool AcceptsAnOrder(const Row& row) {
-  for (const Expected& e : row.calls) {
-    if (e.status == kAccepted) return true;
-  }
-  return false;
-}
-
-// Runs every row (but those `skip` picks) and returns the names skipped.
-template <typename Skip>
-std::vector<std::string> RunTable(bool sequenced, Skip skip) {
-  std::vector<std::string> skipped;
+// Runs every row of the table in one push mode.
+void RunTable(bool sequenced) {
   for (const Row& row : Rows()) {
-    if (skip(row)) {
-      skipped.push_back(row.name);
-      continue;
-    }
     {
       SCOPED_TRACE(std::string(row.name) + ", " + ModeName(sequenced));
       // A failed assertion ends the row, not the table.
@@ -257,28 +244,12 @@ std::vector<std::string> RunTable(bool sequenced, Skip skip) {
       }();
     }
   }
-  return skipped;
 }
 
-TEST(OrderScenarios, WithSequencedPushEachRoadReachesTheProgramInOrderOnItsThreads) {
-  RunTable(true, [](const Row&) { return false; });
-}
+TEST(OrderScenarios, WithSequencedPushEachRoadReachesTheProgramInOrderOnItsThreads) { RunTable(true); }
 
-TEST(OrderScenarios, WithPlainPushEachRoadReachesTheProgramInOrderOnItsThreads) {
-  // Known fault: without sequenced push the insert's answer becomes a local
-  // acceptance push that carries no notify sequence. When it is handled
-  // before the front's own acceptance push, that push is taken as news and
-  // the program sees the same accepted order twice; handled after, once.
-  // Which one comes first is a race, so rows with an accepted order are
-  // skipped here until the library drops the repeated state.
-  const std::vector<std::string> skipped = RunTable(false, AcceptsAnOrder);
-  if (!skipped.empty()) {
-    std::string names;
-    for (const std::string& n : skipped) names += " '" + n + "'";
-    GTEST_SKIP() << "the accepted order may be notified twice (race between the answer's local push and the "
-                    "front's acceptance push); skipped rows:"
-                 << names;
-  }
-}
+// Without sequenced push an accepted insert is also told by a local notice
+// made from its answer; the program still hears of the acceptance once.
+TEST(OrderScenarios, WithPlainPushEachRoadReachesTheProgramInOrderOnItsThreads) { RunTable(false); }
 
 }  // namespace
