@@ -10,14 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/program_fixture.h"
+#include "tests/e2e/e2e_program.h"
 #include "tools/simfront/order_book.h"
 #include "tools/simfront/trading_front.h"
 
 namespace {
 
-using e2e_orders::Call;
-using e2e_orders::Program;
+using e2e::Call;
+using e2e::Program;
 
 // What the program does, one step at a time; each step waits for the
 // callbacks it brings before the next one starts.
@@ -152,7 +152,8 @@ void RunTable(bool sequenced) {
 
         Program program;
         ASSERT_TRUE(program.Connect({trading.front.Port()}));
-        const e2e_orders::ProgramSpi::Answer login = program.Login();
+        const e2e::LoginAnswer login = program.Login();
+        ASSERT_TRUE(login.delivered);
         ASSERT_EQ(login.code, 0) << login.text;
         const int frontId = login.record.FrontID;
         const int sessionId = login.record.SessionID;
