@@ -254,3 +254,49 @@ TEST(OrderScenarios, WithSequencedPushEachRoadReachesTheProgramInOrderOnItsThrea
 TEST(OrderScenarios, WithPlainPushEachRoadReachesTheProgramInOrderOnItsThreads) { RunTable(false); }
 
 }  // namespace
+
+namespace {
+
+// The front sends again every push of an order's life (the same notify
+// sequences, the same trade): the program hears nothing new, and the next
+// real change of the order still arrives, in both push modes.
+TEST(OrderScenarios, ResentOrderAndTradePushesRaiseNothing) {
+  for (const bool sequenced : {true, false}) {
+    SCOPED_TRACE(ModeName(sequenced));
+    [&] {
+      simfront::LoginChainOptions options;
+      options.SequencedPush = sequenced;
+      options.InstrumentCount = 5;
+      simfront::TradingFront trading(options, /*limitFillVolume=*/0);
+      ASSERT_TRUE(trading.front.Start());
+      Program program;
+      ASSERT_TRUE(program.Connect({trading.front.Port()}));
+      const e2e::LoginAnswer login = program.Login();
+      ASSERT_TRUE(login.delivered);
+      ASSERT_EQ(login.code, 0) << login.text;
+
+      CVarneObluInputOrderField order = Order(trading.Instrument(), simfront::TradingFront::Exchange(), "");
+      ASSERT_EQ(program.api()->ReqOrderInsert(&order, 31), 0);
+      ASSERT_TRUE(program.spi().WaitCalls(1));
+      ASSERT_TRUE(trading.book.Fill(trading.book.LastOrder(), 1));
+      ASSERT_TRUE(program.spi().WaitCalls(3)) << Sequence(program.spi().Calls());
+
+      auto session = trading.front.SessionAt(0);
+      ASSERT_NE(session, nullptr);
+      for (const std::string& line : trading.book.Pushes()) session->Push(line);
+      // The pushes reach the library in the order they were sent, so once
+      // the last fill's callbacks are in, the re-sent ones were handled.
+      ASSERT_TRUE(trading.book.Fill(trading.book.LastOrder(), 1));
+      ASSERT_TRUE(program.spi().WaitCalls(5)) << Sequence(program.spi().Calls());
+
+      const std::vector<Call> calls = program.spi().Calls();
+      ASSERT_EQ(calls.size(), 5u) << Sequence(calls);
+      EXPECT_EQ(calls[3].name, "OnRtnOrder");
+      EXPECT_EQ(calls[3].order.OrderStatus, kFilled);
+      EXPECT_EQ(calls[4].name, "OnRtnTrade");
+      EXPECT_STRNE(calls[4].trade.TradeID, calls[2].trade.TradeID);
+    }();
+  }
+}
+
+}  // namespace
