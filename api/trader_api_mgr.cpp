@@ -7,6 +7,7 @@
 #include <string.h>  // explicit_bzero
 
 #include "api/trader_log.h"
+#include "api/worker_trace.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "workers/worker_thread.h"
@@ -64,7 +65,7 @@ CTraderApiMgr* CTraderApiMgr::GetInstance() {
 }
 
 CTraderApiMgr::CTraderApiMgr(const STraderCommOps& ops)
-    : CWorkerHost(&queues_, &directory_), ops_(ops) {
+    : CWorkerHost(&queues_, &directory_, nullptr, nullptr, &ApiTraceSink()), ops_(ops) {
   SafeFormat(version_, sizeof(version_), "%d.%d.%d.%d", 2, 4, 10331, 0);
   for (int channel = 0; channel < kMaxChannels; ++channel) channelPool_.push_back(channel);
 }
