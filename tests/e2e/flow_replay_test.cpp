@@ -168,10 +168,8 @@ class Session {
     if (api_ != nullptr) api_->Release();
     api_ = nullptr;
   }
-  // Logs out, then releases the instance, which closes the flow file. The
-  // logout's round trip lets the last push reach the flow thread: the
-  // library saves a push only after the program's callback returned, and a
-  // record still on its way when the instance goes is not saved.
+  // Logs out, then releases the instance, which closes the flow file once
+  // the records delivered so far are saved.
   bool LogoutAndRelease() {
     const bool out = Logout();
     Release();

@@ -187,4 +187,47 @@ TEST(LoginEnds, EveryLoginOfTheDayNamesTheSameInstrumentCache) {
   EXPECT_EQ(CacheSets(dir), sets);
 }
 
+// The query channel's login lines the front received: "R||0|6011|<header>|",
+// empty fields and the query login's "3" in field 26 (the trade channel's
+// login carries the caller's request id in field 2).
+int QueryChannelLogins(const simfront::Front& front) {
+  int logins = 0;
+  for (const std::string& line : front.RequestLog()) {
+    simfront::Request request;
+    request.Line = line;
+    if (request.Field(3) == "6011" && request.Field(2) == "0" && request.Field(26) == "3") ++logins;
+  }
+  return logins;
+}
+
+// The first query after the session is synchronised opens and logs in the
+// query channel 511 - n on the session's front, once; a query before that
+// is sent back to its queue and logs nothing in.
+TEST(LoginEnds, QueryChannelLogsInOnItsOwnChannelOnceTheSessionIsSynchronised) {
+  simfront::Front front{simfront::LoginChainScenario().Build()};
+  ASSERT_TRUE(front.Start());
+  e2e::Program program;
+  ASSERT_TRUE(program.ok());
+  ASSERT_TRUE(program.Connect({front.Port()}));
+  auto* instance = static_cast<CTraderApiImpl*>(program.api());
+  CTraderApiMgr* mgr = CTraderApiMgr::GetInstance();
+  const int queryChannel = kQueryChannelBase - instance->GetChannelNo();
+  SQZFMsgField query;
+  std::memset(&query, 0, sizeof(query));
+  query.InstanceNo = instance->GetInstanceNo();
+  query.FunctionNo = 6118;
+  query.RequestID = 9;
+
+  EXPECT_EQ(mgr->LoginQueryChannel(query), 1) << "not synchronised yet: the query waits";
+  EXPECT_EQ(QueryChannelLogins(front), 0);
+  EXPECT_NE(mgr->GetCommOps().GetStatus(queryChannel), kCommLoggedIn);
+
+  ASSERT_EQ(program.Login().code, 0);
+  EXPECT_EQ(mgr->LoginQueryChannel(query), 0);
+  EXPECT_EQ(mgr->GetCommOps().GetStatus(queryChannel), kCommLoggedIn);
+  EXPECT_EQ(QueryChannelLogins(front), 1);
+  EXPECT_EQ(mgr->LoginQueryChannel(query), 0);  // already logged in: nothing more is sent
+  EXPECT_EQ(QueryChannelLogins(front), 1);
+}
+
 }  // namespace
