@@ -7,6 +7,7 @@
 #include <string.h>  // explicit_bzero
 
 #include "api/trader_log.h"
+#include "api/worker_trace.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "workers/worker_thread.h"
@@ -17,17 +18,7 @@ namespace {
 // the communication library is a plain function and lands here.
 std::atomic<CTraderApiMgr*> g_statusTarget{nullptr};
 
-// Holds a platform mutex for a scope.
-class CHold {
- public:
-  explicit CHold(qz::platform::Mutex& mutex) : mutex_(mutex) { mutex_.Lock(); }
-  ~CHold() { mutex_.Unlock(); }
-  CHold(const CHold&) = delete;
-  CHold& operator=(const CHold&) = delete;
-
- private:
-  qz::platform::Mutex& mutex_;
-};
+using CHold = qz::platform::MutexHold;
 
 // Holds the instance table's lock for a scope, for reading or for writing.
 class CTableHold {
@@ -74,7 +65,7 @@ CTraderApiMgr* CTraderApiMgr::GetInstance() {
 }
 
 CTraderApiMgr::CTraderApiMgr(const STraderCommOps& ops)
-    : CWorkerHost(&queues_, &directory_), ops_(ops) {
+    : CWorkerHost(&queues_, &directory_, nullptr, nullptr, &ApiTraceSink()), ops_(ops) {
   SafeFormat(version_, sizeof(version_), "%d.%d.%d.%d", 2, 4, 10331, 0);
   for (int channel = 0; channel < kMaxChannels; ++channel) channelPool_.push_back(channel);
 }
@@ -142,7 +133,31 @@ CTraderApiImpl* CTraderApiMgr::CreateTraderApi(const char* flowPath) {
   return instance.get();
 }
 
+void CTraderApiMgr::DrainForRelease(CTraderApiImpl& instance) {
+  CTraderDataMgr* data = instance.GetDataMgr();
+  if (data == nullptr) return;
+  CReleaseDrain& drain = data->GetReleaseDrain();
+  const int instanceNo = instance.GetInstanceNo();
+  if (!drain.StartRelease() && !drain.WaitDispatchIdle(kReleaseDrainMs)) {
+    ApiLog().Write(1, "[%d]Release: a push callback of instance %d has not returned after %d ms; its record may "
+                   "miss the flow file", instance.GetChannelNo(), instanceNo, kReleaseDrainMs);
+  }
+  const CThreadBase* flow = flowThread_.load();
+  if (flow == nullptr || flow == CurrentWorkerThread()) return;
+  SQZFMsgField marker;
+  std::memset(&marker, 0, sizeof(marker));
+  marker.InstanceNo = instanceNo;
+  marker.FunctionNo = kFnFlowMarker;
+  marker.RequestID = drain.NextMarker();
+  if (!queues_.Push(kQueueFlow, marker, kQueueWaitMs) || !drain.WaitMarker(marker.RequestID, kReleaseDrainMs)) {
+    ApiLog().Write(1, "[%d]Release: the flow thread did not save the records of instance %d within %d ms; some "
+                   "may miss the flow file", instance.GetChannelNo(), instanceNo, kReleaseDrainMs);
+  }
+}
+
 int CTraderApiMgr::ReleaseTraderApi(int instanceNo) {
+  // Before the table changes: the flow thread finds the instance only there.
+  if (std::shared_ptr<CTraderApiImpl> releasing = FindApiByIndex(instanceNo)) DrainForRelease(*releasing);
   std::shared_ptr<CTraderApiImpl> victim;
   {
     CHold hold(lifecycle_);
@@ -223,10 +238,12 @@ void CTraderApiMgr::MakeThreadsLocked() {
   for (auto& thread : threads_) {
     if (thread != nullptr) thread->Start();
   }
+  flowThread_.store(threads_.size() > 7 ? threads_[7].get() : nullptr);
 }
 
 void CTraderApiMgr::ShutDownLocked() {
   stopping_ = true;
+  flowThread_.store(nullptr);
   ThreadSet stopping = std::move(threads_);
   threads_.clear();
   lifecycle_.Unlock();

@@ -21,6 +21,11 @@
 //   thread object is reaped by the next start-up or release. A creation on
 //   a worker thread while another thread is stopping the workers returns
 //   null instead of waiting (the stopper waits for that very thread).
+// - A release first lets the records already delivered to the program
+//   reach the instance's private flow file (CReleaseDrain): it waits, at
+//   most kReleaseDrainMs for each step, for the running push dispatch and
+//   then for the flow thread. Inside a callback it never waits for its own
+//   thread.
 // - The instance pointer handed out stays valid until its Release; the
 //   program must not use it afterwards.
 #pragma once
@@ -44,6 +49,7 @@ class CTraderApiMgr : public CWorkerHost {
  public:
   static constexpr int kNoChannel = 512;  // AllocChannelId with an empty pool
   static constexpr int kWorkerCount = 8;
+  static constexpr int kReleaseDrainMs = 5000;  // bound of each wait of a release for the flow
 
   // The process's manager, made on first use (safe from any thread); it is
   // never deleted. Its library calls are DefaultCommOps().
@@ -137,6 +143,9 @@ class CTraderApiMgr : public CWorkerHost {
   // Joins the retired threads that have ended (all of them when wait), but
   // never the caller's own.
   void ReapLocked(bool wait);
+  // Before the instance leaves the table: what was delivered for it is
+  // saved (see the lifecycle rules above).
+  void DrainForRelease(CTraderApiImpl& instance);
 
   const STraderCommOps ops_;
   char version_[20];
@@ -149,6 +158,9 @@ class CTraderApiMgr : public CWorkerHost {
   int instanceCounter_ = 0;  // GUARDED_BY(lifecycle_)
   ThreadSet threads_;        // GUARDED_BY(lifecycle_)
   ThreadSet retired_;        // GUARDED_BY(lifecycle_): stopped, not yet joined
+  // The running flow thread, null while none runs (read without the lock by
+  // a release).
+  std::atomic<const CThreadBase*> flowThread_{nullptr};
 
   CSectionLock poolLock_;
   std::list<int> channelPool_;  // GUARDED_BY(poolLock_)

@@ -32,6 +32,7 @@
 #include "session/msg_queues.h"
 #include "session/order_tables.h"
 #include "session/reference_tables.h"
+#include "session/release_drain.h"
 #include "session/session_field.h"
 
 // Results of UpdateOrderRef.
@@ -250,6 +251,8 @@ class CTraderDataMgr {
 
   // The push dispatch of one instance runs under this lock.
   CSectionLock& GetPushLock() { return pushLock_; }
+  // What the instance's release waits for before its files close.
+  CReleaseDrain& GetReleaseDrain() { return releaseDrain_; }
   // Signalled when the portal was started.
   CMutexEvent& GetPortalEvent() { return portalEvent_; }
 
@@ -318,6 +321,7 @@ class CTraderDataMgr {
   SQZFAccountExtraField accountExtra_;
   CQZUserProductUrlField userProductUrl_;  // GUARDED_BY(userUrlLock_)
   CMutexEvent portalEvent_;
+  CReleaseDrain releaseDrain_;
   // Last: it reads the session through this object's tables and blocks.
   std::unique_ptr<CSessionTopics> topics_;
 };

@@ -5,10 +5,12 @@
 namespace {
 
 // Where the connect routine hands its outcome: the chosen front becomes the
-// session's, state 3 and OnFrontConnected follow on this thread.
+// session's, state 3 and OnFrontConnected (then its trace line) follow on
+// this thread.
 class CConnectSink final : public IFrontConnectSink {
  public:
-  CConnectSink(CWorkerSession& session, CMsgQueue* connectQueue) : session_(session), queue_(connectQueue) {}
+  CConnectSink(CWorkerSession& session, CMsgQueue* connectQueue, ITraceSink& trace)
+      : session_(session), queue_(connectQueue), trace_(trace) {}
 
   void OnFrontChosen(const SQZFFrontAddressField& front) override {
     CTraderDataMgr& dm = *session_.GetDataMgr();
@@ -16,6 +18,7 @@ class CConnectSink final : public IFrontConnectSink {
     dm.SetConnectState(kSessionFrontFound);
     QuazmereAPI::CVarneObluTraderSpi* spi = session_.GetTraderSpi();
     if (spi != nullptr) RunCallback("OnFrontConnected", [spi] { spi->OnFrontConnected(); });
+    trace_.OnFrontConnected_Log();
   }
   bool QueueConnectMessage(const SQZFMsgField& message) override {
     return PostRecord(queue_, kQueueConnect, message, kQueueWaitMs, "connect retry");
@@ -24,6 +27,7 @@ class CConnectSink final : public IFrontConnectSink {
  private:
   CWorkerSession& session_;
   CMsgQueue* const queue_;
+  ITraceSink& trace_;
 };
 
 }  // namespace
@@ -32,6 +36,6 @@ void CTraderReqConnThread::Handle(SQZFMsgField& record) {
   std::shared_ptr<CWorkerSession> session = host()->FindSession(record.InstanceNo);
   CTraderDataMgr* dm = session != nullptr ? session->GetDataMgr() : nullptr;
   if (dm == nullptr) return;  // released meanwhile
-  CConnectSink sink(*session, host()->GetQueue(kQueueConnect));
+  CConnectSink sink(*session, host()->GetQueue(kQueueConnect), host()->Trace());
   host()->Steps().Connect(*dm, session->GetChannelNo(), session->GetInstanceNo(), sink);
 }

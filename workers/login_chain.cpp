@@ -59,12 +59,18 @@ bool CTraderReqTradeThread::Synchronise(CTraderDataMgr& dm, SQZFMsgField& record
   dm.SetLoginResult(answer.Field(14), answer.Field(17), answer.Field(41), answer.Field(43), answer.Field(23),
                     answer.Field(38));
   const int systemInfo = steps.QrySystemInfo(dm, channel, answer.Field(8), answer.Field(44));
-  const bool cacheReused = steps.ReadInsTopicFile(dm, record);
 
   if (systemInfo != 0) {
     if (steps.QrySystemParams(dm, channel) != 0) return StepFailed(record, "前置机查询失败");
     if (steps.QryExchanges(dm, channel) != 0) return StepFailed(record, "交易所查询失败");
     if (steps.QryExchangeTimes(dm, channel) != 0) return StepFailed(record, "时间查询失败");
+    // The cache is read only now: its name carries the system mode and the
+    // push setting, which on this path only 9901 has brought, and its rows
+    // take their exchange from the table that 6038 has just filled. Read
+    // before them, the first login of the day would name one file and every
+    // later login of the instance another, and the rows would lack their
+    // exchange.
+    const bool cacheReused = steps.ReadInsTopicFile(dm, record);
     if (!dm.IsInstrumentsLoaded()) {
       const std::string param1 = dm.GetInsSyncParam1();
       const std::string param2 = dm.GetInsSyncParam2();
@@ -84,8 +90,11 @@ bool CTraderReqTradeThread::Synchronise(CTraderDataMgr& dm, SQZFMsgField& record
     }
     if (steps.QryTradingCodes(dm, channel) != 0) return StepFailed(record, "交易编码查询失败");
     steps.QryAccountRegisters(dm, channel);  // its result does not decide the login
-  } else if (dm.GetSession()->SequencedPush == 0) {
-    if (steps.QryExchanges(dm, channel) != 0) return StepFailed(record, "交易所查询失败");
+  } else {
+    steps.ReadInsTopicFile(dm, record);  // 6250 brought the values of its name and the exchanges
+    if (dm.GetSession()->SequencedPush == 0 && steps.QryExchanges(dm, channel) != 0) {
+      return StepFailed(record, "交易所查询失败");
+    }
   }
   if (!steps.ReadTopicFile(dm, record, channel)) return StepFailed(record, "主题订阅失败");
   return true;

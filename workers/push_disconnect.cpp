@@ -1,7 +1,6 @@
 // The disconnect record of the connection-status callback: the session
 // drops to state 6, the program hears OnFrontDisconnected and the connect
 // thread is asked to reconnect.
-#include "api/trader_log.h"
 #include "runtime/api_log.h"
 #include "workers/push_dispatch.h"
 #include "workers/queue_post.h"
@@ -22,7 +21,7 @@ bool HandleDisconnectPush(SPushContext& c) {
   if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
     RunCallback("OnFrontDisconnected", [&] { spi->OnFrontDisconnected(kReasonChannelLost); });
   }
-  CTraderLog::OnFrontDisconnected_Log(kReasonChannelLost);
+  c.host.Trace().OnFrontDisconnected_Log(kReasonChannelLost);
   PostRecord(c.host.GetQueue(kQueueConnect), kQueueConnect, c.record, kQueueWaitMs, "disconnect push");
   return true;
 }

@@ -51,10 +51,23 @@ bool ShouldSavePush(bool sequencedPush, int requestId, bool handlerSave) {
 void DispatchPush(CWorkerHost& host, CWorkerSession& session, SQZFMsgField& record) {
   CTraderDataMgr& dm = *session.GetDataMgr();
   CSectionGuard hold(&dm.GetPushLock());
+  CReleaseDrain& drain = dm.GetReleaseDrain();
+  if (!drain.BeginDispatch()) return;  // the instance is being released: nothing more is delivered
+  struct CEnd {
+    CReleaseDrain& drain;
+    ~CEnd() { drain.EndDispatch(); }
+  } end{drain};
   if (!PassesCatchUpFilter(dm, record)) return;
   SPushContext context{host, session, dm, record};
   const bool save = RunHandler(context);
   if (!ShouldSavePush(dm.GetSession()->SequencedPush == 1, record.RequestID, save)) return;
+  if (drain.ReleasedInsideDispatch()) {
+    // Released from this record's own callback: the flow thread has saved
+    // what came before and serves the instance no more, so the record is
+    // saved here, while this thread still holds the instance.
+    host.Steps().SaveTopicRecord(dm, record, false);
+    return;
+  }
   CMsgQueue* flow = host.GetQueue(kQueueFlow);
   if (flow == nullptr) return;
   PostRecord(flow, kQueueFlow, record, kQueueWaitMs, "push save");

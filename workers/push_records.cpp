@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "api/trader_log.h"
 #include "comm/slist.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
@@ -77,7 +76,7 @@ void NotifyOrder(SPushContext& c, const CVarneObluOrderField& order) {
   if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
     RunCallback("OnRtnOrder", [&] { spi->OnRtnOrder(&copy); });
   }
-  CTraderLog::OnRtnOrder_Log(&copy);
+  c.host.Trace().OnRtnOrder_Log(&copy);
 }
 
 void StoreOrder(CTraderDataMgr& dm, const CVarneObluOrderField& order) {
@@ -269,7 +268,7 @@ bool HandleTradePush(SPushContext& c) {
     if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
       RunCallback("OnRtnTrade", [&] { spi->OnRtnTrade(&trade); });
     }
-    CTraderLog::OnRtnTrade_Log(&trade);
+    c.host.Trace().OnRtnTrade_Log(&trade);
   }
   return true;
 }

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "api/trader_log.h"
 #include "comm/slist.h"
 #include "session/dict_mgr.h"
 #include "runtime/api_log.h"
@@ -33,7 +32,7 @@ void Respond(CTraderRspTradeThread::Reply& r, const char* name, Record* record, 
   if (r.spi != nullptr) {
     RunCallback(name, [&] { (r.spi->*callback)(record, &r.info, r.requestId, r.isLast); });
   }
-  if (trace != nullptr) trace(record, &r.info, r.requestId, r.isLast);
+  if (trace != nullptr) (r.trace.*trace)(record, &r.info, r.requestId, r.isLast);
 }
 
 // The login answer record from the answer line and the session's blocks.
@@ -101,7 +100,7 @@ void CTraderRspTradeThread::Handle(SQZFMsgField& record) {
   auto found = handlers_.find(record.FunctionNo);
   if (found == handlers_.end()) return;
   Reply reply{record, *session, *dm, session->GetTraderSpi(), record.RspInfo, record.RequestID,
-              record.IsLast != 0};
+              record.IsLast != 0, host()->Trace()};
   reply.info.ErrorMsg[sizeof(reply.info.ErrorMsg) - 1] = '\0';
   (this->*found->second)(reply);
 }
@@ -122,12 +121,12 @@ void CTraderRspTradeThread::OnLogin(Reply& r) {
   r.isLast = true;
   if (!r.ok()) {
     Respond<CVarneObluRspUserLoginField>(r, "OnRspUserLogin", nullptr, &CVarneObluTraderSpi::OnRspUserLogin,
-                                         &CTraderLog::OnRspUserLogin_Log);
+                                         &ITraceSink::OnRspUserLogin_Log);
     return;
   }
   CVarneObluRspUserLoginField answer;
   BuildLoginAnswer(r.dm, r.record, &answer);
-  Respond(r, "OnRspUserLogin", &answer, &CVarneObluTraderSpi::OnRspUserLogin, &CTraderLog::OnRspUserLogin_Log);
+  Respond(r, "OnRspUserLogin", &answer, &CVarneObluTraderSpi::OnRspUserLogin, &ITraceSink::OnRspUserLogin_Log);
 }
 
 void CTraderRspTradeThread::OnUserPasswordUpdate(Reply& r) {
@@ -135,7 +134,7 @@ void CTraderRspTradeThread::OnUserPasswordUpdate(Reply& r) {
   if (!r.ok()) {
     Respond<CVarneObluUserPasswordUpdateField>(r, "OnRspUserPasswordUpdate", nullptr,
                                                &CVarneObluTraderSpi::OnRspUserPasswordUpdate,
-                                               &CTraderLog::OnRspUserPasswordUpdate_Log);
+                                               &ITraceSink::OnRspUserPasswordUpdate_Log);
     return;
   }
   auto request = CallerRecord<CVarneObluUserPasswordUpdateField>(r.record);
@@ -150,7 +149,7 @@ void CTraderRspTradeThread::OnUserPasswordUpdate(Reply& r) {
   SafeStrCopy(answer.NewPassword, request.NewPassword, 40);
   r.dm.UpdateLoginPassword(answer.NewPassword);
   Respond(r, "OnRspUserPasswordUpdate", &answer, &CVarneObluTraderSpi::OnRspUserPasswordUpdate,
-          &CTraderLog::OnRspUserPasswordUpdate_Log);
+          &ITraceSink::OnRspUserPasswordUpdate_Log);
   explicit_bzero(&request, sizeof(request));
   explicit_bzero(&answer, sizeof(answer));
 }
@@ -160,7 +159,7 @@ void CTraderRspTradeThread::OnAccountPasswordUpdate(Reply& r) {
   if (!r.ok()) {
     Respond<CVarneObluTradingAccountPasswordUpdateField>(
         r, "OnRspTradingAccountPasswordUpdate", nullptr, &CVarneObluTraderSpi::OnRspTradingAccountPasswordUpdate,
-        &CTraderLog::OnRspTradingAccountPasswordUpdate_Log);
+        &ITraceSink::OnRspTradingAccountPasswordUpdate_Log);
     return;
   }
   auto request = CallerRecord<CVarneObluTradingAccountPasswordUpdateField>(r.record);
@@ -176,7 +175,7 @@ void CTraderRspTradeThread::OnAccountPasswordUpdate(Reply& r) {
   r.dm.SetAccountPassword(answer.NewPassword);
   Respond(r, "OnRspTradingAccountPasswordUpdate", &answer,
           &CVarneObluTraderSpi::OnRspTradingAccountPasswordUpdate,
-          &CTraderLog::OnRspTradingAccountPasswordUpdate_Log);
+          &ITraceSink::OnRspTradingAccountPasswordUpdate_Log);
   explicit_bzero(&request, sizeof(request));
   explicit_bzero(&answer, sizeof(answer));
 }
@@ -186,7 +185,7 @@ void CTraderRspTradeThread::OnOrderInsert(Reply& r) {
   auto request = CallerRecord<CVarneObluInputOrderField>(r.record);
   r.isLast = true;
   Respond(r, "OnRspOrderInsert", &request, &CVarneObluTraderSpi::OnRspOrderInsert,
-          &CTraderLog::OnRspOrderInsert_Log);
+          &ITraceSink::OnRspOrderInsert_Log);
 }
 
 void CTraderRspTradeThread::OnCombOrderInsert(Reply& r) {
@@ -194,7 +193,7 @@ void CTraderRspTradeThread::OnCombOrderInsert(Reply& r) {
   auto request = CallerRecord<CVarneObluInputOrderField>(r.record);
   r.isLast = true;
   Respond(r, "OnRspOrderInsert", &request, &CVarneObluTraderSpi::OnRspOrderInsert,
-          &CTraderLog::OnRspOrderInsert_Log);
+          &ITraceSink::OnRspOrderInsert_Log);
 }
 
 void CTraderRspTradeThread::OnOrderAction(Reply& r) {
@@ -204,7 +203,7 @@ void CTraderRspTradeThread::OnOrderAction(Reply& r) {
   }
   r.isLast = true;
   Respond(r, "OnRspOrderAction", &request, &CVarneObluTraderSpi::OnRspOrderAction,
-          &CTraderLog::OnRspOrderAction_Log);
+          &ITraceSink::OnRspOrderAction_Log);
 }
 
 void CTraderRspTradeThread::OnCombOrderAction(Reply& r) {
@@ -214,7 +213,7 @@ void CTraderRspTradeThread::OnCombOrderAction(Reply& r) {
   }
   r.isLast = true;
   Respond(r, "OnRspOrderAction", &request, &CVarneObluTraderSpi::OnRspOrderAction,
-          &CTraderLog::OnRspOrderAction_Log);
+          &ITraceSink::OnRspOrderAction_Log);
 }
 
 void CTraderRspTradeThread::OnExecOrderInsert(Reply& r) {
@@ -222,7 +221,7 @@ void CTraderRspTradeThread::OnExecOrderInsert(Reply& r) {
   auto request = CallerRecord<CVarneObluInputExecOrderField>(r.record);
   r.isLast = true;
   Respond(r, "OnRspExecOrderInsert", &request, &CVarneObluTraderSpi::OnRspExecOrderInsert,
-          &CTraderLog::OnRspExecOrderInsert_Log);
+          &ITraceSink::OnRspExecOrderInsert_Log);
 }
 
 void CTraderRspTradeThread::OnLockInsert(Reply& r) {
@@ -230,7 +229,7 @@ void CTraderRspTradeThread::OnLockInsert(Reply& r) {
   auto request = CallerRecord<CVarneObluInputLockField>(r.record);
   r.isLast = true;
   Respond(r, "OnRspLockInsert", &request, &CVarneObluTraderSpi::OnRspLockInsert,
-          &CTraderLog::OnRspLockInsert_Log);
+          &ITraceSink::OnRspLockInsert_Log);
 }
 
 void CTraderRspTradeThread::OnExecOrderAction(Reply& r) {
@@ -241,14 +240,14 @@ void CTraderRspTradeThread::OnExecOrderAction(Reply& r) {
   }
   r.isLast = true;
   Respond(r, "OnRspExecOrderAction", &request, &CVarneObluTraderSpi::OnRspExecOrderAction,
-          &CTraderLog::OnRspExecOrderAction_Log);
+          &ITraceSink::OnRspExecOrderAction_Log);
 }
 
 void CTraderRspTradeThread::OnForQuoteInsert(Reply& r) {
   auto request = CallerRecord<CVarneObluInputForQuoteField>(r.record);
   r.isLast = true;
   Respond(r, "OnRspForQuoteInsert", &request, &CVarneObluTraderSpi::OnRspForQuoteInsert,
-          &CTraderLog::OnRspForQuoteInsert_Log);
+          &ITraceSink::OnRspForQuoteInsert_Log);
 }
 
 void CTraderRspTradeThread::OnQuoteInsert(Reply& r) {
@@ -256,7 +255,7 @@ void CTraderRspTradeThread::OnQuoteInsert(Reply& r) {
   auto request = CallerRecord<CVarneObluInputQuoteField>(r.record);
   r.isLast = true;
   Respond(r, "OnRspQuoteInsert", &request, &CVarneObluTraderSpi::OnRspQuoteInsert,
-          &CTraderLog::OnRspQuoteInsert_Log);
+          &ITraceSink::OnRspQuoteInsert_Log);
 }
 
 void CTraderRspTradeThread::OnQuoteAction(Reply& r) {
@@ -267,14 +266,15 @@ void CTraderRspTradeThread::OnQuoteAction(Reply& r) {
   SafeStrCopy(request.ExchangeQuoteID, answer.GetAt(40), 20);
   r.isLast = true;
   Respond(r, "OnRspQuoteAction", &request, &CVarneObluTraderSpi::OnRspQuoteAction,
-          &CTraderLog::OnRspQuoteAction_Log);
+          &ITraceSink::OnRspQuoteAction_Log);
 }
 
 void CTraderRspTradeThread::OnCombActionInsert(Reply& r) {
   if (r.ok()) return PostLocalPush(r, 16016, "");
   auto request = CallerRecord<CVarneObluInputCombActionField>(r.record);
   r.isLast = true;
-  using Trace = void (*)(const CVarneObluInputCombActionField*, const CVarneObluRspInfoField*, int, bool);
+  using Trace = void (ITraceSink::*)(const CVarneObluInputCombActionField*, const CVarneObluRspInfoField*, int,
+                                     bool);
   Respond(r, "OnRspCombActionInsert", &request, &CVarneObluTraderSpi::OnRspCombActionInsert, Trace{nullptr});
 }
 
@@ -282,8 +282,8 @@ void CTraderRspTradeThread::OnBankTransfer(Reply& r) {
   const bool toFuture = r.record.FunctionNo == kFnBankToFuture;
   auto callback = toFuture ? &CVarneObluTraderSpi::OnRspFromBankToFutureByFuture
                            : &CVarneObluTraderSpi::OnRspFromFutureToBankByFuture;
-  auto trace = toFuture ? &CTraderLog::OnRspFromBankToFutureByFuture_Log
-                        : &CTraderLog::OnRspFromFutureToBankByFuture_Log;
+  auto trace = toFuture ? &ITraceSink::OnRspFromBankToFutureByFuture_Log
+                        : &ITraceSink::OnRspFromFutureToBankByFuture_Log;
   r.isLast = true;
   auto transfer = CallerRecord<CVarneObluBankTransferField>(r.record);
   if (r.ok()) {
@@ -336,7 +336,7 @@ void CTraderRspTradeThread::OnLogout(Reply& r) {
   r.dm.SetConnectState(kSessionLoggedOut);
   auto request = CallerRecord<CVarneObluUserLogoutField>(r.record);
   Respond(r, "OnRspUserLogout", &request, &CVarneObluTraderSpi::OnRspUserLogout,
-          &CTraderLog::OnRspUserLogout_Log);
+          &ITraceSink::OnRspUserLogout_Log);
 }
 
 void CTraderRspTradeThread::OnSettlementConfirm(Reply& r) {
@@ -345,5 +345,5 @@ void CTraderRspTradeThread::OnSettlementConfirm(Reply& r) {
   if (r.ok()) r.dm.SetLoginResult("1", "", "", "", "", "");
   auto request = CallerRecord<CVarneObluSettlementInfoConfirmField>(r.record);
   Respond(r, "OnRspSettlementInfoConfirm", &request, &CVarneObluTraderSpi::OnRspSettlementInfoConfirm,
-          &CTraderLog::OnRspSettlementInfoConfirm_Log);
+          &ITraceSink::OnRspSettlementInfoConfirm_Log);
 }

@@ -27,6 +27,7 @@ class CTraderRspTradeThread : public CTraderQueueThread {
     CVarneObluRspInfoField info;
     int requestId;
     bool isLast;
+    ITraceSink& trace;  // the call trace, written after each callback
     bool ok() const { return info.ErrorID == 0; }
   };
 

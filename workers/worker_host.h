@@ -12,6 +12,7 @@
 
 #include "session/msg_queues.h"
 #include "workers/session_steps.h"
+#include "workers/trace_sink.h"
 #include "workers/trade_channel.h"
 #include "workers/worker_session.h"
 
@@ -30,14 +31,17 @@ class CWorkerHost {
  public:
   // queues: the seven queues; sessions: the instance lookups (null: none is
   // ever found); channel: the library (null: CommTradeChannel()); steps:
-  // the session steps (null: DefaultSessionSteps()). None is owned; each
-  // outlives the workers.
+  // the session steps (null: DefaultSessionSteps()); trace: the call trace of
+  // the callbacks (null: NoTraceSink()). None is owned; each outlives the
+  // workers.
   explicit CWorkerHost(CMsgQueues* queues, const ISessionDirectory* sessions = nullptr,
-                       ITradeChannel* channel = nullptr, ISessionSteps* steps = nullptr)
+                       ITradeChannel* channel = nullptr, ISessionSteps* steps = nullptr,
+                       ITraceSink* trace = nullptr)
       : queues_(queues),
         sessions_(sessions),
         channel_(channel != nullptr ? channel : &CommTradeChannel()),
-        steps_(steps != nullptr ? steps : &DefaultSessionSteps()) {}
+        steps_(steps != nullptr ? steps : &DefaultSessionSteps()),
+        trace_(trace != nullptr ? trace : &NoTraceSink()) {}
   virtual ~CWorkerHost() = default;
   CWorkerHost(const CWorkerHost&) = delete;
   CWorkerHost& operator=(const CWorkerHost&) = delete;
@@ -54,10 +58,12 @@ class CWorkerHost {
   }
   ITradeChannel& Channel() const { return *channel_; }
   ISessionSteps& Steps() const { return *steps_; }
+  ITraceSink& Trace() const { return *trace_; }
 
  private:
   CMsgQueues* const queues_;
   const ISessionDirectory* const sessions_;
   ITradeChannel* const channel_;
   ISessionSteps* const steps_;
+  ITraceSink* const trace_;
 };

@@ -34,6 +34,18 @@ class Mutex {
   bool valid_ = false;
 };
 
+// Holds a Mutex for a scope.
+class MutexHold {
+ public:
+  explicit MutexHold(Mutex& mutex) : mutex_(mutex) { mutex_.Lock(); }
+  ~MutexHold() { mutex_.Unlock(); }
+  MutexHold(const MutexHold&) = delete;
+  MutexHold& operator=(const MutexHold&) = delete;
+
+ private:
+  Mutex& mutex_;
+};
+
 // A condition variable whose timed waits run on the monotonic clock.
 class CondVar {
  public:

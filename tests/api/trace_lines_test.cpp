@@ -5,6 +5,7 @@
 #include <string>
 
 #include "api/trader_log.h"
+#include "api/worker_trace.h"
 #include "runtime/qlg_file.h"
 #include "runtime/text_utils.h"
 #include "tests/api/trace_log_fixture.h"
@@ -85,6 +86,18 @@ TEST_F(TraceLinesTest, SetUpCallsAndConnectionCallbacks) {
               "CTraderLog::SubscribePublicTopic_Log:$0|", "LoadExtApi", "LoadExtApi is NULL!",
               "OnFrontConnected", "CTraderLog::OnFrontDisconnected_Log:$0x2002|",
               "CTraderLog::OnFrontDisconnected_Log:$0x1001|"}));
+}
+
+// The workers reach the call trace only through the sink the manager hands
+// them: it must write the trace's own lines.
+TEST_F(TraceLinesTest, TheWorkersSinkWritesTheCallTrace) {
+  ITraceSink& sink = ApiTraceSink();
+  sink.OnFrontConnected_Log();
+  CVarneObluRspInfoField info{};
+  info.ErrorID = 31;
+  Set(info.ErrorMsg, "refused");
+  sink.OnRspOrderInsert_Log(nullptr, &info, 7, true);
+  EXPECT_EQ(Lines(), Stored({"OnFrontConnected", "ErrorOnRspOrderInsert$7|true|31|refused|"}));
 }
 
 TEST_F(TraceLinesTest, OpenPositionQueriesHaveNoPrefix) {

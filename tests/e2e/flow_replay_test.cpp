@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "QZTradeApi.h"
-#include "runtime/index_file_queue.h"
 #include "session/msg_field.h"
+#include "tests/e2e/flow_file_reader.h"
 #include "tools/simfront/login_chain_scenario.h"
 #include "tools/simfront/order_book.h"
 #include "tools/simfront/sim_front.h"
@@ -168,10 +168,8 @@ class Session {
     if (api_ != nullptr) api_->Release();
     api_ = nullptr;
   }
-  // Logs out, then releases the instance, which closes the flow file. The
-  // logout's round trip lets the last push reach the flow thread: the
-  // library saves a push only after the program's callback returned, and a
-  // record still on its way when the instance goes is not saved.
+  // Logs out, then releases the instance, which closes the flow file once
+  // the records delivered so far are saved.
   bool LogoutAndRelease() {
     const bool out = Logout();
     Release();
@@ -259,43 +257,9 @@ class Session {
   int requestId_ = 0;
 };
 
-struct FlowRecord {
-  uint64_t key;
-  uint64_t sequence;
-  SQZFMsgField record;
-};
+using e2e::FlowRecord;
 
-// Every record of the one private flow file set in the instance's folder.
-std::vector<FlowRecord> ReadPrivateFlow(const std::string& dir) {
-  std::vector<FlowRecord> out;
-  std::string base;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    const std::string prefix = std::string(kUser) + "_qz";
-    if (name.compare(0, prefix.size(), prefix) == 0 && entry.path().extension() == ".idx") {
-      EXPECT_TRUE(base.empty()) << "a second private flow file: " << name;
-      base = name;
-      CIndexFileQueue queue;
-      queue.SetFlowDir(dir.c_str());
-      // "<prefix><id>_<n>.idx": the prefix ends at the last '_' before the id.
-      const std::string stem = name.substr(0, name.rfind('_'));
-      const std::size_t cut = stem.rfind('_') + 1;
-      const int id = std::stoi(stem.substr(cut));
-      EXPECT_TRUE(queue.Open(CIndexFileQueue::kRead, id, stem.substr(0, cut).c_str(), 10, false));
-      for (uint64_t at = 0;; ++at) {
-        auto r = std::make_unique<FlowRecord>();
-        uint32_t length = 0;
-        const int rc = queue.Read(at, &r->sequence, &r->key, &r->record, sizeof(SQZFMsgField), &length);
-        if (rc <= 0) break;
-        EXPECT_EQ(length, sizeof(SQZFMsgField));
-        out.push_back(*r);
-      }
-      queue.Close();
-    }
-  }
-  EXPECT_FALSE(base.empty()) << "no private flow file under " << dir;
-  return out;
-}
+std::vector<FlowRecord> ReadPrivateFlow(const std::string& dir) { return e2e::ReadPrivateFlow(dir, kUser); }
 
 std::vector<int> Functions(const std::vector<FlowRecord>& records) {
   std::vector<int> out;

@@ -109,7 +109,7 @@ TEST_F(LoginChain, LongPathTakesItsInstrumentRouteFromTheChangesQuery) {
     ASSERT_TRUE(host.queues.Push(kQueueTradeReq, MakeRecord(1, kFnLogin, "R|||6011|"), kWaitMs));
     SQZFMsgField answer;
     ASSERT_TRUE(PopWithin(host.GetQueue(kQueueTradeRsp), &answer));
-    std::vector<std::string> expected = {"6250", "ReadInsTopicFile", "9901", "6038", "6030"};
+    std::vector<std::string> expected = {"6250", "9901", "6038", "6030", "ReadInsTopicFile"};
     expected.insert(expected.end(), c.middle.begin(), c.middle.end());
     expected.insert(expected.end(), {"6040", "6042", "ReadTopicFile"});
     EXPECT_EQ(host.steps.Calls(), expected);

@@ -53,6 +53,28 @@ TEST(ConnectThread, FoundFrontSetsStateThreeAndCallsOnFrontConnectedOnTheWorker)
   EXPECT_STREQ(current.Host, "front");
 }
 
+TEST(ConnectThread, OnFrontConnectedIsTracedAfterItsCallbackReturned) {
+  FakeHost host;
+  auto session = host.AddSession(1, 0);
+  struct TracingSpi : ConnectSpi {
+    explicit TracingSpi(FakeTrace& t) : trace(t) {}
+    void OnFrontConnected() override {
+      tracedBefore = trace.Lines().size();
+      ConnectSpi::OnFrontConnected();
+    }
+    FakeTrace& trace;
+    std::size_t tracedBefore = 99;
+  } spi(host.trace);
+  session->SetSpi(&spi);
+  {
+    Running<CTraderReqConnThread> thread(&host);
+    ASSERT_TRUE(host.queues.Push(kQueueConnect, MakeRecord(1, 0), kWaitMs));
+    ASSERT_TRUE(spi.WaitCalls(1));
+  }  // the thread has finished the record
+  EXPECT_EQ(spi.tracedBefore, 0u);
+  EXPECT_EQ(host.trace.Lines(), std::vector<std::string>{"OnFrontConnected_Log"});
+}
+
 TEST(ConnectThread, ThrowingCallbackIsCaughtAndTheThreadGoesOn) {
   FakeHost host;
   auto session = host.AddSession(1, 0);

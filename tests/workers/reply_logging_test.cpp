@@ -1,5 +1,5 @@
-// What the reply and push workers write to the process log: trace lines
-// after callbacks (also without a registered callback object), a record
+// What the reply and push workers write: trace lines after callbacks (also
+// without a registered callback object), and to the process log a record
 // that could not be queued, a callback that threw.
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST_F(ReplyLogTest, ResponseIsTracedEvenWithoutCallbackObject) {
   CTraderRspTradeThread thread(&host_);
   SQZFMsgField record = FailedInsert(31);
   thread.Handle(record);
-  EXPECT_TRUE(Has(Lines(), "ErrorOnRspOrderInsert$31|"));
+  EXPECT_TRUE(Has(host_.trace.Lines(), "OnRspOrderInsert_Log$31|31"));
 }
 
 TEST_F(ReplyLogTest, AcceptedInsertOfASequencedSessionWritesNoTrace) {
@@ -47,7 +47,7 @@ TEST_F(ReplyLogTest, AcceptedInsertOfASequencedSessionWritesNoTrace) {
   CTraderRspTradeThread thread(&host_);
   SQZFMsgField record = MakeRecord(1, 6021);
   thread.Handle(record);
-  EXPECT_FALSE(Has(Lines(), "OnRspOrderInsert"));
+  EXPECT_FALSE(Has(host_.trace.Lines(), "OnRspOrderInsert"));
 }
 
 TEST_F(ReplyLogTest, RecordThatCannotBeQueuedIsLoggedWithItsFunctionNumber) {
@@ -89,7 +89,7 @@ TEST_F(ReplyLogTest, ThrowingNotificationIsLoggedAndTheRecordStillTraced) {
   DispatchPush(host_, *session_, push);
   const std::vector<std::string> lines = Lines();
   EXPECT_TRUE(Has(lines, "callback OnRtnOrder threw: program failure"));
-  EXPECT_TRUE(Has(lines, "CTraderLog::OnRtnOrder_Log"));
+  EXPECT_TRUE(Has(host_.trace.Lines(), "OnRtnOrder_Log"));
   session_->SetSpi(nullptr);
 }
 

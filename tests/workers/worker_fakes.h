@@ -228,6 +228,32 @@ class FakeSteps : public ISessionSteps {
   FrontSelect select_ = FrontSelect::kFound;
 };
 
+// The call trace: the lines the workers asked for, as "<member>" for
+// notifications and "<member>$<request id>|<ErrorID>" for responses.
+class FakeTrace : public ITraceSink {
+ public:
+  std::vector<std::string> Lines() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return lines_;
+  }
+  void OnFrontConnected_Log() override { Add("OnFrontConnected_Log"); }
+  void OnFrontDisconnected_Log(int) override { Add("OnFrontDisconnected_Log"); }
+  void OnRtnOrder_Log(const CVarneObluOrderField*) override { Add("OnRtnOrder_Log"); }
+  void OnRtnTrade_Log(const CVarneObluTradeField*) override { Add("OnRtnTrade_Log"); }
+  void OnRspOrderInsert_Log(const CVarneObluInputOrderField*, const CVarneObluRspInfoField* info, int requestId,
+                            bool) override {
+    Add("OnRspOrderInsert_Log$" + std::to_string(requestId) + "|" + std::to_string(info->ErrorID));
+  }
+
+ private:
+  void Add(std::string line) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    lines_.push_back(std::move(line));
+  }
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
 class FakeDirectory : public ISessionDirectory {
  public:
   std::shared_ptr<CWorkerSession> FindSession(int instanceNo) const override {
@@ -260,7 +286,7 @@ class FakeDirectory : public ISessionDirectory {
 // addresses are taken. Workers on this host stop before it goes.
 class FakeHost : public CWorkerHost {
  public:
-  FakeHost() : CWorkerHost(&queues, &directory, &channel, &steps) {}
+  FakeHost() : CWorkerHost(&queues, &directory, &channel, &steps, &trace) {}
 
   std::shared_ptr<FakeSession> AddSession(int instanceNo, int channelNo) {
     auto session = std::make_shared<FakeSession>(instanceNo, channelNo, &queues);
@@ -273,6 +299,7 @@ class FakeHost : public CWorkerHost {
   FakeChannel channel;
   FakeSteps steps;
   FakeDirectory directory;
+  FakeTrace trace;
 };
 
 // Starts a worker on a host and stops it at the end of the scope.

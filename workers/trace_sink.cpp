@@ -1,0 +1,6 @@
+#include "workers/trace_sink.h"
+
+ITraceSink& NoTraceSink() {
+  static ITraceSink none;
+  return none;
+}

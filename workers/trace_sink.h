@@ -1,0 +1,71 @@
+// ITraceSink: where the worker threads write the call trace of the callbacks
+// they make, each line after its callback has returned (also when no
+// callback object is registered). The trader interface implements it with
+// its call trace and hands it to the host; the workers see only this, so
+// they do not depend on the trader interface folder.
+//
+// The members are named and shaped as the call trace's own, so that a
+// response handler can hand one on as a member pointer. Each writes nothing
+// unless overridden.
+#pragma once
+#include "QZTradeApi.h"
+#include "QZTradeApiStruct.h"
+
+class ITraceSink {
+ public:
+  virtual ~ITraceSink() = default;
+
+  virtual void OnFrontConnected_Log() {}
+  virtual void OnFrontDisconnected_Log(int /*nReason*/) {}
+  virtual void OnRtnOrder_Log(const CVarneObluOrderField* /*pOrder*/) {}
+  virtual void OnRtnTrade_Log(const CVarneObluTradeField* /*pTrade*/) {}
+
+  virtual void OnRspUserLogin_Log(const CVarneObluRspUserLoginField* /*pRspUserLogin*/,
+                                  const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
+                                  bool /*bIsLast*/) {}
+  virtual void OnRspUserLogout_Log(const CVarneObluUserLogoutField* /*pUserLogout*/,
+                                   const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
+                                   bool /*bIsLast*/) {}
+  virtual void OnRspUserPasswordUpdate_Log(const CVarneObluUserPasswordUpdateField* /*pUserPasswordUpdate*/,
+                                           const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
+                                           bool /*bIsLast*/) {}
+  virtual void OnRspTradingAccountPasswordUpdate_Log(
+      const CVarneObluTradingAccountPasswordUpdateField* /*pTradingAccountPasswordUpdate*/,
+      const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/, bool /*bIsLast*/) {}
+  virtual void OnRspOrderInsert_Log(const CVarneObluInputOrderField* /*pInputOrder*/,
+                                    const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
+                                    bool /*bIsLast*/) {}
+  virtual void OnRspOrderAction_Log(const CVarneObluInputOrderActionField* /*pInputOrderAction*/,
+                                    const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
+                                    bool /*bIsLast*/) {}
+  virtual void OnRspSettlementInfoConfirm_Log(
+      const CVarneObluSettlementInfoConfirmField* /*pSettlementInfoConfirm*/,
+      const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/, bool /*bIsLast*/) {}
+  virtual void OnRspExecOrderInsert_Log(const CVarneObluInputExecOrderField* /*pInputExecOrder*/,
+                                        const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
+                                        bool /*bIsLast*/) {}
+  virtual void OnRspExecOrderAction_Log(const CVarneObluInputExecOrderActionField* /*pInputExecOrderAction*/,
+                                        const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
+                                        bool /*bIsLast*/) {}
+  virtual void OnRspForQuoteInsert_Log(const CVarneObluInputForQuoteField* /*pInputForQuote*/,
+                                       const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
+                                       bool /*bIsLast*/) {}
+  virtual void OnRspQuoteInsert_Log(const CVarneObluInputQuoteField* /*pInputQuote*/,
+                                    const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
+                                    bool /*bIsLast*/) {}
+  virtual void OnRspQuoteAction_Log(const CVarneObluInputQuoteActionField* /*pInputQuoteAction*/,
+                                    const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
+                                    bool /*bIsLast*/) {}
+  virtual void OnRspLockInsert_Log(const CVarneObluInputLockField* /*pInputLock*/,
+                                   const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
+                                   bool /*bIsLast*/) {}
+  virtual void OnRspFromBankToFutureByFuture_Log(const CVarneObluBankTransferField* /*pBankTransfer*/,
+                                                 const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
+                                                 bool /*bIsLast*/) {}
+  virtual void OnRspFromFutureToBankByFuture_Log(const CVarneObluBankTransferField* /*pBankTransfer*/,
+                                                 const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
+                                                 bool /*bIsLast*/) {}
+};
+
+// Writes nothing: the trace of a host that was given no sink.
+ITraceSink& NoTraceSink();
