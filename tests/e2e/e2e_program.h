@@ -61,6 +61,11 @@ class ProgramSpi : public QuazmereAPI::CVarneObluTraderSpi {
     connectedOnWorker_ = CurrentWorkerThread() != nullptr;
     changed_.notify_all();
   }
+  void OnFrontDisconnected(int reason) override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    disconnectReasons_.push_back(reason);
+    changed_.notify_all();
+  }
   void OnRspUserLogin(const CVarneObluRspUserLoginField* login, CVarneObluRspInfoField* info, int requestId,
                       bool isLast) override {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -109,6 +114,16 @@ class ProgramSpi : public QuazmereAPI::CVarneObluTraderSpi {
     std::unique_lock<std::mutex> hold(mutex_);
     return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs), [&] { return answers_ >= count; });
   }
+  bool WaitDisconnected(std::size_t count = 1) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs),
+                             [&] { return disconnectReasons_.size() >= count; });
+  }
+  // The reasons of every OnFrontDisconnected so far.
+  std::vector<int> DisconnectReasons() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return disconnectReasons_;
+  }
   // Waits until `count` order-road callbacks arrived.
   bool WaitCalls(std::size_t count) {
     std::unique_lock<std::mutex> hold(mutex_);
@@ -156,6 +171,7 @@ class ProgramSpi : public QuazmereAPI::CVarneObluTraderSpi {
   std::condition_variable changed_;
   int connected_ = 0;
   bool connectedOnWorker_ = false;
+  std::vector<int> disconnectReasons_;
   int answers_ = 0;
   LoginAnswer last_;
   std::vector<Call> calls_;
