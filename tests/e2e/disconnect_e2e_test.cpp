@@ -12,22 +12,6 @@
 
 namespace {
 
-// The front's session that logged a program in, waiting for it.
-std::shared_ptr<simfront::Session> LoggedInSession(simfront::Front& front) {
-  std::shared_ptr<simfront::Session> found;
-  front.WaitUntil([&] {
-    for (int i = 0; i < front.SessionCount(); ++i) {
-      std::shared_ptr<simfront::Session> session = front.SessionAt(i, 0);
-      if (session != nullptr && session->LoggedIn() && !session->Ended()) {
-        found = session;
-        return true;
-      }
-    }
-    return false;
-  });
-  return found;
-}
-
 TEST(DisconnectEndToEnd, DroppedTradeConnectionIsReportedOnceThenReconnectedAndLoggedInAgain) {
   simfront::LoginChainOptions options;
   options.ShortPath = true;
@@ -40,7 +24,7 @@ TEST(DisconnectEndToEnd, DroppedTradeConnectionIsReportedOnceThenReconnectedAndL
   ASSERT_TRUE(first.delivered);
   ASSERT_EQ(first.code, 0) << first.text;
 
-  std::shared_ptr<simfront::Session> trade = LoggedInSession(front);
+  std::shared_ptr<simfront::Session> trade = e2e::LoggedInSession(front);
   ASSERT_NE(trade, nullptr);
   trade->Drop();
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -283,6 +284,20 @@ inline bool Received(const simfront::Front& front, int function) {
     if (request.Field(3) == std::to_string(function)) return true;
   }
   return false;
+}
+
+// The front's session that logged a program in and is still open, waiting
+// for it (null when none came).
+inline std::shared_ptr<simfront::Session> LoggedInSession(simfront::Front& front) {
+  std::shared_ptr<simfront::Session> found;
+  front.WaitUntil([&] {
+    for (int i = 0; i < front.SessionCount() && found == nullptr; ++i) {
+      std::shared_ptr<simfront::Session> session = front.SessionAt(i, 0);
+      if (session != nullptr && session->LoggedIn() && !session->Ended()) found = session;
+    }
+    return found != nullptr;
+  });
+  return found;
 }
 
 }  // namespace e2e

@@ -177,14 +177,8 @@ TEST_F(TwoInstances, LostConnectionOfOneInstanceLeavesTheOtherTrading) {
   // Everything sent so far has arrived before the connection goes.
   ExpectOwnOrders(0, kOrders / 2);
 
-  std::shared_ptr<simfront::Session> lost;
-  ASSERT_TRUE(trading(0).front.WaitUntil([&] {
-    for (int s = 0; s < trading(0).front.SessionCount() && lost == nullptr; ++s) {
-      std::shared_ptr<simfront::Session> session = trading(0).front.SessionAt(s, 0);
-      if (session != nullptr && session->LoggedIn() && !session->Ended()) lost = session;
-    }
-    return lost != nullptr;
-  }));
+  std::shared_ptr<simfront::Session> lost = e2e::LoggedInSession(trading(0).front);
+  ASSERT_NE(lost, nullptr);
   // The drop and the other trader's orders at once.
   int refusedLocally = -1;
   AtOnce([&](int i) {
