@@ -1,6 +1,7 @@
 #include "session/front_registry.h"
 
 #include <cstring>
+#include <string.h>  // explicit_bzero
 #include <vector>
 
 #include "runtime/api_log.h"
@@ -35,7 +36,7 @@ CFrontRegistry::CFrontRegistry(std::shared_ptr<IPortalLibrary> portal, int porta
   portal_ = std::make_unique<CPortalClient>(std::move(portal), portalGraceMs);
 }
 
-CFrontRegistry::~CFrontRegistry() = default;
+CFrontRegistry::~CFrontRegistry() { ClearCurrentFront(); }
 
 bool CFrontRegistry::RegisterFront(const char* address) {
   SQZFFrontAddressField record;
@@ -170,7 +171,12 @@ SQZFFrontAddressField CFrontRegistry::CurrentFront() const {
   return current_;
 }
 
+void CFrontRegistry::SetCurrentFront(const SQZFFrontAddressField& front) {
+  CPMUTEX hold(mutex_);
+  current_ = front;
+}
+
 void CFrontRegistry::ClearCurrentFront() {
   CPMUTEX hold(mutex_);
-  std::memset(&current_, 0, sizeof current_);
+  explicit_bzero(&current_, sizeof current_);
 }

@@ -1,7 +1,8 @@
 // CFrontRegistry: the fronts and name servers a session may connect to, the
 // portal that turns name servers into a front, and the connect routine's
-// choice of the current front. The data manager owns one per instance and
-// forwards its registration, portal and connect operations to it.
+// choice of the current front, which is the session's one copy of it. The
+// data manager owns one registry per instance; the instance reaches it
+// through the data manager, which keeps no address table of its own.
 //
 // Threads: registrations, InitPortal and ExitPortal run on the caller's
 // thread, SelectFront on the connect thread; the two address tables lock
@@ -60,8 +61,11 @@ class CFrontRegistry {
   // that the probe finds answering on the query channel 511 - channelNo.
   FrontSelect SelectFront(int channelNo, IFrontProbe& probe);
 
-  // A copy of the current front (all zero before one was chosen).
+  // A copy of the current front (all zero before one was chosen or after
+  // it was cleared).
   SQZFFrontAddressField CurrentFront() const;
+  void SetCurrentFront(const SQZFFrontAddressField& front);
+  // Clears and wipes it (it holds the proxy password).
   void ClearCurrentFront();
 
   CFrontAddressTable& Fronts() { return fronts_; }

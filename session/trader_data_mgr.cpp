@@ -34,7 +34,6 @@ std::string BoundedText(const char (&field)[N]) {
 CTraderDataMgr::CTraderDataMgr(SQZFSessionField* session, const char* flowPath, CMsgQueues* queues)
     : session_(session), queues_(queues) {
   SafeStrCopy(flowPath_, flowPath != nullptr ? flowPath : "", sizeof(flowPath_) - 1);
-  std::memset(&currentFront_, 0, sizeof(currentFront_));
   std::memset(&loginInfo_, 0, sizeof(loginInfo_));
   std::memset(&loginTime_, 0, sizeof(loginTime_));
   std::memset(&accountExtra_, 0, sizeof(accountExtra_));
@@ -52,10 +51,6 @@ CTraderDataMgr::~CTraderDataMgr() {
   {
     CSectionGuard guard(loginLock_);
     Wipe(loginInfo_);
-  }
-  {
-    CSectionGuard guard(frontLock_);
-    Wipe(currentFront_);  // holds the proxy password
   }
 }
 
@@ -326,14 +321,12 @@ void CTraderDataMgr::SetAccountPassword(const char* password) {
 // --- blocks ----------------------------------------------------------------
 
 void CTraderDataMgr::SetCurrentFront(const SQZFFrontAddressField& front) {
-  CSectionGuard guard(frontLock_);
-  currentFront_ = front;
+  frontRegistry_.SetCurrentFront(front);
 }
 
 void CTraderDataMgr::GetCurrentFront(SQZFFrontAddressField* out) const {
   if (out == nullptr) return;
-  CSectionGuard guard(frontLock_);
-  *out = currentFront_;
+  *out = frontRegistry_.CurrentFront();
 }
 
 void CTraderDataMgr::SetUserProductUrl(const CQZUserProductUrlField& record) {
@@ -544,10 +537,7 @@ void CTraderDataMgr::ResetSession() {
     CSectionGuard guard(loginLock_);
     Wipe(loginInfo_);
   }
-  {
-    CSectionGuard guard(frontLock_);
-    Wipe(currentFront_);
-  }
+  frontRegistry_.ClearCurrentFront();
   Wipe(loginTime_);
   {
     CSectionGuard guard(userUrlLock_);

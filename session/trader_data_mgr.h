@@ -3,7 +3,9 @@
 //
 // It holds the session block (by pointer; the block lives in the instance),
 // the login block, the session tables, the two topic files, the open
-// combination legs and eleven locks, each over one group of fields. Its own
+// combination legs and ten locks, each over one group of fields. The fronts,
+// name servers, portal and current front are the front registry's, which it
+// owns and forwards to. Its own
 // operations never hold two of these locks at once; the push lock is held by
 // the push dispatch around whole handlers, so it is always the outermost. It also offers what many
 // request methods and worker threads share: the order-reference check and the
@@ -154,7 +156,8 @@ class CTraderDataMgr {
   // --- blocks of the session ----------------------------------------------
   SQZFLoginTimeField* GetTradingDay() { return &loginTime_; }
   SQZFAccountExtraField* GetAccountExtra() { return &accountExtra_; }
-  // The current front: copied in and out under the front lock.
+  // The current front, kept by the front registry: copied in and out under
+  // its lock.
   void SetCurrentFront(const SQZFFrontAddressField& front);
   void GetCurrentFront(SQZFFrontAddressField* out) const;
   void SetUserProductUrl(const CQZUserProductUrlField& record);
@@ -198,8 +201,6 @@ class CTraderDataMgr {
   // The addresses of the session tables. The exchange, instrument and
   // account getters take their lock while the address is taken; the tables
   // guard their contents with their own mutexes.
-  CFrontAddressTable* GetFrontTable() { return &frontTable_; }
-  CNsAddressTable* GetNsTable() { return &nsTable_; }
   CExchangeInfoTable* GetExchangeTable();
   CInstrumentInfoTable* GetInstrumentTable();
   CTradingCodeTable* GetTradingCodeTable() { return &tradingCodeTable_; }
@@ -214,7 +215,7 @@ class CTraderDataMgr {
   CUnTradeFlowTable* GetUnTradeFlowTable() { return &unTradeFlowTable_; }
   CLockPositionTable* GetLockPositionTable() { return &lockPositionTable_; }
   CQZCombActionTable* GetQZCombActionTable() { return &qzCombActionTable_; }
-  // Fronts, name servers and the portal of the session.
+  // Fronts, name servers, the portal and the current front of the session.
   CFrontRegistry* GetFrontRegistry() { return &frontRegistry_; }
 
   // Lookups into the reference tables; null when nothing matches. The
@@ -253,8 +254,6 @@ class CTraderDataMgr {
   CSectionLock& GetPushLock() { return pushLock_; }
   // What the instance's release waits for before its files close.
   CReleaseDrain& GetReleaseDrain() { return releaseDrain_; }
-  // Signalled when the portal was started.
-  CMutexEvent& GetPortalEvent() { return portalEvent_; }
 
  private:
   void RebuildHeaderLocked();
@@ -279,15 +278,13 @@ class CTraderDataMgr {
   char insSyncParam2_[25] = {};  // GUARDED_BY(instrumentLock_)
   bool instrumentsLoaded_ = false;  // GUARDED_BY(instrumentLock_)
 
-  SQZFFrontAddressField currentFront_;  // GUARDED_BY(frontLock_)
   SQZFLoginInfoField loginInfo_;        // GUARDED_BY(loginLock_)
   SQZFLoginTimeField loginTime_;
   char secureLoginPath_[256] = {};  // GUARDED_BY(secureLoginLock_)
   int secureLoginPolicy_ = -1;      // GUARDED_BY(secureLoginLock_)
 
-  // The sixteen tables, then the combination legs.
-  CFrontAddressTable frontTable_;
-  CNsAddressTable nsTable_;
+  // The session tables (the address tables are the registry's), then the
+  // combination legs.
   CExchangeInfoTable exchangeTable_;
   CInstrumentInfoTable instrumentTable_;
   CTradingCodeTable tradingCodeTable_;
@@ -305,8 +302,7 @@ class CTraderDataMgr {
   CombLegMap combLegs_;  // GUARDED_BY(combLegLock_)
   CQZCombActionTable qzCombActionTable_;
 
-  // The eleven locks. Never two at once.
-  mutable CSectionLock frontLock_;
+  // The ten locks. Never two at once.
   mutable CSectionLock loginLock_;
   mutable CSectionLock exchangeLock_;
   mutable CSectionLock instrumentLock_;
@@ -320,7 +316,6 @@ class CTraderDataMgr {
 
   SQZFAccountExtraField accountExtra_;
   CQZUserProductUrlField userProductUrl_;  // GUARDED_BY(userUrlLock_)
-  CMutexEvent portalEvent_;
   CReleaseDrain releaseDrain_;
   // Last: it reads the session through this object's tables and blocks.
   std::unique_ptr<CSessionTopics> topics_;

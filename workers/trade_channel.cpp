@@ -22,6 +22,8 @@ class CCommTradeChannel final : public ITradeChannel {
   }
   void ErrorText(int code, char* buffer, int size) override { GetErrorText(code, buffer, size); }
   int Close(int channel) override { return CommClose(channel); }
+  int StopConnect(int channel) override { return CommStopConnect(channel); }
+  int Status(int channel) override { return CommGetStatus(channel); }
 };
 
 }  // namespace

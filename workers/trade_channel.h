@@ -8,6 +8,10 @@
 // Every answer and push buffer handed to the library holds this many bytes.
 constexpr int kChannelReplySize = 8193;
 
+// Connection status of a channel that was never started or was stopped:
+// above it, the library holds something to close.
+constexpr int kChannelStopped = 1;
+
 class ITradeChannel {
  public:
   virtual ~ITradeChannel() = default;
@@ -25,6 +29,11 @@ class ITradeChannel {
   virtual void ErrorText(int code, char* buffer, int size) = 0;
   // Closes the channel (nothing to close is no error). 0 on success.
   virtual int Close(int channel) = 0;
+  // Stops the channel's automatic connecting (nothing to stop is no error).
+  virtual int StopConnect(int channel) = 0;
+  // The channel's connection status 0..6 (2: waiting to connect, 5: logged
+  // in, 6: lost).
+  virtual int Status(int channel) = 0;
 };
 
 ITradeChannel& CommTradeChannel();

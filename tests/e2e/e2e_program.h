@@ -10,9 +10,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -59,6 +61,11 @@ class ProgramSpi : public QuazmereAPI::CVarneObluTraderSpi {
     std::lock_guard<std::mutex> hold(mutex_);
     ++connected_;
     connectedOnWorker_ = CurrentWorkerThread() != nullptr;
+    changed_.notify_all();
+  }
+  void OnFrontDisconnected(int reason) override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    disconnectReasons_.push_back(reason);
     changed_.notify_all();
   }
   void OnRspUserLogin(const CVarneObluRspUserLoginField* login, CVarneObluRspInfoField* info, int requestId,
@@ -109,6 +116,16 @@ class ProgramSpi : public QuazmereAPI::CVarneObluTraderSpi {
     std::unique_lock<std::mutex> hold(mutex_);
     return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs), [&] { return answers_ >= count; });
   }
+  bool WaitDisconnected(std::size_t count = 1) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs),
+                             [&] { return disconnectReasons_.size() >= count; });
+  }
+  // The reasons of every OnFrontDisconnected so far.
+  std::vector<int> DisconnectReasons() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return disconnectReasons_;
+  }
   // Waits until `count` order-road callbacks arrived.
   bool WaitCalls(std::size_t count) {
     std::unique_lock<std::mutex> hold(mutex_);
@@ -156,6 +173,7 @@ class ProgramSpi : public QuazmereAPI::CVarneObluTraderSpi {
   std::condition_variable changed_;
   int connected_ = 0;
   bool connectedOnWorker_ = false;
+  std::vector<int> disconnectReasons_;
   int answers_ = 0;
   LoginAnswer last_;
   std::vector<Call> calls_;
@@ -163,13 +181,52 @@ class ProgramSpi : public QuazmereAPI::CVarneObluTraderSpi {
 
 inline std::string FrontAddress(std::uint16_t port) { return "tcp://127.0.0.1:" + std::to_string(port); }
 
-inline CVarneObluReqUserLoginField LoginRecord() {
+constexpr char kBroker[] = "8888";
+constexpr char kUser[] = "10001";
+
+template <std::size_t N>
+void Copy(char (&field)[N], const std::string& value) {
+  std::snprintf(field, N, "%s", value.c_str());
+}
+
+inline CVarneObluReqUserLoginField LoginRecord(const std::string& user = kUser) {
   CVarneObluReqUserLoginField login;
   std::memset(&login, 0, sizeof(login));
-  std::strcpy(login.BrokerID, "8888");
-  std::strcpy(login.UserID, "10001");
-  std::strcpy(login.Password, "secret");
+  Copy(login.BrokerID, kBroker);
+  Copy(login.UserID, user);
+  Copy(login.Password, "secret");
   return login;
+}
+
+// The login's broker and user on a request record, the rest zero.
+template <typename Record>
+Record Identified(const std::string& user = kUser) {
+  Record r;
+  std::memset(&r, 0, sizeof r);
+  Copy(r.BrokerID, kBroker);
+  Copy(r.InvestorID, user);
+  Copy(r.UserID, user);
+  return r;
+}
+
+// A day limit order to buy 2 lots at 3000 to open; ref "" lets the library
+// number it.
+inline CVarneObluInputOrderField LimitOrder(const std::string& instrument, const std::string& exchange,
+                                            const std::string& ref, const std::string& user = kUser) {
+  CVarneObluInputOrderField o = Identified<CVarneObluInputOrderField>(user);
+  Copy(o.InstrumentID, instrument);
+  Copy(o.ExchangeID, exchange);
+  Copy(o.OrderRef, ref);
+  o.Direction = '0';          // buy
+  o.OpenCloseFlags[0] = '0';  // open
+  o.HedgeFlags[0] = '1';      // speculation
+  o.PriceType = '2';          // limit
+  o.LimitPrice = 3000;
+  o.Volume = 2;
+  o.ValidityType = '3';       // for the day
+  o.FillCondition = '1';      // any volume
+  o.TriggerCondition = '1';   // at once
+  return o;
 }
 
 // A fresh flow folder under /tmp; "" when none could be made.
@@ -204,8 +261,8 @@ class Program {
     return api_->Init() == 1 && spi_.WaitConnected();
   }
   // Logs in and waits for the answer (delivered false: refused or none).
-  LoginAnswer Login(int requestId = 7) {
-    CVarneObluReqUserLoginField login = LoginRecord();
+  LoginAnswer Login(int requestId = 7, const std::string& user = kUser) {
+    CVarneObluReqUserLoginField login = LoginRecord(user);
     if (api_ == nullptr || api_->ReqUserLogin(&login, requestId) != 0) return LoginAnswer();
     if (!spi_.WaitAnswers(++answers_)) return LoginAnswer();
     return spi_.LastAnswer();
@@ -227,6 +284,20 @@ inline bool Received(const simfront::Front& front, int function) {
     if (request.Field(3) == std::to_string(function)) return true;
   }
   return false;
+}
+
+// The front's session that logged a program in and is still open, waiting
+// for it (null when none came).
+inline std::shared_ptr<simfront::Session> LoggedInSession(simfront::Front& front) {
+  std::shared_ptr<simfront::Session> found;
+  front.WaitUntil([&] {
+    for (int i = 0; i < front.SessionCount() && found == nullptr; ++i) {
+      std::shared_ptr<simfront::Session> session = front.SessionAt(i, 0);
+      if (session != nullptr && session->LoggedIn() && !session->Ended()) found = session;
+    }
+    return found != nullptr;
+  });
+  return found;
 }
 
 }  // namespace e2e

@@ -17,6 +17,7 @@
 namespace {
 
 using e2e::Call;
+using e2e::Identified;
 using e2e::Program;
 
 // What the program does, one step at a time; each step waits for the
@@ -53,45 +54,12 @@ constexpr char kCancelled = '5';  // cancelled
 
 const char kBadReferenceText[] = "Quazmere平台:报单引用字段错误";
 
-template <std::size_t N>
-void Copy(char (&field)[N], const std::string& value) {
-  std::snprintf(field, N, "%s", value.c_str());
-}
-
-// The login's broker and user on a request record, the rest zero.
-template <typename Record>
-Record Identified() {
-  Record r;
-  std::memset(&r, 0, sizeof r);
-  Copy(r.BrokerID, "8888");
-  Copy(r.InvestorID, "10001");
-  Copy(r.UserID, "10001");
-  return r;
-}
-
-CVarneObluInputOrderField Order(const std::string& instrument, const std::string& exchange, const std::string& ref) {
-  CVarneObluInputOrderField o = Identified<CVarneObluInputOrderField>();
-  Copy(o.InstrumentID, instrument);
-  Copy(o.ExchangeID, exchange);
-  Copy(o.OrderRef, ref);
-  o.Direction = '0';          // buy
-  o.OpenCloseFlags[0] = '0';  // open
-  o.HedgeFlags[0] = '1';      // speculation
-  o.PriceType = '2';          // limit
-  o.LimitPrice = 3000;
-  o.Volume = 2;
-  o.ValidityType = '3';       // for the day
-  o.FillCondition = '1';      // any volume
-  o.TriggerCondition = '1';   // at once
-  return o;
-}
-
 CVarneObluInputOrderActionField Cancel(const std::string& ref, int frontId, int sessionId,
                                        const std::string& exchange, const std::string& instrument) {
   CVarneObluInputOrderActionField a = Identified<CVarneObluInputOrderActionField>();
-  Copy(a.OrderRef, ref);
-  Copy(a.ExchangeID, exchange);
-  Copy(a.InstrumentID, instrument);
+  e2e::Copy(a.OrderRef, ref);
+  e2e::Copy(a.ExchangeID, exchange);
+  e2e::Copy(a.InstrumentID, instrument);
   a.FrontID = frontId;
   a.SessionID = sessionId;
   a.ActionFlag = '0';  // delete
@@ -161,7 +129,7 @@ void RunTable(bool sequenced) {
 
         const std::string exchange = simfront::TradingFront::Exchange();
         const std::string instrument = row.knownInstrument ? trading.Instrument() : "zz9999";
-        CVarneObluInputOrderField order = Order(instrument, exchange, row.ref);
+        CVarneObluInputOrderField order = e2e::LimitOrder(instrument, exchange, row.ref);
         CVarneObluInputOrderActionField action{};
         int requestId = 30;
         const std::vector<Expected>& expected = row.calls;
@@ -275,7 +243,7 @@ TEST(OrderScenarios, ResentOrderAndTradePushesRaiseNothing) {
       ASSERT_TRUE(login.delivered);
       ASSERT_EQ(login.code, 0) << login.text;
 
-      CVarneObluInputOrderField order = Order(trading.Instrument(), simfront::TradingFront::Exchange(), "");
+      CVarneObluInputOrderField order = e2e::LimitOrder(trading.Instrument(), simfront::TradingFront::Exchange(), "");
       ASSERT_EQ(program.api()->ReqOrderInsert(&order, 31), 0);
       ASSERT_TRUE(program.spi().WaitCalls(1));
       ASSERT_TRUE(trading.book.Fill(trading.book.LastOrder(), 1));

@@ -156,6 +156,27 @@ TEST_F(DataMgrTest, RequestHeaderFollowsTheLoginBlock) {
   EXPECT_EQ(std::memcmp(&copy, &zero, sizeof(zero)), 0);
 }
 
+// The session has one current front, the registry's: the connect routine's
+// choice is what the login reads, and a session reset clears it.
+TEST_F(DataMgrTest, CurrentFrontIsTheRegistrysOneCopy) {
+  SQZFFrontAddressField front;
+  std::memset(&front, 0, sizeof(front));
+  std::strcpy(front.Host, "127.0.0.7");
+  front.Port = 7007;
+  data_.GetFrontRegistry()->SetCurrentFront(front);
+  SQZFFrontAddressField seen;
+  data_.GetCurrentFront(&seen);
+  EXPECT_STREQ(seen.Host, "127.0.0.7");
+  EXPECT_EQ(seen.Port, 7007);
+  front.Port = 7008;
+  data_.SetCurrentFront(front);
+  EXPECT_EQ(data_.GetFrontRegistry()->CurrentFront().Port, 7008);
+  data_.ResetSession();
+  data_.GetCurrentFront(&seen);
+  EXPECT_STREQ(seen.Host, "");
+  EXPECT_EQ(seen.Port, 0);
+}
+
 TEST_F(DataMgrTest, LoginResult) {
   SetMax("9");
   session_.CosRight = 3;
@@ -312,10 +333,16 @@ TEST(DataMgrSecrets, LoginBlockIsWipedWhenDestroyed) {
   std::strcpy(info.Password, "S3cretPw!");
   std::strcpy(info.AccountPassword, "AcctPw#2");
   data->SetLoginInfo(info);
+  SQZFFrontAddressField front;
+  std::memset(&front, 0, sizeof(front));
+  std::strcpy(front.ProxyPassword, "ProxyPw$3");
+  data->SetCurrentFront(front);
   ASSERT_TRUE(Contains(storage, sizeof(storage), "S3cretPw!"));
+  ASSERT_TRUE(Contains(storage, sizeof(storage), "ProxyPw$3"));
   data->~CTraderDataMgr();
   EXPECT_FALSE(Contains(storage, sizeof(storage), "S3cretPw!"));
   EXPECT_FALSE(Contains(storage, sizeof(storage), "AcctPw#2"));
+  EXPECT_FALSE(Contains(storage, sizeof(storage), "ProxyPw$3"));
 }
 
 }  // namespace

@@ -252,19 +252,55 @@ TEST_F(PushTest, PushesWithoutHandlersYetAreSavedLikeHandledOnes) {
   EXPECT_EQ(Drain(kQueueFlow).size(), 1u);
 }
 
-TEST_F(PushTest, DisconnectNotifiesOnceAndAsksForAReconnect) {
-  dm().SetConnectState(kSessionSynchronised);
-  dm().SetSecureLoginMode(kLoginSecure);
-  SQZFMsgField lost = MakeRecord(1, kPushChannelLost);
-  lost.RequestID = kPushDisconnect;
-  DispatchPush(host_, *session_, lost);
-  DispatchPush(host_, *session_, lost);
-  EXPECT_EQ(dm().GetConnectState(), kSessionDisconnected);
-  EXPECT_EQ(dm().GetSecureLoginMode(), kLoginSecureRelogin);
-  ASSERT_EQ(spi_.calls.size(), 1u);
-  EXPECT_EQ(spi_.calls[0].name, "OnFrontDisconnected");
-  EXPECT_EQ(spi_.calls[0].requestId, 0x2002);
-  EXPECT_EQ(Drain(kQueueConnect).size(), 1u);
+TEST_F(PushTest, DisconnectClosesLiveChannelsNotifiesOnceAndAsksForAReconnect) {
+  // The session is on trade channel 4, so its query channel is 507.
+  const struct {
+    int state;
+    int channelStatus;
+    int secureMode;
+    bool acts;    // state 6, a notification and a reconnect
+    bool closes;  // both channels closed, the query channel's connecting stopped
+    int secureModeAfter;
+  } cases[] = {
+      {kSessionSynchronised, 6, kLoginSecure, true, true, kLoginSecureRelogin},
+      {kSessionSynchronised, 5, kLoginPlain, true, true, kLoginPlain},
+      {kSessionFrontFound, 2, kLoginSecureRelogin, true, true, kLoginSecureRelogin},
+      {kSessionSynchronised, 1, kLoginSecure, true, false, kLoginSecureRelogin},
+      {kSessionLoggedOut, 0, kLoginPlain, true, false, kLoginPlain},
+      {kSessionDisconnected, 6, kLoginSecure, false, false, kLoginSecure},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("state " + std::to_string(c.state) + ", channel status " + std::to_string(c.channelStatus));
+    FakeHost host;
+    std::shared_ptr<FakeSession> session = host.AddSession(1, 4);
+    RecordingSpi spi;
+    session->SetSpi(&spi);
+    CTraderDataMgr& data = *session->GetDataMgr();
+    data.SetConnectState(c.state);
+    data.SetSecureLoginMode(c.secureMode);
+    host.channel.SetStatus(4, c.channelStatus);
+    SQZFMsgField lost = MakeRecord(1, kPushChannelLost);
+    lost.RequestID = kPushDisconnect;
+    DispatchPush(host, *session, lost);
+    // A second record finds the session in state 6 and changes nothing.
+    DispatchPush(host, *session, lost);
+
+    EXPECT_EQ(data.GetConnectState(), c.acts ? kSessionDisconnected : c.state);
+    EXPECT_EQ(data.GetSecureLoginMode(), c.secureModeAfter);
+    EXPECT_EQ(host.channel.Closed(), c.closes ? std::vector<int>({4, 507}) : std::vector<int>());
+    EXPECT_EQ(host.channel.Stopped(), c.closes ? std::vector<int>({507}) : std::vector<int>());
+    if (c.acts) {
+      ASSERT_EQ(spi.calls.size(), 1u);
+      EXPECT_EQ(spi.calls[0].name, "OnFrontDisconnected");
+      EXPECT_EQ(spi.calls[0].requestId, 0x2002);
+    } else {
+      EXPECT_TRUE(spi.calls.empty());
+    }
+    SQZFMsgField reconnect;
+    std::size_t reconnects = 0;
+    while (host.GetQueue(kQueueConnect)->Pop(reconnect, 0)) ++reconnects;
+    EXPECT_EQ(reconnects, c.acts ? 1u : 0u);
+  }
 }
 
 // A back-office line longer than 1023 characters keeps its order key in

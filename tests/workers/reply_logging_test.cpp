@@ -76,6 +76,19 @@ TEST_F(ReplyLogTest, AnswersForTheExtensionCallbacksAreLoggedNotLost) {
   EXPECT_TRUE(Has(Lines(), "answer of function 6077 not yet handled: 3 refused"));
 }
 
+TEST_F(ReplyLogTest, DisconnectIsLoggedWithChannelAndUser) {
+  SQZFLoginInfoField login;
+  std::memset(&login, 0, sizeof(login));
+  SafeStrCopy(login.UserID, "u001", 15);
+  session_->GetDataMgr()->SetLoginInfo(login);
+  SQZFMsgField lost = MakeRecord(1, kPushChannelLost);
+  lost.RequestID = kPushDisconnect;
+  DispatchPush(host_, *session_, lost);
+  const std::vector<std::string> lines = Lines();
+  EXPECT_TRUE(Has(lines, "[4]OnFrontDisconnected:u001"));
+  EXPECT_TRUE(Has(lines, "OnFrontDisconnected_Log:$0x2002|"));
+}
+
 class ThrowingSpi : public QuazmereAPI::CVarneObluTraderSpi {
  public:
   void OnRtnOrder(const CVarneObluOrderField*) override { throw std::runtime_error("program failure"); }

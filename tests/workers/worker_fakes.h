@@ -105,6 +105,25 @@ class FakeChannel : public ITradeChannel {
     std::lock_guard<std::mutex> hold(mutex_);
     return closed_;
   }
+  int StopConnect(int channel) override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    stopped_.push_back(channel);
+    return 0;
+  }
+  std::vector<int> Stopped() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return stopped_;
+  }
+  // A channel's status is 0 (not started) until the test sets it.
+  void SetStatus(int channel, int status) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    status_[channel] = status;
+  }
+  int Status(int channel) override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    auto found = status_.find(channel);
+    return found != status_.end() ? found->second : 0;
+  }
 
  private:
   int Run(const Script& script, const char* request, char* reply) {
@@ -127,6 +146,8 @@ class FakeChannel : public ITradeChannel {
   std::vector<std::string> sent_;
   std::deque<std::pair<int, std::string>> pushes_;
   std::vector<int> closed_;
+  std::vector<int> stopped_;
+  std::map<int, int> status_;
 };
 
 // The session steps: each call is recorded by name; a step answers the
