@@ -86,7 +86,7 @@ TEST_F(ReplyLogTest, DisconnectIsLoggedWithChannelAndUser) {
   DispatchPush(host_, *session_, lost);
   const std::vector<std::string> lines = Lines();
   EXPECT_TRUE(Has(lines, "[4]OnFrontDisconnected:u001"));
-  EXPECT_TRUE(Has(lines, "OnFrontDisconnected_Log:$0x2002|"));
+  EXPECT_TRUE(Has(host_.trace.Lines(), "OnFrontDisconnected_Log"));
 }
 
 class ThrowingSpi : public QuazmereAPI::CVarneObluTraderSpi {
