@@ -144,12 +144,7 @@ void CTraderApiMgr::DrainForRelease(CTraderApiImpl& instance) {
   }
   const CThreadBase* flow = flowThread_.load();
   if (flow == nullptr || flow == CurrentWorkerThread()) return;
-  SQZFMsgField marker;
-  std::memset(&marker, 0, sizeof(marker));
-  marker.InstanceNo = instanceNo;
-  marker.FunctionNo = kFnFlowMarker;
-  marker.RequestID = drain.NextMarker();
-  if (!queues_.Push(kQueueFlow, marker, kQueueWaitMs) || !drain.WaitMarker(marker.RequestID, kReleaseDrainMs)) {
+  if (!WaitFlowSaved(drain, queues_, instanceNo, kReleaseDrainMs)) {
     ApiLog().Write(1, "[%d]Release: the flow thread did not save the records of instance %d within %d ms; some "
                    "may miss the flow file", instance.GetChannelNo(), instanceNo, kReleaseDrainMs);
   }

@@ -1,5 +1,10 @@
 #include "session/release_drain.h"
 
+#include <cstring>
+
+#include "session/msg_field.h"
+#include "session/msg_queues.h"
+
 #include "runtime/platform/clock.h"
 #include "runtime/platform/thread.h"
 
@@ -59,4 +64,13 @@ bool CReleaseDrain::WaitMarker(int n, int waitMs) {
     if (changed_.WaitUntil(mutex_, deadline) == qz::platform::WaitResult::kTimeout) return reachedMarker_ >= n;
   }
   return true;
+}
+
+bool WaitFlowSaved(CReleaseDrain& drain, CMsgQueues& queues, int instanceNo, int waitMs) {
+  SQZFMsgField marker;
+  std::memset(&marker, 0, sizeof(marker));
+  marker.InstanceNo = instanceNo;
+  marker.FunctionNo = kFnFlowMarker;
+  marker.RequestID = drain.NextMarker();
+  return queues.Push(kQueueFlow, marker, waitMs) && drain.WaitMarker(marker.RequestID, waitMs);
 }

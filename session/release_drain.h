@@ -21,6 +21,8 @@
 
 #include "runtime/platform/sync.h"
 
+class CMsgQueues;
+
 // The function number of the marker record on queue 6; never saved.
 constexpr int kFnFlowMarker = -6;
 
@@ -61,3 +63,8 @@ class CReleaseDrain {
   int lastMarker_ = 0;            // GUARDED_BY(mutex_): the last number handed out
   int reachedMarker_ = 0;         // GUARDED_BY(mutex_)
 };
+
+// Sends a marker of instance instanceNo through queue 6 and waits up to
+// waitMs until the flow thread reached it. False when the queue stayed full
+// or the wait ran out.
+bool WaitFlowSaved(CReleaseDrain& drain, CMsgQueues& queues, int instanceNo, int waitMs);

@@ -4,6 +4,8 @@
 #include <string.h>  // explicit_bzero
 
 #include "comm/comm_wrappers.h"
+#include "runtime/api_log.h"
+#include "session/release_drain.h"
 #include "session/instrument_record_load.h"
 #include "session/trader_data_mgr.h"
 
@@ -40,4 +42,15 @@ void CSessionTopics::ClearTradeTables() { dm_.ClearTradeTables(); }
 
 int CSessionTopics::SendTradeRequest(const char* request, char* reply) {
   return CommSend(dm_.GetSession()->ChannelNo, request, reply);
+}
+
+void CSessionTopics::SaveDeliveredRecords() {
+  constexpr int kWaitMs = 5000;
+  CReleaseDrain& drain = dm_.GetReleaseDrain();
+  const int instanceNo = dm_.GetSession()->InstanceNo;
+  const bool idle = drain.WaitDispatchIdle(kWaitMs);
+  if (!idle || dm_.GetQueues() == nullptr || !WaitFlowSaved(drain, *dm_.GetQueues(), instanceNo, kWaitMs)) {
+    ApiLog().Write(1, "instance %d: the previous session's records were not all saved within %d ms; the replay "
+                   "may miss some", instanceNo, kWaitMs);
+  }
 }

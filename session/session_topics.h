@@ -20,6 +20,7 @@ class CSessionTopics final : public ITopicHost {
   void LoadInstrumentRecord(const SQZFMsgField& record) override;
   void ClearTradeTables() override;
   int SendTradeRequest(const char* request, char* reply) override;
+  void SaveDeliveredRecords() override;
 
  private:
   CTraderDataMgr& dm_;

@@ -250,12 +250,20 @@ InsCacheRead CTopicFiles::ReadInsTopicFile(const SQZFMsgField& loginRecord) {
   const STopicValues values = host_.TopicValues();
   InsCacheRead result = InsCacheRead::kStartedOver;
   bool reuse = false;
+  bool hadFlow;
   {
     CPMUTEX hold(files_mutex_);
-    // A new login has begun: the previous session's private flow is done.
-    // Left open, it would take this login's answer (queued below for the
-    // instrument cache) as a record, and the topic step then saves the
-    // answer once more.
+    hadFlow = private_flow_ != Flow::kClosed;
+  }
+  // A re-login reads the flow back soon: what the previous session's
+  // program has already seen must be in it by then, not still on its way
+  // through queue 6 (a record held back now would be written only after
+  // the replay, and never replayed).
+  if (hadFlow) host_.SaveDeliveredRecords();
+  {
+    CPMUTEX hold(files_mutex_);
+    // A new login has begun: the previous session's private flow is done;
+    // what is still queued for it is held until the topic step reopens it.
     private_file_.Close();
     private_flow_ = Flow::kClosed;
     ins_file_.Close();
@@ -311,7 +319,11 @@ InsCacheRead CTopicFiles::ReadInsTopicFile(const SQZFMsgField& loginRecord) {
       host_.LoadInstrumentRecord(row);
     }
   }
-  if (!host_.PushMessage(kQueueFlow, loginRecord, kQueueWaitMs)) SaveTopicRecord(loginRecord, true);
+  // The answer becomes the first record of the cache, written here rather
+  // than through queue 6: queued, it could reach the flow thread only after
+  // the topic step has opened the private flow, which would then hold this
+  // login's answer twice (three times on a replayed flow).
+  SaveTopicRecord(loginRecord, true);
   return result;
 }
 

@@ -79,6 +79,9 @@ class ITopicHost {
   virtual void ClearTradeTables() = 0;
   // A synchronous request on the trade channel; reply: kTopicReplySize bytes.
   virtual int SendTradeRequest(const char* request, char* reply) = 0;
+  // Waits (bounded) until every record already delivered to the program
+  // for this session has been saved by the flow thread.
+  virtual void SaveDeliveredRecords() = 0;
 };
 constexpr int kTopicReplySize = 8193;
 

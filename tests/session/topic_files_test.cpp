@@ -324,4 +324,45 @@ TEST_F(TopicFilesTest, FlowThreadSavingDuringTheLoginStepsLosesNothingAndKeepsOr
   EXPECT_EQ(Stored(dir_.path(), base).front(), kFnLogin);
 }
 
+// The flow thread may come to queue 6 only after both login steps ran.
+// The private flow then still holds one login answer per login, first and
+// after what was replayed, and the cache begins with it.
+TEST_F(TopicFilesTest, FlowThreadLateForTheLoginStepsSavesEachLoginAnswerOnce) {
+  std::string base;
+  std::string cache;
+  {
+    Instance a(dir_.path(), 1);
+    a.files->ReadInsTopicFile(a.LoginRecord());
+    ASSERT_TRUE(a.files->ReadTopicFile(a.LoginRecord()));
+    a.host.RunFlow(*a.files);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(a.files->SaveTopicRecord(Order(i), false));
+    base = a.files->PrivateBaseName();
+    cache = a.files->InstrumentBaseName();
+  }
+  EXPECT_EQ(Stored(dir_.path(), base), (std::vector<int>{kFnLogin, 16002, 16002, 16002}));
+  ASSERT_FALSE(Stored(dir_.path(), cache).empty());
+  EXPECT_EQ(Stored(dir_.path(), cache).front(), kFnLogin);
+
+  Instance b(dir_.path(), 1);  // the same day: the flow is replayed
+  b.files->ReadInsTopicFile(b.LoginRecord());
+  ASSERT_TRUE(b.files->ReadTopicFile(b.LoginRecord()));
+  b.host.RunFlow(*b.files);
+  EXPECT_EQ(Texts(b.host.queues[5]), (std::vector<std::string>{"0", "1", "2"}));
+  b.files.reset();
+  EXPECT_EQ(Stored(dir_.path(), base), (std::vector<int>{kFnLogin, 16002, 16002, 16002, kFnLogin}));
+}
+
+// Logout and login again on one instance while records the program has
+// already seen still wait on queue 6: the re-login waits for them to be
+// saved, so the replay brings them back.
+TEST_F(TopicFilesTest, ReloginReplaysRecordsStillQueuedForSavingWhenItBegan) {
+  Instance a(dir_.path(), 1);
+  a.Login();
+  for (int i = 0; i < 3; ++i) a.host.queues[6].push_back(Order(i));
+  a.host.flowFiles = a.files.get();
+  a.host.queues[5].clear();
+  a.Login();
+  EXPECT_EQ(Texts(a.host.queues[5]), (std::vector<std::string>{"0", "1", "2"}));
+}
+
 }  // namespace

@@ -19,6 +19,8 @@ class FakeTopicHost : public ITopicHost {
   std::string sentRequest;
   std::string answer = "A||0|Y|1|lt-1|5|7|";
   int clears = 0;
+  // Set: a wait for the delivered records runs the flow over these files.
+  CTopicFiles* flowFiles = nullptr;
 
   STopicValues TopicValues() override { return values; }
   bool PushMessage(int queue, const SQZFMsgField& record, int) override {
@@ -27,6 +29,9 @@ class FakeTopicHost : public ITopicHost {
   }
   void LoadInstrumentRecord(const SQZFMsgField& record) override { loaded.push_back(record); }
   void ClearTradeTables() override { ++clears; }
+  void SaveDeliveredRecords() override {
+    if (flowFiles != nullptr) RunFlow(*flowFiles);
+  }
   int SendTradeRequest(const char* request, char* reply) override {
     sentRequest = request;
     std::strcpy(reply, answer.c_str());
