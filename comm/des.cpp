@@ -186,6 +186,15 @@ void DesDecryptBlockWith(const SDesKeySchedule& schedule, const uint8_t in[8], u
   Crypt<true>(schedule, in, out);
 }
 
+const SDesKeySchedule& CDesKeyCache::For(const uint8_t key[8]) {
+  if (!built_ || std::memcmp(key_, key, sizeof key_) != 0) {
+    DesBuildSchedule(key, &schedule_);
+    std::memcpy(key_, key, sizeof key_);
+    built_ = true;
+  }
+  return schedule_;
+}
+
 CMUTEX& DesLock() {
   static CMUTEX lock;
   return lock;
