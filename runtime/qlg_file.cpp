@@ -274,8 +274,19 @@ bool CQZLog::Flush() {
   return FlushLocked();
 }
 
-void CQZLog::RollOverIfDueLocked() {
-  if (header_.write_offset >= options_.roll_size) ++sequence_;
+const LocalTimeParts& CQZLog::LocalPartsLocked(int64_t wall_seconds) {
+  if (wall_seconds != local_second_) {
+    local_parts_ = LocalTimeOf(wall_seconds);
+    local_second_ = wall_seconds;
+  }
+  return local_parts_;
+}
+
+void CQZLog::RollOverIfDueLocked(const TimeSnapshot& now) {
+  const bool full = header_.write_offset >= options_.roll_size;
+  const LocalTimeParts& t = LocalPartsLocked(now.wall_seconds);
+  if (!full && t.year * 10000 + t.month * 100 + t.day == date_) return;  // the name stays
+  if (full) ++sequence_;
   const std::string before = path_;
   ComputeNameLocked();
   if (path_ == before) return;
@@ -288,18 +299,38 @@ void CQZLog::RollOverIfDueLocked() {
   OpenForWritingLocked();
 }
 
+namespace {
+// Writes the `digits` low decimal digits of value.
+void PutDigits(char* out, uint64_t value, int digits) {
+  for (int i = digits - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+}
+}  // namespace
+
 bool CQZLog::WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t kind) {
+  return WriteRecordLocked(payload, length, kind, Now());
+}
+
+bool CQZLog::WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t kind, const TimeSnapshot& now) {
   if (payload == nullptr || length < 1 || length > kQlgMaxPayload || !file_.IsOpen()) return false;
   uint8_t record[kQlgMaxRecord];
   const size_t size = kQlgRecordFixed + length;
   PutLE16(record, static_cast<uint16_t>(length + 20));
   PutLE16(record + 2, kind);
-  const TimeSnapshot now = Now();
-  const LocalTimeParts t = LocalTimeOf(now.wall_seconds);
-  char stamp[kQlgStampSize];
-  SafeFormat(stamp, sizeof(stamp), "%08d %02d:%02d:%02d", static_cast<int>(now.tick_ms % 100000000u),
-             t.hour % 100, t.minute % 100, t.second % 100);
-  std::memcpy(record + 4, stamp, sizeof(stamp));
+  // The stamp "%08d %02d:%02d:%02d": tick count modulo 10^8, local time of day.
+  const LocalTimeParts& t = LocalPartsLocked(now.wall_seconds);
+  char* stamp = reinterpret_cast<char*>(record + 4);
+  PutDigits(stamp, now.tick_ms % 100000000u, 8);
+  stamp[8] = ' ';
+  PutDigits(stamp + 9, static_cast<uint64_t>(t.hour % 100), 2);
+  stamp[11] = ':';
+  PutDigits(stamp + 12, static_cast<uint64_t>(t.minute % 100), 2);
+  stamp[14] = ':';
+  PutDigits(stamp + 15, static_cast<uint64_t>(t.second % 100), 2);
+  stamp[17] = '\0';
+  static_assert(kQlgStampSize == 18, "stamp layout");
   std::memcpy(record + kQlgRecordFixed, payload, length);
   QlgXor(record + 2, size - 2, header_.key, sizeof(header_.key));
   if (!file_.WriteAt(record, size, header_.write_offset)) return false;
@@ -315,10 +346,11 @@ bool CQZLog::PrintText(const char* text) {
   CPMUTEX hold(mutex_);
   if (mode_ == kReading) return true;
   if (mode_ != kWriting || !file_.IsOpen()) return false;
-  RollOverIfDueLocked();
+  const TimeSnapshot now = Now();
+  RollOverIfDueLocked(now);
   if (mode_ != kWriting) return false;
   if (!WriteRecordLocked(reinterpret_cast<const uint8_t*>(text), text != nullptr ? std::strlen(text) : 0,
-                         kKindText)) {
+                         kKindText, now)) {
     return false;
   }
   if (record_tick_ms_ - header_tick_ms_ >= options_.header_interval_ms) FlushLocked();

@@ -141,8 +141,11 @@ class CQZLog {
   bool OpenForWritingLocked();
   void CloseFileLocked();
   bool FlushLocked();
-  void RollOverIfDueLocked();
+  void RollOverIfDueLocked(const TimeSnapshot& now);
   bool WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t kind);
+  bool WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t kind, const TimeSnapshot& now);
+  // The local time of wall_seconds, worked out once per second.
+  const LocalTimeParts& LocalPartsLocked(int64_t wall_seconds);
   // Moves the write offset (and the counters) over the whole records that
   // the file holds from `from` on; `from` is the data start (counters from
   // zero) or the header's write offset (counters continued).
@@ -166,4 +169,6 @@ class CQZLog {
   uint64_t read_offset_ = kQlgHeaderSize;
   uint64_t header_tick_ms_ = 0;  // tick count of the last header rewrite
   uint64_t record_tick_ms_ = 0;  // tick count of the last record written
+  int64_t local_second_ = INT64_MIN;  // the second local_parts_ belong to
+  LocalTimeParts local_parts_;
 };
