@@ -149,9 +149,12 @@ bool HandleOrderPush(SPushContext& c) {
   probe.FrontID = key.frontId;
   probe.SessionID = key.sessionId;
   CVarneObluOrderField order;
+  bool repeatsLocalNotice = false;
   if (const CVarneObluOrderField* stored = c.dm.GetOrderTable()->Find(probe)) {
     order = *stored;
     if (notifySequence <= order.NotifySequence) return false;  // already seen
+    const bool firstSeenLocally = c.dm.GetSession()->SequencedPush != 1 && order.NotifySequence == 0 &&
+                                  c.record.RequestID != kPushLocal;
     order.NotifySequence = notifySequence;
     order.SequenceNo = Int(f, 5);
     Text(order.ExchangeOrderID, f.GetAt(26), 20);
@@ -164,11 +167,21 @@ bool HandleOrderPush(SPushContext& c) {
     Text(order.StatusMsg, f.GetAt(14), 255);
     Text(order.CancelTime, f.GetAt(33), 8);
     Text(order.ActiveTime, f.GetAt(46), 8);
+    // Without sequenced push the insert's answer is turned into a local
+    // notice that carries no sequence. Whether it or the front's own
+    // acceptance push is handled first is a race; when the front's push
+    // only repeats what the local notice already told the program, the
+    // table takes its details silently so the program hears of the
+    // acceptance once either way.
+    repeatsLocalNotice = firstSeenLocally && order.OrderStatus == stored->OrderStatus &&
+                         order.SubmitStatus == stored->SubmitStatus &&
+                         order.VolumeTraded == stored->VolumeTraded &&
+                         order.VolumeRemaining == stored->VolumeRemaining;
   } else {
     FillNewOrder(c, f, key, submitStatus, &order);
   }
   StoreOrder(c.dm, order);
-  if (c.dm.ShouldNotify(c.record)) NotifyOrder(c, order);
+  if (!repeatsLocalNotice && c.dm.ShouldNotify(c.record)) NotifyOrder(c, order);
   return true;
 }
 

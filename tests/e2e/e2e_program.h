@@ -1,9 +1,10 @@
 #pragma once
 // A program using the library through its public interface, for the end to
 // end tests and the login benchmark: one instance in a flow folder of its own,
-// a callback that records the connect and login answers, and waits on them.
-// Free of test-framework checks so that a benchmark can use it too; callers
-// check the results.
+// with a callback that keeps what arrives and lets the caller wait on it. The
+// login answer is kept on its own; the order road's callbacks are kept in
+// arrival order with the worker thread each came on. Free of test-framework
+// checks so that a benchmark can use it too; callers check the results.
 #include <stdlib.h>
 
 #include <chrono>
@@ -14,6 +15,9 @@
 #include <initializer_list>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "QZTradeApi.h"
 #include "tools/simfront/sim_front.h"
@@ -28,6 +32,22 @@ struct LoginAnswer {
   bool hadRecord = false;
   CVarneObluRspUserLoginField record{};
   int code = 0;
+  std::string text;
+  int requestId = 0;
+  bool isLast = false;
+};
+
+// One callback of the order road as it arrived.
+struct Call {
+  std::string name;                 // "OnRtnOrder", "OnRspOrderInsert", ...
+  std::string thread;               // the worker thread's name, "" off the workers
+  std::thread::id threadId;
+  CVarneObluOrderField order{};     // OnRtnOrder
+  CVarneObluTradeField trade{};     // OnRtnTrade
+  CVarneObluInputOrderField input{};         // OnRspOrderInsert
+  CVarneObluInputOrderActionField action{};  // OnRspOrderAction
+  bool hadRecord = false;
+  int code = -999;  // the error block's, -999 without one
   std::string text;
   int requestId = 0;
   bool isLast = false;
@@ -55,6 +75,32 @@ class ProgramSpi : public QuazmereAPI::CVarneObluTraderSpi {
     changed_.notify_all();
   }
 
+  void OnRtnOrder(const CVarneObluOrderField* order) override {
+    Call call = Begin("OnRtnOrder", order != nullptr);
+    if (order != nullptr) call.order = *order;
+    Keep(std::move(call));
+  }
+  void OnRtnTrade(const CVarneObluTradeField* trade) override {
+    Call call = Begin("OnRtnTrade", trade != nullptr);
+    if (trade != nullptr) call.trade = *trade;
+    Keep(std::move(call));
+  }
+  void OnRspOrderInsert(const CVarneObluInputOrderField* input, CVarneObluRspInfoField* info, int requestId,
+                        bool isLast) override {
+    Call call = Answered("OnRspOrderInsert", input != nullptr, info, requestId, isLast);
+    if (input != nullptr) call.input = *input;
+    Keep(std::move(call));
+  }
+  void OnRspOrderAction(const CVarneObluInputOrderActionField* action, CVarneObluRspInfoField* info,
+                        int requestId, bool isLast) override {
+    Call call = Answered("OnRspOrderAction", action != nullptr, info, requestId, isLast);
+    if (action != nullptr) call.action = *action;
+    Keep(std::move(call));
+  }
+  void OnRspError(CVarneObluRspInfoField* info, int requestId, bool isLast) override {
+    Keep(Answered("OnRspError", false, info, requestId, isLast));
+  }
+
   bool WaitConnected(int count = 1) {
     std::unique_lock<std::mutex> hold(mutex_);
     return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs), [&] { return connected_ >= count; });
@@ -62,6 +108,15 @@ class ProgramSpi : public QuazmereAPI::CVarneObluTraderSpi {
   bool WaitAnswers(int count = 1) {
     std::unique_lock<std::mutex> hold(mutex_);
     return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs), [&] { return answers_ >= count; });
+  }
+  // Waits until `count` order-road callbacks arrived.
+  bool WaitCalls(std::size_t count) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs), [&] { return calls_.size() >= count; });
+  }
+  std::vector<Call> Calls() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return calls_;
   }
   LoginAnswer LastAnswer() {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -73,12 +128,37 @@ class ProgramSpi : public QuazmereAPI::CVarneObluTraderSpi {
   }
 
  private:
+  static Call Begin(const char* name, bool hadRecord) {
+    Call call;
+    call.name = name;
+    const CThreadBase* worker = CurrentWorkerThread();
+    call.thread = worker != nullptr ? worker->GetName() : "";
+    call.threadId = std::this_thread::get_id();
+    call.hadRecord = hadRecord;
+    return call;
+  }
+  static Call Answered(const char* name, bool hadRecord, const CVarneObluRspInfoField* info, int requestId,
+                       bool isLast) {
+    Call call = Begin(name, hadRecord);
+    call.code = info != nullptr ? info->ErrorID : -999;
+    call.text = info != nullptr ? info->ErrorMsg : "";
+    call.requestId = requestId;
+    call.isLast = isLast;
+    return call;
+  }
+  void Keep(Call call) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    calls_.push_back(std::move(call));
+    changed_.notify_all();
+  }
+
   std::mutex mutex_;
   std::condition_variable changed_;
   int connected_ = 0;
   bool connectedOnWorker_ = false;
   int answers_ = 0;
   LoginAnswer last_;
+  std::vector<Call> calls_;
 };
 
 inline std::string FrontAddress(std::uint16_t port) { return "tcp://127.0.0.1:" + std::to_string(port); }

@@ -10,14 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/program_fixture.h"
+#include "tests/e2e/e2e_program.h"
 #include "tools/simfront/order_book.h"
 #include "tools/simfront/trading_front.h"
 
 namespace {
 
-using e2e_orders::Call;
-using e2e_orders::Program;
+using e2e::Call;
+using e2e::Program;
 
 // What the program does, one step at a time; each step waits for the
 // callbacks it brings before the next one starts.
@@ -137,22 +137,9 @@ const std::vector<Row>& Rows() {
   return rows;
 }
 
-bool AcceptsAnOrder(const Row& row) {
-  for (const Expected& e : row.calls) {
-    if (e.status == kAccepted) return true;
-  }
-  return false;
-}
-
-// Runs every row (but those `skip` picks) and returns the names skipped.
-template <typename Skip>
-std::vector<std::string> RunTable(bool sequenced, Skip skip) {
-  std::vector<std::string> skipped;
+// Runs every row of the table in one push mode.
+void RunTable(bool sequenced) {
   for (const Row& row : Rows()) {
-    if (skip(row)) {
-      skipped.push_back(row.name);
-      continue;
-    }
     {
       SCOPED_TRACE(std::string(row.name) + ", " + ModeName(sequenced));
       // A failed assertion ends the row, not the table.
@@ -165,7 +152,8 @@ std::vector<std::string> RunTable(bool sequenced, Skip skip) {
 
         Program program;
         ASSERT_TRUE(program.Connect({trading.front.Port()}));
-        const e2e_orders::ProgramSpi::Answer login = program.Login();
+        const e2e::LoginAnswer login = program.Login();
+        ASSERT_TRUE(login.delivered);
         ASSERT_EQ(login.code, 0) << login.text;
         const int frontId = login.record.FrontID;
         const int sessionId = login.record.SessionID;
@@ -257,27 +245,57 @@ std::vector<std::string> RunTable(bool sequenced, Skip skip) {
       }();
     }
   }
-  return skipped;
 }
 
-TEST(OrderScenarios, WithSequencedPushEachRoadReachesTheProgramInOrderOnItsThreads) {
-  RunTable(true, [](const Row&) { return false; });
-}
+TEST(OrderScenarios, WithSequencedPushEachRoadReachesTheProgramInOrderOnItsThreads) { RunTable(true); }
 
-TEST(OrderScenarios, WithPlainPushEachRoadReachesTheProgramInOrderOnItsThreads) {
-  // Known fault: without sequenced push the insert's answer becomes a local
-  // acceptance push that carries no notify sequence. When it is handled
-  // before the front's own acceptance push, that push is taken as news and
-  // the program sees the same accepted order twice; handled after, once.
-  // Which one comes first is a race, so rows with an accepted order are
-  // skipped here until the library drops the repeated state.
-  const std::vector<std::string> skipped = RunTable(false, AcceptsAnOrder);
-  if (!skipped.empty()) {
-    std::string names;
-    for (const std::string& n : skipped) names += " '" + n + "'";
-    GTEST_SKIP() << "the accepted order may be notified twice (race between the answer's local push and the "
-                    "front's acceptance push); skipped rows:"
-                 << names;
+// Without sequenced push an accepted insert is also told by a local notice
+// made from its answer; the program still hears of the acceptance once.
+TEST(OrderScenarios, WithPlainPushEachRoadReachesTheProgramInOrderOnItsThreads) { RunTable(false); }
+
+}  // namespace
+
+namespace {
+
+// The front sends again every push of an order's life (the same notify
+// sequences, the same trade): the program hears nothing new, and the next
+// real change of the order still arrives, in both push modes.
+TEST(OrderScenarios, ResentOrderAndTradePushesRaiseNothing) {
+  for (const bool sequenced : {true, false}) {
+    SCOPED_TRACE(ModeName(sequenced));
+    [&] {
+      simfront::LoginChainOptions options;
+      options.SequencedPush = sequenced;
+      options.InstrumentCount = 5;
+      simfront::TradingFront trading(options, /*limitFillVolume=*/0);
+      ASSERT_TRUE(trading.front.Start());
+      Program program;
+      ASSERT_TRUE(program.Connect({trading.front.Port()}));
+      const e2e::LoginAnswer login = program.Login();
+      ASSERT_TRUE(login.delivered);
+      ASSERT_EQ(login.code, 0) << login.text;
+
+      CVarneObluInputOrderField order = Order(trading.Instrument(), simfront::TradingFront::Exchange(), "");
+      ASSERT_EQ(program.api()->ReqOrderInsert(&order, 31), 0);
+      ASSERT_TRUE(program.spi().WaitCalls(1));
+      ASSERT_TRUE(trading.book.Fill(trading.book.LastOrder(), 1));
+      ASSERT_TRUE(program.spi().WaitCalls(3)) << Sequence(program.spi().Calls());
+
+      auto session = trading.front.SessionAt(0);
+      ASSERT_NE(session, nullptr);
+      for (const std::string& line : trading.book.Pushes()) session->Push(line);
+      // The pushes reach the library in the order they were sent, so once
+      // the last fill's callbacks are in, the re-sent ones were handled.
+      ASSERT_TRUE(trading.book.Fill(trading.book.LastOrder(), 1));
+      ASSERT_TRUE(program.spi().WaitCalls(5)) << Sequence(program.spi().Calls());
+
+      const std::vector<Call> calls = program.spi().Calls();
+      ASSERT_EQ(calls.size(), 5u) << Sequence(calls);
+      EXPECT_EQ(calls[3].name, "OnRtnOrder");
+      EXPECT_EQ(calls[3].order.OrderStatus, kFilled);
+      EXPECT_EQ(calls[4].name, "OnRtnTrade");
+      EXPECT_STRNE(calls[4].trade.TradeID, calls[2].trade.TradeID);
+    }();
   }
 }
 

@@ -93,6 +93,51 @@ TEST_F(PushTest, ResentOrderAndTradeRaiseNothingAndAreNotSaved) {
   EXPECT_EQ(StoredOrder("12")->NotifySequence, 5);
 }
 
+// Without sequenced push an accepted insert is told twice: by the local
+// notice made from its answer (no sequence) and by the front's own push.
+// Whichever is handled first, the program hears of one acceptance; a
+// front push that brings news after the local notice is still raised.
+TEST_F(PushTest, LocalNoticeAndFrontAcceptanceReachTheProgramOnceInEitherOrder) {
+  struct Case {
+    const char* name;
+    bool localFirst;
+    const char* frontStatus;
+    int frontTraded;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"local then same front state", true, "p", 0, {"OnRtnOrder"}},
+      {"front then local", false, "p", 0, {"OnRtnOrder"}},
+      {"local then a front fill", true, "c", 5, {"OnRtnOrder", "OnRtnOrder"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    dm().GetOrderTable()->Clear();
+    spi_.calls.clear();
+    const std::string ref = k.localFirst ? "21" : "22";
+    if (k.localFirst) {
+      Dispatch(OrderPush(ref, 0), kPushLocal);
+      Dispatch(OrderPush(ref, 1, k.frontStatus, k.frontTraded));
+    } else {
+      Dispatch(OrderPush(ref, 1, k.frontStatus, k.frontTraded));
+      Dispatch(OrderPush(ref, 0), kPushLocal);
+    }
+    EXPECT_EQ(spi_.Names(), k.expected);
+    // The table holds the front's details either way.
+    ASSERT_NE(StoredOrder(ref.c_str()), nullptr);
+    EXPECT_EQ(StoredOrder(ref.c_str())->NotifySequence, 1);
+    EXPECT_EQ(StoredOrder(ref.c_str())->VolumeTraded, k.frontTraded);
+  }
+  // With sequenced push no local notice exists: a sequence-0 push that is
+  // repeated with a newer sequence is news like any other.
+  SetSequenced(true);
+  dm().GetOrderTable()->Clear();
+  spi_.calls.clear();
+  Dispatch(OrderPush("23", 0));
+  Dispatch(OrderPush("23", 1));
+  EXPECT_EQ(spi_.Names(), (std::vector<std::string>{"OnRtnOrder", "OnRtnOrder"}));
+}
+
 TEST_F(PushTest, TradeOfAnUnknownOrderBecomesOneFollowUpQuery) {
   Dispatch(TradePush("77", "T901", 3));
   EXPECT_TRUE(spi_.calls.empty());
