@@ -1,6 +1,6 @@
 // Package codec workloads: pack plus unpack of one package, our DES against
-// OpenSSL's, and the cost of the process-wide DES and LZO locks when several
-// connections work at once.
+// OpenSSL's, and how enciphering and compression scale when several
+// connections work at once (no lock is shared between them).
 #include <benchmark/benchmark.h>
 #include <lzo/lzo1x.h>
 #include <openssl/des.h>
@@ -108,18 +108,20 @@ void BM_DesKeySchedule(benchmark::State& state) {
 }
 BENCHMARK(BM_DesKeySchedule);
 
-// The lock's share: enciphering a 2000-byte body through the process-wide
-// schedule under its lock, against the same work on a private schedule.
-void BM_EncryptBodySharedSchedule(benchmark::State& state) {
+// Enciphering a 2000-byte body with the connection's schedule cache (the
+// key unchanged, as with cipher kind 2), against building the schedule for
+// every body (as each rotated key of kind 1 needs).
+void BM_EncryptBodyCachedSchedule(benchmark::State& state) {
   std::vector<uint8_t> body(2048, 0x5A);
   uint8_t key[kKeyBlockSize] = {'1', '2', '3', '4', '5', '6', '7', '8'};
+  CDesKeyCache schedule;
   for (auto _ : state) {
-    EncryptBody(kCipherRotatingDes, key, body.data(), 2000, static_cast<int>(body.size()), 0);
+    EncryptBody(kCipherXorDes, key, body.data(), 2000, static_cast<int>(body.size()), 0, &schedule);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_EncryptBodySharedSchedule)->Threads(1)->Threads(4)->Threads(8)->UseRealTime();
+BENCHMARK(BM_EncryptBodyCachedSchedule)->Threads(1)->Threads(4)->Threads(8)->UseRealTime();
 
 void BM_EncryptBodyPrivateSchedule(benchmark::State& state) {
   std::vector<uint8_t> body(2048, 0x5A);
@@ -134,9 +136,9 @@ void BM_EncryptBodyPrivateSchedule(benchmark::State& state) {
 }
 BENCHMARK(BM_EncryptBodyPrivateSchedule)->Threads(1)->Threads(4)->Threads(8)->UseRealTime();
 
-// The same for LZO: the shared work memory under its lock, against a
-// private work memory per thread.
-void BM_CompressSharedWorkMemory(benchmark::State& state) {
+// The same for LZO: CompressBody (the thread's own work memory) against
+// the bare compressor on a work memory of the benchmark's own.
+void BM_CompressBody(benchmark::State& state) {
   const std::string text = RequestText(2008);
   std::vector<uint8_t> out(kMaxBodyLength);
   for (auto _ : state) {
@@ -146,7 +148,7 @@ void BM_CompressSharedWorkMemory(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CompressSharedWorkMemory)->Threads(1)->Threads(4)->Threads(8)->UseRealTime();
+BENCHMARK(BM_CompressBody)->Threads(1)->Threads(4)->Threads(8)->UseRealTime();
 
 void BM_CompressPrivateWorkMemory(benchmark::State& state) {
   const std::string text = RequestText(2008);
@@ -160,13 +162,5 @@ void BM_CompressPrivateWorkMemory(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CompressPrivateWorkMemory)->Threads(1)->Threads(4)->Threads(8)->UseRealTime();
-
-// An uncontended take and release of the DES lock.
-void BM_DesLockOnly(benchmark::State& state) {
-  for (auto _ : state) {
-    CPMUTEX guard(DesLock());
-  }
-}
-BENCHMARK(BM_DesLockOnly)->Threads(1)->Threads(4)->Threads(8)->UseRealTime();
 
 }  // namespace

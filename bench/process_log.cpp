@@ -1,5 +1,5 @@
 // Process log throughput: lines per second through CAPILog (print, split,
-// mask, join, scrambled record, header rewrite).
+// mask, join, scrambled record; the header is rewritten once a second).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -1,11 +1,9 @@
 #pragma once
-// LZO1X compression of package bodies. The compressor's work memory is one
-// process-wide area, so compression and decompression share one lock
-// (LzoLock), taken inside these functions.
+// LZO1X compression of package bodies. No lock is shared between
+// connections: the compressor's work memory belongs to the calling thread
+// (allocated on its first compression), and the decompressor needs none.
 
 #include <cstdint>
-
-#include "runtime/locks.h"
 
 // Largest input CompressBody accepts (the largest package body).
 constexpr int kCompressMaxInput = 16384;
@@ -21,5 +19,3 @@ int CompressBody(int compressed, const uint8_t* in, int inLength, uint8_t* out, 
 // decompressed length; 0 when `compressed` is not 1; -1 when the input is not
 // a complete, well-formed LZO1X stream or would exceed `outCapacity`.
 int DecompressBody(int compressed, const uint8_t* in, int inLength, uint8_t* out, int outCapacity);
-
-CMUTEX& LzoLock();

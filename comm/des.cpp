@@ -72,8 +72,27 @@ struct SDesTables {
   uint64_t initial[16][16];
   uint64_t final[16][16];
   uint32_t sp[8][64];
+  // Key schedule: the first key permutation byte by byte (56 bits, its bit 1
+  // at 2^55), and the second on 7-bit pieces of those 56 bits (48 bits, its
+  // bit 1 at 2^47).
+  uint64_t keyPerm1[8][256];
+  uint64_t keyPerm2[8][128];
 
   SDesTables() {
+    std::memset(keyPerm1, 0, sizeof keyPerm1);
+    for (int o = 0; o < 56; ++o) {
+      const int src = kKeyPerm1[o] - 1;  // 0..63, from the most significant bit
+      for (int v = 0; v < 256; ++v) {
+        if (v & (0x80 >> (src % 8))) keyPerm1[src / 8][v] |= uint64_t{1} << (55 - o);
+      }
+    }
+    std::memset(keyPerm2, 0, sizeof keyPerm2);
+    for (int o = 0; o < 48; ++o) {
+      const int src = kKeyPerm2[o] - 1;  // 0..55
+      for (int v = 0; v < 128; ++v) {
+        if (v & (0x40 >> (src % 7))) keyPerm2[src / 7][v] |= uint64_t{1} << (47 - o);
+      }
+    }
     uint8_t finalPerm[64];
     for (int o = 0; o < 64; ++o) finalPerm[kInitialPerm[o] - 1] = static_cast<uint8_t>(o + 1);
     BuildBytePerm(kInitialPerm, initial);
@@ -156,22 +175,19 @@ SDesKeySchedule g_schedule;  // GUARDED_BY(DesLock())
 }  // namespace
 
 void DesBuildSchedule(const uint8_t key[8], SDesKeySchedule* schedule) {
-  uint64_t k = 0;
-  for (int i = 0; i < 8; ++i) k = (k << 8) | key[i];
+  const SDesTables& t = Tables();
+  uint64_t cd = 0;
+  for (int i = 0; i < 8; ++i) cd |= t.keyPerm1[i][key[i]];
   // The two 28-bit halves after the first key permutation (parity dropped).
-  uint32_t c = 0, d = 0;
-  for (int i = 0; i < 28; ++i) {
-    c = (c << 1) | static_cast<uint32_t>((k >> (64 - kKeyPerm1[i])) & 1);
-    d = (d << 1) | static_cast<uint32_t>((k >> (64 - kKeyPerm1[28 + i])) & 1);
-  }
+  uint32_t c = static_cast<uint32_t>(cd >> 28) & 0x0FFFFFFF;
+  uint32_t d = static_cast<uint32_t>(cd) & 0x0FFFFFFF;
   for (int round = 0; round < 16; ++round) {
-    for (int s = 0; s < kKeyShifts[round]; ++s) {
-      c = ((c << 1) | (c >> 27)) & 0x0FFFFFFF;
-      d = ((d << 1) | (d >> 27)) & 0x0FFFFFFF;
-    }
-    uint64_t cd = (static_cast<uint64_t>(c) << 28) | d;  // 56 bits, bit 1 at 2^55
+    const int shift = kKeyShifts[round];
+    c = ((c << shift) | (c >> (28 - shift))) & 0x0FFFFFFF;
+    d = ((d << shift) | (d >> (28 - shift))) & 0x0FFFFFFF;
+    const uint64_t joined = (static_cast<uint64_t>(c) << 28) | d;  // 56 bits, bit 1 at 2^55
     uint64_t sub = 0;
-    for (int i = 0; i < 48; ++i) sub = (sub << 1) | ((cd >> (56 - kKeyPerm2[i])) & 1);
+    for (int k = 0; k < 8; ++k) sub |= t.keyPerm2[k][(joined >> (49 - 7 * k)) & 0x7F];
     for (int j = 0; j < 8; ++j) {
       schedule->round[round][j] = static_cast<uint8_t>((sub >> (42 - 6 * j)) & 0x3F);
     }
@@ -184,6 +200,15 @@ void DesEncryptBlockWith(const SDesKeySchedule& schedule, const uint8_t in[8], u
 
 void DesDecryptBlockWith(const SDesKeySchedule& schedule, const uint8_t in[8], uint8_t out[8]) {
   Crypt<true>(schedule, in, out);
+}
+
+const SDesKeySchedule& CDesKeyCache::For(const uint8_t key[8]) {
+  if (!built_ || std::memcmp(key_, key, sizeof key_) != 0) {
+    DesBuildSchedule(key, &schedule_);
+    std::memcpy(key_, key, sizeof key_);
+    built_ = true;
+  }
+  return schedule_;
 }
 
 CMUTEX& DesLock() {

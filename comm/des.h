@@ -4,10 +4,11 @@
 //
 // Two layers:
 //  - schedule-based functions that touch only the caller's SDesKeySchedule
-//    (no shared state, any thread);
-//  - the process-wide schedule used by the package cipher: DesSetKey and the
-//    block functions below share one schedule, so a caller holds DesLock()
-//    from setting the key to the last block it enciphers.
+//    (no shared state, any thread); the package cipher uses these, with a
+//    CDesKeyCache per connection and direction;
+//  - a process-wide schedule (DesSetKey and the block functions below share
+//    it, so a caller holds DesLock() from setting the key to the last block
+//    it enciphers), kept for callers outside the package codec.
 
 #include <cstdint>
 
@@ -24,6 +25,20 @@ constexpr int kDesStandardMode = 0;
 void DesBuildSchedule(const uint8_t key[8], SDesKeySchedule* schedule);
 void DesEncryptBlockWith(const SDesKeySchedule& schedule, const uint8_t in[8], uint8_t out[8]);
 void DesDecryptBlockWith(const SDesKeySchedule& schedule, const uint8_t in[8], uint8_t out[8]);
+
+// A schedule remembered with the key it was built from, so that a key used
+// for many blocks or packages is expanded once. Used by one thread at a time
+// (its owner's lock or thread guards it).
+class CDesKeyCache {
+ public:
+  // The schedule of `key`, rebuilt only when it differs from the last key.
+  const SDesKeySchedule& For(const uint8_t key[8]);
+
+ private:
+  bool built_ = false;
+  uint8_t key_[8] = {};
+  SDesKeySchedule schedule_ = {};
+};
 
 // Process-wide schedule. DesInit prepares it when the communication library
 // starts (only the standard mode exists); DesDone clears it at clean-up.

@@ -135,27 +135,35 @@ int GetPaddedLength(int cipherKind, int length) {
   return length;
 }
 
+namespace {
+// The schedule for `key`: from the caller's cache, or built into `local`.
+const SDesKeySchedule& ScheduleFor(const uint8_t* key, CDesKeyCache* cache, SDesKeySchedule* local) {
+  if (cache != nullptr) return cache->For(key);
+  DesBuildSchedule(key, local);
+  return *local;
+}
+}  // namespace
+
 int EncryptBody(int cipherKind, const uint8_t* key, uint8_t* buffer, int length, int capacity,
-                uint32_t xorWord) {
+                uint32_t xorWord, CDesKeyCache* schedule) {
   if (cipherKind != 1 && cipherKind != 2) return length;
   int padded = GetPaddedLength(cipherKind, length);
   if (length < 0 || padded > capacity) return -1;
   std::memset(buffer + length, 0, static_cast<size_t>(padded - length));
   if (cipherKind == 2 && xorWord != 0) XorWords(buffer, padded, xorWord);
-  CPMUTEX guard(DesLock());
-  DesSetKey(key);
-  for (int i = 0; i < padded; i += kDesBlockSize) DesEncryptBlock(buffer + i, buffer + i);
+  SDesKeySchedule local;
+  const SDesKeySchedule& s = ScheduleFor(key, schedule, &local);
+  for (int i = 0; i < padded; i += kDesBlockSize) DesEncryptBlockWith(s, buffer + i, buffer + i);
   return padded;
 }
 
-int DecryptBody(int cipherKind, const uint8_t* key, uint8_t* buffer, int length, uint32_t xorWord) {
+int DecryptBody(int cipherKind, const uint8_t* key, uint8_t* buffer, int length, uint32_t xorWord,
+                CDesKeyCache* schedule) {
   if (cipherKind != 1 && cipherKind != 2) return length;
   if (length < 0 || length % kDesBlockSize != 0) return -1;
-  {
-    CPMUTEX guard(DesLock());
-    DesSetKey(key);
-    for (int i = 0; i < length; i += kDesBlockSize) DesDecryptBlock(buffer + i, buffer + i);
-  }
+  SDesKeySchedule local;
+  const SDesKeySchedule& s = ScheduleFor(key, schedule, &local);
+  for (int i = 0; i < length; i += kDesBlockSize) DesDecryptBlockWith(s, buffer + i, buffer + i);
   if (cipherKind == 2 && xorWord != 0) XorWords(buffer, length, xorWord);
   return length;
 }
@@ -171,10 +179,10 @@ bool MakePackageKey(uint8_t key[kPackageKeyTextLength]) {
   return true;
 }
 
-bool PackPackage(uint8_t sendKey[kKeyBlockSize], const char* data, int length,
+bool PackPackage(SPackageKey sendKey, const char* data, int length,
                  SPackageHeadField* head, uint8_t* out, int outCapacity, int* outLength,
                  int* error) {
-  if (sendKey == nullptr || head == nullptr || out == nullptr || outLength == nullptr) {
+  if (sendKey.Block == nullptr || head == nullptr || out == nullptr || outLength == nullptr) {
     return Fail(error, kPackageBadArgument);
   }
   if (head->CipherKind > kCipherXorDes) return Fail(error, kPackageBadCipher);
@@ -222,20 +230,20 @@ bool PackPackage(uint8_t sendKey[kKeyBlockSize], const char* data, int length,
 
   SealPackageHead(head);
   if (int rc = CheckPackageHeadCode(*head); rc != kPackageOk) return Fail(error, rc);
-  int padded = EncryptBody(head->CipherKind, sendKey, body, bodyLength,
-                           outCapacity - kPackageHeadSize, head->Sequence);
+  int padded = EncryptBody(head->CipherKind, sendKey.Block, body, bodyLength,
+                           outCapacity - kPackageHeadSize, head->Sequence, sendKey.Schedule);
   if (padded < 0) return Fail(error, kPackageOutputTooSmall);
   EncodePackageHead(*head, out);
   *outLength = kPackageHeadSize + padded;
-  if (k == kPackageKeyTextLength) std::memcpy(sendKey, newKey, k);
+  if (k == kPackageKeyTextLength) std::memcpy(sendKey.Block, newKey, k);
   if (error != nullptr) *error = kPackageOk;
   return true;
 }
 
-bool UnpackPackage(uint8_t receiveKey[kKeyBlockSize], uint8_t* body, int receivedLength,
+bool UnpackPackage(SPackageKey receiveKey, uint8_t* body, int receivedLength,
                    const SPackageHeadField& head, char* out, int outCapacity, int* dataLength,
                    int* error) {
-  if (receiveKey == nullptr || body == nullptr || out == nullptr || dataLength == nullptr) {
+  if (receiveKey.Block == nullptr || body == nullptr || out == nullptr || dataLength == nullptr) {
     return Fail(error, kPackageBadArgument);
   }
   if (head.CipherKind > kCipherMaxKind) return Fail(error, kPackageBadCipher);
@@ -247,7 +255,8 @@ bool UnpackPackage(uint8_t receiveKey[kKeyBlockSize], uint8_t* body, int receive
   const int k = GetKeyLength(head.CipherKind);
   if (head.PlainLength <= k + 2 || head.BodyLength < 3) return Fail(error, kPackageBodyTooShort);
 
-  if (DecryptBody(head.CipherKind, receiveKey, body, receivedLength, head.Sequence) < 0) {
+  if (DecryptBody(head.CipherKind, receiveKey.Block, body, receivedLength, head.Sequence,
+                  receiveKey.Schedule) < 0) {
     return Fail(error, kPackageBadReceivedLength);
   }
   if (Crc16(body + kBodyKeyOffset, head.BodyLength - 2) != Load16(body + kBodyCrcOffset)) {
@@ -269,7 +278,7 @@ bool UnpackPackage(uint8_t receiveKey[kKeyBlockSize], uint8_t* body, int receive
 
   const int n = head.PlainLength - k - 2;
   if (outCapacity < n + 1) return Fail(error, kPackageOutputTooSmall);
-  if (k > 0) std::memcpy(receiveKey, content, static_cast<size_t>(k));
+  if (k > 0) std::memcpy(receiveKey.Block, content, static_cast<size_t>(k));
   std::memcpy(out, content + k, static_cast<size_t>(n));
   out[n] = '\0';
   *dataLength = n;

@@ -21,10 +21,12 @@
 // values stored little-endian.
 //
 // Key state is not global: each end of a connection passes its own 256-byte
-// send and receive key blocks (see CPackageKeys). Only the DES key schedule
-// and the LZO work memory are process-wide, each under its own lock.
+// send and receive key blocks (see CPackageKeys), each with the DES schedule
+// of its current key. Nothing here takes a process-wide lock.
 
 #include <cstdint>
+
+#include "comm/des.h"
 
 constexpr int kPackageHeadSize = 16;
 constexpr int kHeadTypeOffset = 0;
@@ -116,6 +118,17 @@ void SealPackageHead(SPackageHeadField* head);
 int CheckPackageHeadCode(const SPackageHeadField& head);
 bool CheckPackageHead(const SPackageHeadField& head);
 
+// One direction's 256-byte key block, optionally with the schedule cache of
+// its DES key (then the schedule is rebuilt only when the key changes; a
+// bare block gets a schedule built for each package). Converts from a bare
+// block, so callers without a cache pass the block as before.
+struct SPackageKey {
+  SPackageKey(uint8_t* block) : Block(block) {}  // NOLINT(google-explicit-constructor)
+  SPackageKey(uint8_t* block, CDesKeyCache* schedule) : Block(block), Schedule(schedule) {}
+  uint8_t* Block = nullptr;
+  CDesKeyCache* Schedule = nullptr;
+};
+
 // 8 for kind 1, 24 for kind 3, else 0.
 int GetKeyLength(int cipherKind);
 // Kinds 1 and 2: next multiple of 8; kind 3: next multiple of 24; others: as is.
@@ -123,14 +136,16 @@ int GetPaddedLength(int cipherKind, int length);
 
 // Kinds 1 and 2: zero-pads `buffer` to the padded length, XORs every 32-bit
 // little-endian word with `xorWord` (kind 2, non-zero word only), then
-// DES-enciphers each 8-byte block with the first 8 bytes of `key`, holding
-// the DES lock for the whole body. Returns the padded length, or -1 when the
-// padded length exceeds `capacity`. Other kinds return `length` untouched.
+// DES-enciphers each 8-byte block with the first 8 bytes of `key` (the
+// schedule taken from `schedule` when given, else built for this call).
+// Returns the padded length, or -1 when the padded length exceeds
+// `capacity`. Other kinds return `length` untouched.
 int EncryptBody(int cipherKind, const uint8_t* key, uint8_t* buffer, int length, int capacity,
-                uint32_t xorWord);
+                uint32_t xorWord, CDesKeyCache* schedule = nullptr);
 // The reverse, in place. `length` must be a multiple of 8 for kinds 1 and 2
 // (-1 otherwise). Returns `length`.
-int DecryptBody(int cipherKind, const uint8_t* key, uint8_t* buffer, int length, uint32_t xorWord);
+int DecryptBody(int cipherKind, const uint8_t* key, uint8_t* buffer, int length, uint32_t xorWord,
+                CDesKeyCache* schedule = nullptr);
 
 // A fresh key: the 8-digit decimal text of 10000000 + (random mod 8999999),
 // drawn from the system's random source. False when that source fails.
@@ -145,7 +160,7 @@ bool MakePackageKey(uint8_t key[kPackageKeyTextLength]);
 // gives a bare 16-byte header. Fails (without touching `sendKey`) for data
 // longer than kMaxPlainLength - k - 2, cipher kinds 3 and up, a header that
 // would fail CheckPackageHead, or too small an output.
-bool PackPackage(uint8_t sendKey[kKeyBlockSize], const char* data, int length,
+bool PackPackage(SPackageKey sendKey, const char* data, int length,
                  SPackageHeadField* head, uint8_t* out, int outCapacity, int* outLength,
                  int* error = nullptr);
 
@@ -154,7 +169,7 @@ bool PackPackage(uint8_t sendKey[kKeyBlockSize], const char* data, int length,
 // the data (plain length - k - 2 bytes) is copied to `out` and terminated
 // with a zero byte, its length stored in *dataLength, and a carried key
 // replaces the start of `receiveKey`. On failure `receiveKey` is unchanged.
-bool UnpackPackage(uint8_t receiveKey[kKeyBlockSize], uint8_t* body, int receivedLength,
+bool UnpackPackage(SPackageKey receiveKey, uint8_t* body, int receivedLength,
                    const SPackageHeadField& head, char* out, int outCapacity, int* dataLength,
                    int* error = nullptr);
 

@@ -52,7 +52,7 @@ bool IsDataType(EPackageRole role, uint8_t type) {
 }
 }  // namespace
 
-int ReceiveNextPackage(CPackageAssembler& assembler, EPackageRole role, uint8_t receiveKey[kKeyBlockSize],
+int ReceiveNextPackage(CPackageAssembler& assembler, EPackageRole role, SPackageKey receiveKey,
                        char* out, int outCapacity, SReceivedPackage* result) {
   SFramedPackage package;
   int rc = assembler.TakePackage(&package);

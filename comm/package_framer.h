@@ -74,5 +74,5 @@ struct SReceivedPackage {
 // are needed, or a negative EPackageError: a bad header or body, or a type
 // the role does not expect (kPackageUnexpectedType). Every fault breaks the
 // connection.
-int ReceiveNextPackage(CPackageAssembler& assembler, EPackageRole role, uint8_t receiveKey[kKeyBlockSize],
+int ReceiveNextPackage(CPackageAssembler& assembler, EPackageRole role, SPackageKey receiveKey,
                        char* out, int outCapacity, SReceivedPackage* result);

@@ -137,7 +137,7 @@ int CReceiveThread::Read() {
   assembly_.CommitWritten(static_cast<int>(n));
   for (;;) {
     SReceivedPackage package;
-    const int rc = ReceiveNextPackage(assembly_, EPackageRole::kClient, conn_.keys_.ReceiveKey(), message_,
+    const int rc = ReceiveNextPackage(assembly_, EPackageRole::kClient, conn_.keys_.ReceiveState(), message_,
                                       sizeof message_, &package);
     if (rc == 0) return 1;
     if (rc < 0) {

@@ -17,7 +17,10 @@ std::size_t Length(const char* text) { return text == nullptr ? 0 : std::strlen(
 
 const char CSList::kJoinFailedText[] = "R|||N|CSList 类GetBuff 系统异常";
 
-CSList::CSList() { std::memset(inline_, 0, sizeof inline_); }
+// The inline slots are not cleared: a slot is read only below count_, and
+// every such slot was written (and terminated) by Store first. Lists are made
+// for each line, and clearing 10,000 bytes each time was most of their cost.
+CSList::CSList() = default;
 
 CSList::~CSList() = default;
 

@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "runtime/file_utils.h"
 #include "runtime/text_utils.h"
@@ -57,26 +56,31 @@ bool CAPILog::Open(const char* directory, const char* name, int level, int keep_
 }
 
 std::string CAPILog::MaskLine(const char* line) {
-  std::vector<std::string> fields;
+  // One pass over the fields: field 0 tells a request line, field 3 (its
+  // function) which of fields 7 and 8 to mask; those come later in the line.
   const char* p = line != nullptr ? line : "";
-  for (;;) {
+  std::string joined;
+  joined.reserve(std::strlen(p) + 16);
+  bool request = false, mask7 = false, mask8 = false;
+  for (int index = 0;; ++index) {
     const char* bar = std::strchr(p, '|');
-    std::string field = bar != nullptr ? std::string(p, static_cast<size_t>(bar - p)) : std::string(p);
-    fields.push_back(field.empty() ? std::string(" ") : std::move(field));
+    const size_t length = bar != nullptr ? static_cast<size_t>(bar - p) : std::strlen(p);
+    if (index == 0) request = IsRequestLine(std::string(p, length));
+    if (index == 3 && request) {
+      const std::string function(p, length);
+      mask7 = function == "0" || std::atoi(function.c_str()) >= 1;
+      mask8 = function == "6023" || function == "6024" || function == "6041";
+    }
+    if (index > 0) joined += '|';
+    if ((index == 7 && mask7) || (index == 8 && mask8)) {
+      joined += kMask;
+    } else if (length == 0) {
+      joined += ' ';
+    } else {
+      joined.append(p, length);
+    }
     if (bar == nullptr) break;
     p = bar + 1;
-  }
-  if (fields.size() > 3 && IsRequestLine(fields[0])) {
-    const std::string& function = fields[3];
-    if ((function == "0" || std::atoi(function.c_str()) >= 1) && fields.size() > 7) fields[7] = kMask;
-    if ((function == "6023" || function == "6024" || function == "6041") && fields.size() > 8) {
-      fields[8] = kMask;
-    }
-  }
-  std::string joined;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) joined += '|';
-    joined += fields[i];
   }
   if (joined.size() > kApiLogLineSize - 1) joined.resize(kApiLogLineSize - 1);
   return joined;
@@ -89,7 +93,7 @@ void CAPILog::WriteText(int level, const char* text) {
     if (level < level_ || !claim_) return;
   }
   const std::string line = MaskLine(text);
-  if (file_.PrintText(line.c_str())) file_.Flush();
+  file_.PrintText(line.c_str());  // the file rewrites its header when due
 }
 
 void CAPILog::Write(int level, const char* format, ...) {
@@ -98,12 +102,12 @@ void CAPILog::Write(int level, const char* format, ...) {
     CPMUTEX hold(mutex_);
     if (level < level_ || !claim_) return;
   }
-  std::vector<char> buffer(kApiLogLineSize);
+  char buffer[kApiLogLineSize];  // printed over, so not cleared first
   va_list args;
   va_start(args, format);
-  SafeVFormat(buffer.data(), buffer.size(), format, args);
+  SafeVFormat(buffer, sizeof(buffer), format, args);
   va_end(args);
-  WriteText(level, buffer.data());
+  WriteText(level, buffer);
 }
 
 void CAPILog::Close() {

@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "runtime/byte_order.h"
 #include "runtime/text_utils.h"
@@ -168,6 +167,10 @@ bool CQZLog::Open(const char* path) {
       return false;
     }
     header_ = h;
+    const int64_t size = file_.Size();
+    if (size > 0 && static_cast<uint64_t>(size) > h.write_offset) {
+      TakeInRecordsLocked(h.write_offset, static_cast<uint64_t>(size));  // written after the header's last rewrite
+    }
     path_ = path;
     read_offset_ = h.data_start;
     mode_ = kReading;
@@ -214,26 +217,42 @@ bool CQZLog::OpenForWritingLocked() {
     mode_ = kClosed;
     return false;
   }
-  const int64_t size = file_.Size();
-  if (size >= 0 && static_cast<uint64_t>(size) < h.write_offset) {
-    // The header was stored but its last records were not: continue after
-    // the last whole record instead of leaving a hole in the file.
-    uint32_t offset = h.data_start;
-    uint32_t records = 0;
-    uint8_t length[2];
-    while (offset + 2u <= static_cast<uint64_t>(size) && file_.ReadAt(length, 2, offset) == 2) {
-      const uint32_t follow = GetLE16(length);
-      if (follow < kQlgRecordFixed - 2 || offset + 2u + follow > static_cast<uint64_t>(size)) break;
-      offset += 2 + follow;
-      ++records;
-    }
-    h.write_offset = offset;
-    h.end_offset = offset;
-    h.record_count = records;
-  }
   header_ = h;
+  const int64_t size = file_.Size();
+  if (size >= 0 && static_cast<uint64_t>(size) != h.write_offset) {
+    // The header and the records disagree: the header was stored but its
+    // last records were not (it claims more), or records followed its last
+    // rewrite (it claims less). Continue after the last whole record, and
+    // cut off a torn one so that nothing unreadable stays behind the records.
+    const bool claimsMore = static_cast<uint64_t>(size) < h.write_offset;
+    if (claimsMore) {
+      header_.record_count = 0;
+      header_.packet_count = 0;
+    }
+    TakeInRecordsLocked(claimsMore ? h.data_start : h.write_offset, static_cast<uint64_t>(size));
+    if (header_.write_offset < static_cast<uint64_t>(size) && !file_.Truncate(header_.write_offset)) {
+      file_.Close();
+      mode_ = kClosed;
+      return false;
+    }
+  }
   mode_ = kWriting;
   return true;
+}
+
+void CQZLog::TakeInRecordsLocked(uint32_t from, uint64_t size) {
+  uint64_t offset = from;
+  uint8_t fixed[4];
+  while (offset + 4 <= size && file_.ReadAt(fixed, sizeof(fixed), offset) == static_cast<int64_t>(sizeof(fixed))) {
+    const uint32_t follow = GetLE16(fixed);
+    if (follow < kQlgRecordFixed - 2 || offset + 2 + follow > size) break;
+    QlgXor(fixed + 2, 2, header_.key, sizeof(header_.key));  // the kind, the first scrambled bytes
+    if (GetLE16(fixed + 2) == kKindPacket) ++header_.packet_count;
+    ++header_.record_count;
+    offset += 2 + follow;
+  }
+  header_.write_offset = static_cast<uint32_t>(offset);
+  header_.end_offset = header_.write_offset;
 }
 
 void CQZLog::CloseFileLocked() {
@@ -246,6 +265,7 @@ bool CQZLog::FlushLocked() {
   uint8_t bytes[kQlgHeaderSize];
   header_.Encode(bytes);
   QlgScrambleHeader(bytes, options_.key_text);
+  header_tick_ms_ = Now().tick_ms;
   return file_.WriteAt(bytes, sizeof(bytes), 0);
 }
 
@@ -254,8 +274,19 @@ bool CQZLog::Flush() {
   return FlushLocked();
 }
 
-void CQZLog::RollOverIfDueLocked() {
-  if (header_.write_offset >= options_.roll_size) ++sequence_;
+const LocalTimeParts& CQZLog::LocalPartsLocked(int64_t wall_seconds) {
+  if (wall_seconds != local_second_) {
+    local_parts_ = LocalTimeOf(wall_seconds);
+    local_second_ = wall_seconds;
+  }
+  return local_parts_;
+}
+
+void CQZLog::RollOverIfDueLocked(const TimeSnapshot& now) {
+  const bool full = header_.write_offset >= options_.roll_size;
+  const LocalTimeParts& t = LocalPartsLocked(now.wall_seconds);
+  if (!full && t.year * 10000 + t.month * 100 + t.day == date_) return;  // the name stays
+  if (full) ++sequence_;
   const std::string before = path_;
   ComputeNameLocked();
   if (path_ == before) return;
@@ -268,21 +299,42 @@ void CQZLog::RollOverIfDueLocked() {
   OpenForWritingLocked();
 }
 
+namespace {
+// Writes the `digits` low decimal digits of value.
+void PutDigits(char* out, uint64_t value, int digits) {
+  for (int i = digits - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+}
+}  // namespace
+
 bool CQZLog::WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t kind) {
+  return WriteRecordLocked(payload, length, kind, Now());
+}
+
+bool CQZLog::WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t kind, const TimeSnapshot& now) {
   if (payload == nullptr || length < 1 || length > kQlgMaxPayload || !file_.IsOpen()) return false;
   uint8_t record[kQlgMaxRecord];
   const size_t size = kQlgRecordFixed + length;
   PutLE16(record, static_cast<uint16_t>(length + 20));
   PutLE16(record + 2, kind);
-  const TimeSnapshot now = Now();
-  const LocalTimeParts t = LocalTimeOf(now.wall_seconds);
-  char stamp[kQlgStampSize];
-  SafeFormat(stamp, sizeof(stamp), "%08d %02d:%02d:%02d", static_cast<int>(now.tick_ms % 100000000u),
-             t.hour % 100, t.minute % 100, t.second % 100);
-  std::memcpy(record + 4, stamp, sizeof(stamp));
+  // The stamp "%08d %02d:%02d:%02d": tick count modulo 10^8, local time of day.
+  const LocalTimeParts& t = LocalPartsLocked(now.wall_seconds);
+  char* stamp = reinterpret_cast<char*>(record + 4);
+  PutDigits(stamp, now.tick_ms % 100000000u, 8);
+  stamp[8] = ' ';
+  PutDigits(stamp + 9, static_cast<uint64_t>(t.hour % 100), 2);
+  stamp[11] = ':';
+  PutDigits(stamp + 12, static_cast<uint64_t>(t.minute % 100), 2);
+  stamp[14] = ':';
+  PutDigits(stamp + 15, static_cast<uint64_t>(t.second % 100), 2);
+  stamp[17] = '\0';
+  static_assert(kQlgStampSize == 18, "stamp layout");
   std::memcpy(record + kQlgRecordFixed, payload, length);
   QlgXor(record + 2, size - 2, header_.key, sizeof(header_.key));
   if (!file_.WriteAt(record, size, header_.write_offset)) return false;
+  record_tick_ms_ = now.tick_ms;
   ++header_.record_count;
   if (kind == kKindPacket) ++header_.packet_count;
   header_.write_offset += static_cast<uint32_t>(size);
@@ -294,20 +346,25 @@ bool CQZLog::PrintText(const char* text) {
   CPMUTEX hold(mutex_);
   if (mode_ == kReading) return true;
   if (mode_ != kWriting || !file_.IsOpen()) return false;
-  RollOverIfDueLocked();
+  const TimeSnapshot now = Now();
+  RollOverIfDueLocked(now);
   if (mode_ != kWriting) return false;
-  return WriteRecordLocked(reinterpret_cast<const uint8_t*>(text), text != nullptr ? std::strlen(text) : 0,
-                           kKindText);
+  if (!WriteRecordLocked(reinterpret_cast<const uint8_t*>(text), text != nullptr ? std::strlen(text) : 0,
+                         kKindText, now)) {
+    return false;
+  }
+  if (record_tick_ms_ - header_tick_ms_ >= options_.header_interval_ms) FlushLocked();
+  return true;
 }
 
 bool CQZLog::Print(const char* format, ...) {
   if (format == nullptr) return false;
-  std::vector<char> buffer(kQlgMaxRecord);
+  char buffer[kQlgMaxRecord];  // printed over, so not cleared first
   va_list args;
   va_start(args, format);
-  SafeVFormat(buffer.data(), buffer.size(), format, args);
+  SafeVFormat(buffer, sizeof(buffer), format, args);
   va_end(args);
-  return PrintText(buffer.data());
+  return PrintText(buffer);
 }
 
 void CQZLog::Close() {

@@ -14,6 +14,15 @@
 // its key field, which holds the key XORed with a fixed key text instead.
 // The key text is a setting (QlgOptions::key_text); writer and reader must
 // use the same one.
+//
+// The header's offsets and counters are rewritten at open, flush, roll-over
+// and close, and after a record once QlgOptions::header_interval_ms has
+// passed since the last rewrite, not after every record. A file whose
+// writer stopped between two rewrites (a crash) therefore holds whole
+// records beyond the header's write offset: the reader takes them in, and a
+// writer continuing the file counts them and goes on after the last whole
+// one (a torn record at the end is cut off), as it does when the header
+// claims more than the file holds.
 #pragma once
 
 #include <cstddef>
@@ -47,6 +56,9 @@ struct QlgOptions {
   uint64_t roll_size = 2000000000u;
   // Names and stamps take their time from here (the real clock when empty).
   TimeSource time_source;
+  // After a record the header is rewritten when this many milliseconds of
+  // the tick count have passed since its last rewrite (0: after every record).
+  uint64_t header_interval_ms = 1000;
 };
 
 // The header in plain form.
@@ -114,8 +126,9 @@ class CQZLog {
   // object up afresh (new key, no name).
   void Close();
 
-  // Read mode: the next record. kEnd at the header's write offset;
-  // kDamaged for a record that does not fit in the file (reading stops).
+  // Read mode: the next record. kEnd at the write offset (the header's, or
+  // past it the end of the last whole record in the file); kDamaged for a
+  // record that does not fit in the file (reading stops).
   ReadResult ReadNext(QlgRecord* out);
 
   int mode() const;
@@ -128,8 +141,15 @@ class CQZLog {
   bool OpenForWritingLocked();
   void CloseFileLocked();
   bool FlushLocked();
-  void RollOverIfDueLocked();
+  void RollOverIfDueLocked(const TimeSnapshot& now);
   bool WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t kind);
+  bool WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t kind, const TimeSnapshot& now);
+  // The local time of wall_seconds, worked out once per second.
+  const LocalTimeParts& LocalPartsLocked(int64_t wall_seconds);
+  // Moves the write offset (and the counters) over the whole records that
+  // the file holds from `from` on; `from` is the data start (counters from
+  // zero) or the header's write offset (counters continued).
+  void TakeInRecordsLocked(uint32_t from, uint64_t size);
   TimeSnapshot Now() const;
 
   // Constant after construction.
@@ -147,4 +167,8 @@ class CQZLog {
   qz::platform::FilesHandle file_;
   QlgHeader header_;
   uint64_t read_offset_ = kQlgHeaderSize;
+  uint64_t header_tick_ms_ = 0;  // tick count of the last header rewrite
+  uint64_t record_tick_ms_ = 0;  // tick count of the last record written
+  int64_t local_second_ = INT64_MIN;  // the second local_parts_ belong to
+  LocalTimeParts local_parts_;
 };

@@ -1,28 +1,51 @@
 #include "workers/recv_thread.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "comm/slist.h"
 #include "workers/queue_post.h"
 
+namespace {
+
+// Field 3 of a push line (its function number) as a number; 0 when the
+// line has fewer fields or the field is empty.
+int FunctionOfLine(const char* line, std::size_t length) {
+  std::size_t at = 0;
+  for (int bars = 0; bars < 3; ++at) {
+    if (at >= length) return 0;
+    if (line[at] == '|') ++bars;
+  }
+  char field[16];
+  std::size_t n = 0;
+  while (at + n < length && line[at + n] != '|' && n + 1 < sizeof field) {
+    field[n] = line[at + n];
+    ++n;
+  }
+  field[n] = '\0';
+  return std::atoi(field);
+}
+
+}  // namespace
+
 int CTraderRecvThread::QueuePushLines(CMsgQueue* queue, int instanceNo, const char* data, int length) {
-  SQZFMsgField record;
-  std::memset(&record, 0, sizeof(record));
+  // One record per thread, cleared once: a push record reaches the flow file
+  // whole, so every byte beyond the text's terminator stays zero. Each line
+  // clears only what the line before it left beyond its own end.
+  thread_local SQZFMsgField record{};
   record.InstanceNo = instanceNo;
-  CSList fields;
   int queued = 0;
   int at = 0;
   while (at < length && data[at] != '\0') {
     const char* line = data + at;
     const void* end = std::memchr(line, '\0', static_cast<std::size_t>(length - at));
     const int lineLength = end != nullptr ? static_cast<int>(static_cast<const char*>(end) - line) : length - at;
-    const std::string text(line, static_cast<std::size_t>(lineLength));
-    fields.Parse(text.c_str());
-    record.FunctionNo = std::atoi(fields.GetAt(3));
-    std::memset(record.Text, 0, sizeof(record.Text));
-    std::memcpy(record.Text, text.data(), std::min<std::size_t>(text.size(), kMsgTextMax));
+    const std::size_t kept = std::min<std::size_t>(static_cast<std::size_t>(lineLength), kMsgTextMax);
+    const std::size_t before = strnlen(record.Text, sizeof(record.Text));
+    std::memcpy(record.Text, line, kept);
+    if (before > kept) std::memset(record.Text + kept, 0, before - kept);
+    record.FunctionNo = FunctionOfLine(line, static_cast<std::size_t>(lineLength));
     record.IsLast = 1;
     record.RequestID = kPushServer;
     if (PostRecord(queue, kQueuePush, record, kQueueWaitMs, "push reception")) ++queued;
@@ -43,8 +66,7 @@ void CTraderRecvThread::Run() {
       SleepMs(kQueuePopWaitMs);
       continue;
     }
-    std::memset(buffer.data(), 0, buffer.size());
-    int channel = 0;
+    int channel = 0;  // the receive terminates what it writes; the lines are read within length
     int length = 0;
     const int rc = host()->Channel().ReceivePush(&channel, buffer.data(), &length, kQueuePopWaitMs);
     if (rc != 0) {

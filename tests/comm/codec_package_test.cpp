@@ -214,6 +214,37 @@ TEST(CodecPackage, CompressionIsUsedOnlyWhenTheBodyShrinks) {
   EXPECT_EQ(got, noise);
 }
 
+// Each end keeps the DES schedule of its current key; a key written into
+// the block (a session key after the handshake) must still take effect on
+// the very next package, in both directions.
+TEST(CodecPackage, NewSessionKeyTakesEffectOnTheNextPackage) {
+  Link link;
+  CPackageKeys stale;  // keeps the first key
+  stale.SetInitialKey(link.receiver.InitialKey(), kInitialKeySize);
+  stale.Reset();
+  std::string got;
+  ASSERT_EQ(0, Unpack(link.receiver, Pack(link.sender, "before", 2, 0), &got));
+
+  uint8_t session[32];
+  for (int i = 0; i < 32; ++i) session[i] = static_cast<uint8_t>(0xA0 + i);
+  link.sender.SetSessionKey(session);
+  link.receiver.SetSessionKey(session);
+  const std::vector<uint8_t> after = Pack(link.sender, "after", 2, 0);
+  ASSERT_EQ(0, Unpack(link.receiver, after, &got));
+  EXPECT_EQ(got, "after");
+  EXPECT_NE(0, Unpack(stale, after, &got));
+
+  // The same bytes as a bare block (schedule built for the one package) gives.
+  uint8_t bare[kKeyBlockSize] = {};
+  std::memcpy(bare, session, sizeof session);
+  SPackageHeadField head = MakePackageHead(kPackageClientData, 2, 0, 7);
+  std::vector<uint8_t> out(kMaxPackageLength);
+  int length = 0;
+  ASSERT_TRUE(PackPackage(bare, "after", 5, &head, out.data(), static_cast<int>(out.size()), &length));
+  out.resize(static_cast<size_t>(length));
+  EXPECT_EQ(out, after);
+}
+
 TEST(CodecPackage, CipherTwoXorsWithTheSequenceWordBeforeDes) {
   const uint8_t key[8] = {9, 8, 7, 6, 5, 4, 3, 2};
   for (uint32_t sequence : {0u, 0x12345678u}) {

@@ -1,5 +1,6 @@
-// Connections on several threads share only the process-wide DES schedule
-// and LZO work memory; each keeps its own keys.
+// Connections on several threads pack and unpack at once: each keeps its own
+// keys and DES schedules, compression works on each thread's own memory, and
+// nothing is shared between them (ThreadSanitizer checks the claim).
 #include <gtest/gtest.h>
 
 #include <string>

@@ -377,4 +377,55 @@ TEST(QlgFile, DamagedTailIsReportedAndWritingContinuesAfterTheLastWholeRecord) {
   EXPECT_EQ(c.header.record_count, 6u);
 }
 
+
+// A writer that stops without closing (a crash) leaves records that followed
+// the header's last rewrite: the reader sees them all, and a writer taking
+// the file up again counts them and goes on after them; a torn record at the
+// end is cut off rather than left behind the new records.
+TEST(QlgFile, RecordsAfterTheLastHeaderRewriteSurviveACrash) {
+  ScratchDir dir;
+  const std::string crashed = dir.path() + "/crashed.qlg";
+  std::string path;
+  {
+    QlgOptions options;
+    options.header_interval_ms = ~uint64_t{0};  // no rewrite between records
+    CQZLog log(options);
+    ASSERT_TRUE(log.SetUp(dir.path().c_str(), "P_", ".qlg"));
+    ASSERT_TRUE(log.Open());
+    path = log.path();
+    ASSERT_TRUE(log.PrintText("flushed"));
+    ASSERT_TRUE(log.Flush());
+    ASSERT_TRUE(log.PrintText("after one"));
+    ASSERT_TRUE(log.PrintText("after two"));
+    std::filesystem::copy_file(path, crashed);  // what the disk holds if the process dies now
+  }
+  const std::vector<std::string> before = {"QLG is opened...", "flushed", "after one", "after two"};
+  LogContents c = ReadLog(crashed);
+  ASSERT_TRUE(c.opened);
+  EXPECT_FALSE(c.damaged);
+  EXPECT_EQ(c.Texts(), before);
+  EXPECT_EQ(c.header.record_count, 4u);
+
+  {  // a torn record at the end: its length field and part of its bytes
+    std::ofstream out(crashed, std::ios::binary | std::ios::app);
+    out.write("\x40\x00torn", 6);
+  }
+  c = ReadLog(crashed);
+  EXPECT_EQ(c.Texts(), before);
+  std::filesystem::copy_file(crashed, path, std::filesystem::copy_options::overwrite_existing);
+  {
+    CQZLog log;
+    ASSERT_TRUE(log.SetUp(dir.path().c_str(), "P_", ".qlg"));
+    ASSERT_TRUE(log.Open());
+    ASSERT_TRUE(log.PrintText("x"));
+  }
+  c = ReadLog(path);
+  EXPECT_FALSE(c.damaged);
+  std::vector<std::string> after = before;
+  for (const char* text : {"QLG is opened...", "x", "QLG is closed!"}) after.push_back(text);
+  EXPECT_EQ(c.Texts(), after);
+  EXPECT_EQ(c.header.record_count, 7u);
+  EXPECT_EQ(c.header.write_offset, std::filesystem::file_size(path));
+}
+
 }  // namespace

@@ -145,6 +145,28 @@ TEST(RecvThread, LongLineIsCutToTheTextAndDataWithoutTerminatorEndsAtItsLength) 
   EXPECT_EQ(record.FunctionNo, 16002);
 }
 
+// A push record reaches the flow file whole: nothing of an earlier, longer
+// line (of the same receive or an earlier one) may remain behind the text.
+TEST(RecvThread, ShorterLineLeavesNothingOfTheLineBefore) {
+  CMsgQueues queues;
+  std::string longLine(2500, 'L');
+  longLine.replace(0, 12, "B|1||16002||");
+  const std::string first = longLine + std::string("\0B|1||16003|mid|\0", 18);
+  ASSERT_EQ(CTraderRecvThread::QueuePushLines(queues.Get(kQueuePush), 1, first.data(), static_cast<int>(first.size())), 2);
+  const std::string second("B|1||16004|s", 12);
+  ASSERT_EQ(CTraderRecvThread::QueuePushLines(queues.Get(kQueuePush), 1, second.data(), static_cast<int>(second.size())), 1);
+  for (const char* text : {static_cast<const char*>(nullptr), "B|1||16003|mid|", "B|1||16004|s"}) {
+    SQZFMsgField record;
+    ASSERT_TRUE(queues.Get(kQueuePush)->Pop(record, 0));
+    if (text == nullptr) continue;  // the long line itself
+    EXPECT_STREQ(record.Text, text);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+    for (std::size_t i = offsetof(SQZFMsgField, Text) + std::strlen(text); i < sizeof record; ++i) {
+      ASSERT_EQ(bytes[i], 0) << text << " byte " << i;
+    }
+  }
+}
+
 TEST(RecvThread, PushesOfAnOwnedTradeChannelAreQueuedOthersDropped) {
   FakeHost host;
   host.AddSession(2, 5);

@@ -217,7 +217,7 @@ bool Session::ReadSome() {
   static thread_local char data[kMaxPlainLength + 8];
   for (;;) {
     SReceivedPackage package;
-    const int rc = ReceiveNextPackage(assembly_, EPackageRole::kServer, keys_.ReceiveKey(), data, sizeof data, &package);
+    const int rc = ReceiveNextPackage(assembly_, EPackageRole::kServer, keys_.ReceiveState(), data, sizeof data, &package);
     if (rc == 0) return true;
     if (rc < 0) return false;
     OnPackage(package, data);
