@@ -31,6 +31,18 @@ inline SQZFMsgField MakeRecord(int instanceNo, int functionNo, const char* text 
   return record;
 }
 
+// The login block the request tests share: broker B1, product "other#QZF",
+// user U1, password "pw" (request header "B1|other#QZF|U1|pw").
+inline void SetTestLogin(CTraderDataMgr& dm) {
+  SQZFLoginInfoField login;
+  std::memset(&login, 0, sizeof(login));
+  std::strcpy(login.BrokerID, "B1");
+  std::strcpy(login.ProductInfo, "other#QZF");
+  std::strcpy(login.UserID, "U1");
+  std::strcpy(login.Password, "pw");
+  dm.SetLoginInfo(login);
+}
+
 class FakeSession : public CWorkerSession {
  public:
   FakeSession(int instanceNo, int channelNo, CMsgQueues* queues) {
