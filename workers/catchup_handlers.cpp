@@ -228,7 +228,10 @@ class CCatchUp {
     explicit_bzero(&login, sizeof(login));
     CTopicFiles& topics = *dm_.GetTopicFiles();
     Query([&](const CAnswerLine& r) {
-      if (Carry(BuildTradeLine(r, user.c_str()))) topics.AddTradeFlow(r.Field(3), r.Field(19), record_);
+      // The keys as the split line reads them (an empty field is " "), the
+      // same texts the replay of the flow file keys the trades it holds by.
+      const CSList& f = r.Fields();
+      if (Carry(BuildTradeLine(r, user.c_str()))) topics.AddTradeFlow(f.GetAt(3), f.GetAt(19), record_);
     });
   }
 
@@ -236,10 +239,11 @@ class CCatchUp {
     CTopicFiles& topics = *dm_.GetTopicFiles();
     const Outcome out = Query([&](const CAnswerLine& r) {
       if (!Carry(BuildCombActionLine(r))) return;
-      if (IsEmptyField(r.Field(51))) {
-        topics.AddUnTradeFlow(r.Field(7), r.Field(5), r.Field(4), record_);
+      const CSList& f = r.Fields();
+      if (IsEmptyField(f.GetAt(51))) {
+        topics.AddUnTradeFlow(f.GetAt(7), f.GetAt(5), f.GetAt(4), record_);
       } else {
-        topics.AddTradeFlow(r.Field(7), r.Field(51), record_);
+        topics.AddTradeFlow(f.GetAt(7), f.GetAt(51), record_);
       }
     });
     // The last catch-up answer: the trades held back until now follow the

@@ -209,6 +209,22 @@ TEST_F(CatchUp, TradesWaitForTheCombinationActionsAndFollowThemInSequenceOrder) 
   }
 }
 
+TEST_F(CatchUp, CaughtUpTradeReplacesTheSameTradeHeldFromTheFlowFile) {
+  // The flow file's push of the trade, held by the replay under its fields 8
+  // and 28 as split (28 empty).
+  SQZFMsgField held = MakeRecord(1, 16005, "B|2|0,6/0,0|16005||0|U1||F1|||||||||||||||||||||||||||T7|");
+  CSList fields;
+  fields.Parse(held.Text);
+  dm().GetTopicFiles()->AddTradeFlow(fields.GetAt(8), fields.GetAt(28), held);
+  office_.Records(6013, {Record(25, {{3, "F1"}, {19, ""}, {25, "T7"}})});
+  Run(kFnCatchUpTrades, 6013);
+  office_.Answer(6329, "A|||Y|0|");
+  Run(kFnCatchUpCombActions, 6329);
+  const std::vector<SQZFMsgField> pushed = Pushed();
+  ASSERT_EQ(pushed.size(), 1u);
+  EXPECT_EQ(FieldOf(pushed[0].Text, 4), "RoDuzOvu");
+}
+
 TEST_F(CatchUp, CombinationActionsAnswerReplaysTheStoredTradesUnlessItsQueryWasNotSent) {
   const struct {
     const char* name;
