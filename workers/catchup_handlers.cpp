@@ -124,10 +124,10 @@ void Text(char (&field)[N], const char* text, std::size_t limit) {
 class CCatchUp {
  public:
   CCatchUp(CWorkerHost& host, CWorkerSession& session, SQZFMsgField& record, int channel)
-      : host_(host), dm_(*session.GetDataMgr()), record_(record), channel_(channel) {}
+      : host_(host), dm_(*session.GetDataMgr()), record_(record), channel_(channel), query_(record.FunctionNo) {}
 
   void Run() {
-    switch (record_.FunctionNo) {
+    switch (query_) {
       case kFnCatchUpExchangeStatus: ExchangeStatus(); break;
       case kFnCatchUpOrders: Orders(); break;
       case kFnCatchUpExecOrders: ExecOrders(); break;
@@ -176,7 +176,7 @@ class CCatchUp {
                                 [&](const char*, const CAnswerLine& record, int) { onRecord(record); });
     explicit_bzero(&fetch[0], fetch.size());
     if (rc != 0) {
-      ApiLog().Write(1, "catch-up %d: fetch ended with code %d", record_.FunctionNo, rc);
+      ApiLog().Write(1, "catch-up %d: fetch ended with code %d", query_, rc);
     }
     out.allFetched = rc == 0;
     return out;
@@ -188,7 +188,7 @@ class CCatchUp {
   bool Carry(const SCatchUpLine& line) {
     if (line.text.size() > static_cast<std::size_t>(kMsgTextMax)) {
       ApiLog().Write(1, "catch-up %d: push %d of %zu characters does not fit a record, left out",
-                     record_.FunctionNo, line.pushNo, line.text.size());
+                     query_, line.pushNo, line.text.size());
       return false;
     }
     std::memset(record_.Text, 0, sizeof(record_.Text));
@@ -296,8 +296,9 @@ class CCatchUp {
 
   CWorkerHost& host_;
   CTraderDataMgr& dm_;
-  SQZFMsgField& record_;
+  SQZFMsgField& record_;  // the work record: the query, then each rebuilt push
   const int channel_;
+  const int query_;  // the catch-up function number (the record's changes with each push)
 };
 
 }  // namespace
