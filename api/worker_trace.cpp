@@ -6,6 +6,7 @@ namespace {
 
 class CApiTraceSink final : public ITraceSink {
  public:
+  void LogError(const char* text) override { CTraderLog::LogError("%s", text); }
   void OnFrontConnected_Log() override { CTraderLog::OnFrontConnected_Log(); }
   void OnFrontDisconnected_Log(int nReason) override { CTraderLog::OnFrontDisconnected_Log(nReason); }
   void OnRtnOrder_Log(const CVarneObluOrderField* pOrder) override { CTraderLog::OnRtnOrder_Log(pOrder); }

@@ -1,5 +1,5 @@
-// The rules the push dispatch applies to every record before and after its
-// handler: sequence upkeep of the two flows and whether a handler notifies.
+// The rule the push dispatch applies after a record's handler: whether it
+// notifies. (The sequence upkeep is the topic files', TrackTopicSequence.)
 #include <cstdlib>
 #include <cstring>
 
@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kFlowPublic = 1;
-constexpr int kFlowPrivate = 2;
 constexpr int kTopicPrivate = 1;  // topic numbers of the data manager's flags
 constexpr int kTopicPublic = 2;
 
@@ -42,23 +40,6 @@ bool IsRecordPush(int functionNo) {
 }
 
 }  // namespace
-
-void CTraderDataMgr::TrackTopicSequence(const SQZFMsgField& record) {
-  CSList fields;
-  fields.Parse(record.Text);
-  const int flow = std::atoi(fields.GetAt(1));
-  if (flow != kFlowPrivate && flow != kFlowPublic) return;
-  const PushSequence pushed = ParseSequence(fields.GetAt(2));
-  const bool isPrivate = flow == kFlowPrivate;
-  const int lastWord = isPrivate ? kSeqPrivateLast : kSeqPublicLast;
-  const int markWord = isPrivate ? kSeqPrivateMark : kSeqPublicMark;
-  const int topic = isPrivate ? kTopicPrivate : kTopicPublic;
-  if (pushed.sequence > GetTopicSeq(lastWord)) SetTopicSeq(lastWord, pushed.sequence);
-  if (record.RequestID == kPushServer && pushed.mark > GetTopicSeq(markWord) && IsCatchingUp(topic)) {
-    SetCatchingUp(topic, false);
-    SetTopicSeq(markWord, pushed.mark);
-  }
-}
 
 bool CTraderDataMgr::ShouldNotify(const SQZFMsgField& record) const {
   const bool sequenced = session_ != nullptr && session_->SequencedPush == 1;

@@ -514,8 +514,17 @@ void CTopicFiles::ResetTopicState() {
     private_file_.Close();
     private_flow_ = Flow::kClosed;
   }
+  ResetSequences();
+}
+
+void CTopicFiles::ResetSequences() {
   CPMUTEX hold(topic_mutex_);
   state_ = TopicState();
+}
+
+void CTopicFiles::ChangeState(const std::function<void(TopicState&)>& change) {
+  CPMUTEX hold(topic_mutex_);
+  change(state_);
 }
 
 void CTopicFiles::SetCatchUpFlags() {

@@ -6,8 +6,9 @@
 //     the next login of the same user on the same trading day;
 //   - the instrument cache: the login answer first, then the instrument rows;
 //     read back at the next login on the same server and cache number.
-// It also keeps the topic state (counts, catch-up flags, sequence words) and
-// the stored trade flows' adding and replay. The data manager owns one per
+// It also keeps the topic state (counts, catch-up flags, sequence words; the
+// session has no other copy of them) and the stored trade flows' adding and
+// replay. The data manager owns one per
 // instance and forwards its topic operations to it.
 //
 // Beyond the plain save-and-replay:
@@ -30,6 +31,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -123,14 +125,22 @@ class CTopicFiles {
   // Both catch-up flags 1; the private count, the sequence words and the
   // private flow's readiness 0 (the flow is closed).
   void ResetTopicState();
+  // Both catch-up flags 1 and the sequence words 0; the files stay as they are.
+  void ResetSequences();
   void SetCatchUpFlags();
 
+  // The session's one topic state: the catch-up flags and the sequence
+  // words of flow 1 (public) and flow 2 (private). The push dispatch reads
+  // and keeps it through the data manager, the login steps here.
   struct TopicState {
     bool catchUp1 = true, catchUp2 = true;
     std::int64_t lastSequence1 = 0, lastSequence2 = 0;
     std::int64_t catchUpMark1 = 0, catchUpMark2 = 0;
   };
   TopicState State() const;
+  // Changes the state in one step under its lock; `change` must not call
+  // back into this object.
+  void ChangeState(const std::function<void(TopicState&)>& change);
   bool PrivateReady() const;
   bool InstrumentReady() const;
   std::string PrivateBaseName() const;

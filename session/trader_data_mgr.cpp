@@ -38,16 +38,13 @@ CTraderDataMgr::CTraderDataMgr(SQZFSessionField* session, const char* flowPath, 
   std::memset(&loginTime_, 0, sizeof(loginTime_));
   std::memset(&accountExtra_, 0, sizeof(accountExtra_));
   std::memset(&userProductUrl_, 0, sizeof(userProductUrl_));
-  privateTopic_.SetFlowDir(flowPath_);
-  insTopic_.SetFlowDir(flowPath_);
   topics_ = std::make_unique<CSessionTopics>(*this);
 }
 
 CTopicFiles* CTraderDataMgr::GetTopicFiles() { return &topics_->Files(); }
+const CTopicFiles* CTraderDataMgr::GetTopicFiles() const { return &topics_->Files(); }
 
 CTraderDataMgr::~CTraderDataMgr() {
-  privateTopic_.Close();
-  insTopic_.Close();
   {
     CSectionGuard guard(loginLock_);
     Wipe(loginInfo_);
@@ -350,23 +347,45 @@ int CTraderDataMgr::GetResumeType(int topic) const {
   return (topic == 1 ? privateResumeType_ : publicResumeType_).load();
 }
 
+namespace {
+
+// The topic files count the flows by their numbers (1 public, 2 private).
+bool& CatchUpFlag(CTopicFiles::TopicState& s, int topic) { return topic == 1 ? s.catchUp2 : s.catchUp1; }
+
+std::int64_t* SeqWord(CTopicFiles::TopicState& s, int word) {
+  switch (word) {
+    case kSeqPrivateLast: return &s.lastSequence2;
+    case kSeqPublicLast: return &s.lastSequence1;
+    case kSeqPrivateMark: return &s.catchUpMark2;
+    case kSeqPublicMark: return &s.catchUpMark1;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 bool CTraderDataMgr::IsCatchingUp(int topic) const {
-  return (topic == 1 ? catchUpPrivate_ : catchUpPublic_).load() != 0;
+  CTopicFiles::TopicState s = GetTopicFiles()->State();
+  return CatchUpFlag(s, topic);
 }
 
 void CTraderDataMgr::SetCatchingUp(int topic, bool catchingUp) {
-  (topic == 1 ? catchUpPrivate_ : catchUpPublic_).store(catchingUp ? 1 : 0);
+  GetTopicFiles()->ChangeState([&](CTopicFiles::TopicState& s) { CatchUpFlag(s, topic) = catchingUp; });
 }
 
 std::int64_t CTraderDataMgr::GetTopicSeq(int word) const {
-  return word >= 0 && word < 4 ? topicSeq_[word].load() : 0;
+  CTopicFiles::TopicState s = GetTopicFiles()->State();
+  const std::int64_t* value = SeqWord(s, word);
+  return value != nullptr ? *value : 0;
 }
 
 void CTraderDataMgr::SetTopicSeq(int word, std::int64_t value) {
-  if (word >= 0 && word < 4) topicSeq_[word].store(value);
+  GetTopicFiles()->ChangeState([&](CTopicFiles::TopicState& s) {
+    if (std::int64_t* w = SeqWord(s, word)) *w = value;
+  });
 }
 
-void CTraderDataMgr::CloseInsTopicFile() { insTopic_.Close(); }
+void CTraderDataMgr::TrackTopicSequence(const SQZFMsgField& record) { GetTopicFiles()->TrackTopicSequence(record); }
 
 // --- secure login ------------------------------------------------------------
 
@@ -522,13 +541,7 @@ int CTraderDataMgr::CopyCombLegMap(CombLegMap* out) const {
 
 // --- resets --------------------------------------------------------------------
 
-void CTraderDataMgr::ResetTopicState() {
-  catchUpPrivate_.store(1);
-  catchUpPublic_.store(1);
-  privateRecordCount_.store(0);
-  for (auto& seq : topicSeq_) seq.store(0);
-  privateTopicReady_.store(0);
-}
+void CTraderDataMgr::ResetTopicState() { GetTopicFiles()->ResetSequences(); }
 
 void CTraderDataMgr::ResetSession() {
   ResetTopicState();
@@ -546,9 +559,7 @@ void CTraderDataMgr::ResetSession() {
 }
 
 void CTraderDataMgr::ClearTradeTables() {
-  privateTopic_.Close();
-  catchUpPrivate_.store(1);
-  catchUpPublic_.store(1);
+  GetTopicFiles()->SetCatchUpFlags();
   orderTable_.Clear();
   execOrderTable_.Clear();
   lockTable_.Clear();

@@ -73,8 +73,8 @@ class CTraderDataMgr {
   // opened here. queues: the manager's queues (not owned), for the local
   // error reply; may be null in tests that queue nothing.
   CTraderDataMgr(SQZFSessionField* session, const char* flowPath, CMsgQueues* queues);
-  // Closes the private and then the instrument topic file and wipes the
-  // login block (its passwords) before the memory is given back.
+  // Wipes the login block (its passwords) before the memory is given back;
+  // the topic files close the private and then the instrument file.
   virtual ~CTraderDataMgr();
   CTraderDataMgr(const CTraderDataMgr&) = delete;
   CTraderDataMgr& operator=(const CTraderDataMgr&) = delete;
@@ -167,9 +167,12 @@ class CTraderDataMgr {
   // topic 1: the private resume type; any other topic: the public one.
   void SetResumeType(int type, int topic);
   int GetResumeType(int topic) const;
+  // The catch-up flags and sequence words are the topic files' state
+  // (CTopicFiles::State); these read and change it. topic 1: the private
+  // flow; any other topic: the public one.
   bool IsCatchingUp(int topic) const;
   void SetCatchingUp(int topic, bool catchingUp);
-  // The four sequence words of the flows (ETopicSeqWord).
+  // The four sequence words of the flows (ETopicSeqWord); 0 for another word.
   std::int64_t GetTopicSeq(int word) const;
   void SetTopicSeq(int word, std::int64_t value);
 
@@ -180,9 +183,7 @@ class CTraderDataMgr {
   bool ShouldNotify(const SQZFMsgField& record) const;
   // The session's private flow and instrument cache files.
   CTopicFiles* GetTopicFiles();
-  CIndexFileQueue& GetPrivateTopicFile() { return privateTopic_; }
-  CIndexFileQueue& GetInsTopicFile() { return insTopic_; }
-  void CloseInsTopicFile();
+  const CTopicFiles* GetTopicFiles() const;
 
   // --- secure login ---------------------------------------------------------
   void SetSecureLoginPath(const char* path);  // 255 characters kept
@@ -242,12 +243,14 @@ class CTraderDataMgr {
   int CopyCombLegMap(CombLegMap* out) const;
 
   // --- resets -------------------------------------------------------------
+  // Both catch-up flags set and the sequence words 0.
   void ResetTopicState();
   // ResetTopicState, then clears (and wipes) the account-extra block, the
   // login block, the current front, the login-time block and the user URL.
   void ResetSession();
-  // Before the private topic file is replayed: closes it, sets both
-  // catch-up flags and clears the trade tables; reference tables stay.
+  // Before the private topic file is replayed (the topic files close it):
+  // sets both catch-up flags and clears the trade tables; reference tables
+  // stay.
   void ClearTradeTables();
 
   // The push dispatch of one instance runs under this lock.
@@ -263,16 +266,9 @@ class CTraderDataMgr {
   CMsgQueues* const queues_;
   char flowPath_[260];
 
-  // Topic state.
-  std::atomic<int> catchUpPrivate_{1};
-  std::atomic<int> catchUpPublic_{1};
+  // Topic state: the resume types; the rest is the topic files' (topics_).
   std::atomic<int> privateResumeType_{0};
   std::atomic<int> publicResumeType_{0};
-  std::atomic<std::int64_t> privateRecordCount_{0};
-  std::atomic<std::int64_t> topicSeq_[4] = {};
-  std::atomic<int> privateTopicReady_{0};
-  CIndexFileQueue privateTopic_;
-  CIndexFileQueue insTopic_;
 
   char insSyncParam1_[21] = {};  // GUARDED_BY(instrumentLock_)
   char insSyncParam2_[25] = {};  // GUARDED_BY(instrumentLock_)

@@ -15,6 +15,9 @@ class ITraceSink {
  public:
   virtual ~ITraceSink() = default;
 
+  // An error line of the trace, written as given (not a format).
+  virtual void LogError(const char* /*text*/) {}
+
   virtual void OnFrontConnected_Log() {}
   virtual void OnFrontDisconnected_Log(int /*nReason*/) {}
   virtual void OnRtnOrder_Log(const CVarneObluOrderField* /*pOrder*/) {}

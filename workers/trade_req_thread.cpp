@@ -9,6 +9,7 @@
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "workers/answer_errors.h"
+#include "workers/catchup_handlers.h"
 #include "workers/queue_post.h"
 
 const char kSecureLoginUnavailableText[] = "安全登录组件尚未提供";
@@ -30,9 +31,13 @@ CTraderReqTradeThread::CTraderReqTradeThread(CWorkerHost* host)
   handlers_[kFnBulkCancel1] = &CTraderReqTradeThread::SendBulkCancel;
   handlers_[kFnBulkCancel2] = &CTraderReqTradeThread::SendBulkCancel;
   handlers_[kFnExtLogin] = &CTraderReqTradeThread::SecureLogin;
-  // The catch-up queries of the topic step (60261, 60131, 61451, 62571,
-  // 60361, 63291) go through the default send until their answer handlers
-  // are built.
+  // The catch-up queries of a login without sequenced push: their answers
+  // become pushes on queue 5, nothing goes to queue 2.
+  for (int fn : kCatchUpFunctions) handlers_[fn] = &CTraderReqTradeThread::CatchUp;
+}
+
+void CTraderReqTradeThread::CatchUp(CWorkerSession& session, SQZFMsgField& record, int channel) {
+  RunCatchUpQuery(*host(), session, record, channel);
 }
 
 void CTraderReqTradeThread::Handle(SQZFMsgField& record) {

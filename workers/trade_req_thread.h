@@ -40,6 +40,8 @@ class CTraderReqTradeThread : public CTraderQueueThread {
   void SendBulkCancel(CWorkerSession& session, SQZFMsgField& record, int channel);
   void Login(CWorkerSession& session, SQZFMsgField& record, int channel);
   void SecureLogin(CWorkerSession& session, SQZFMsgField& record, int channel);
+  // The catch-up queries of the topic step (workers/catchup_handlers.h).
+  void CatchUp(CWorkerSession& session, SQZFMsgField& record, int channel);
 
   // Sends the record's text (1023 characters at most) and leaves the
   // answer in the record's text (2048 characters at most). The send's code.

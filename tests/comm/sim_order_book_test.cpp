@@ -171,5 +171,44 @@ TEST_F(OrderBookTest, MarketOrderFillsAtOnceAndACancelEndsARestingOrder) {
   EXPECT_FALSE(book_->Fill(id, 1));
 }
 
+TEST_F(OrderBookTest, CatchUpQueriesAnswerTheUsersOrdersAndTradesAsRecords) {
+  ASSERT_EQ("Y", LineField(Send(InsertText("cu2701", 3)).c_str(), 3));
+  const std::string id = book_->LastOrder();
+  ASSERT_TRUE(book_->Fill(id, 1));
+  const std::string pushedTrade = book_->Pushes().back();
+  const std::string header = "9999|other#pi|u1001|pw";
+  const std::string fetch = "R|||0|" + header + "|";
+
+  const std::string orders = Send("R||0|6145|" + header + "|");
+  ASSERT_EQ("Y", LineField(orders.c_str(), 3)) << orders;
+  ASSERT_EQ("1", LineField(orders.c_str(), 4));
+  // The order in its current state, where the client's catch-up reads it.
+  const std::string order = Send(fetch);
+  EXPECT_EQ(id, LineField(order.c_str(), 4));
+  EXPECT_EQ("F1", LineField(order.c_str(), 5));
+  EXPECT_EQ("p", LineField(order.c_str(), 8));
+  EXPECT_EQ("3", LineField(order.c_str(), 13));
+  EXPECT_EQ("2", LineField(order.c_str(), 15));
+  EXPECT_EQ("1", LineField(order.c_str(), 16));
+  EXPECT_EQ("2", LineField(order.c_str(), 28));
+  EXPECT_EQ("cu2701", LineField(order.c_str(), 34));
+  EXPECT_EQ("", LineField(order.c_str(), 35)) << "not a combination order";
+  EXPECT_EQ("7#17#1", LineField(order.c_str(), 46));
+
+  const std::string trades = Send("R||0|6013|" + header + "|||||||||||a|");
+  ASSERT_EQ("Y", LineField(trades.c_str(), 3)) << trades;
+  ASSERT_EQ("1", LineField(trades.c_str(), 4));
+  // The trade keyed as its push is (exchange and sequence), with its numbers.
+  const std::string trade = Send(fetch);
+  EXPECT_EQ(LineField(pushedTrade.c_str(), 8), LineField(trade.c_str(), 3));
+  EXPECT_EQ(LineField(pushedTrade.c_str(), 28), LineField(trade.c_str(), 19));
+  EXPECT_FALSE(LineField(trade.c_str(), 19).empty());
+  EXPECT_EQ(id, LineField(trade.c_str(), 5));
+  EXPECT_EQ("1", LineField(trade.c_str(), 14));
+  EXPECT_EQ("3000.0000", LineField(trade.c_str(), 15));
+  EXPECT_EQ(LineField(pushedTrade.c_str(), 27), LineField(trade.c_str(), 18));
+  EXPECT_EQ(LineField(pushedTrade.c_str(), 35), LineField(trade.c_str(), 25));
+}
+
 }  // namespace
 }  // namespace conntest

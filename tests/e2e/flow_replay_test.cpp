@@ -267,10 +267,33 @@ std::vector<int> Functions(const std::vector<FlowRecord>& records) {
   return out;
 }
 
-// The first session: 4 filled orders; its records, not a multiple of the
-// flush group of 10, so some of them reach the disk only when the file is
-// closed.
-constexpr int kFirstOrders = 4;
+// What a re-login without sequenced push delivers of a session's events:
+// the flow file's order records (each order's states but its last, which
+// came with its trade), then the catch-up's answers - every order's current
+// state in order, then the trades, held back until the last catch-up answer,
+// each once and in order.
+std::vector<std::string> CatchUpOrder(const std::vector<std::string>& events) {
+  auto refOf = [](const std::string& e) { return e.substr(0, e.find(':', 2)); };
+  std::vector<std::string> replayed, states, trades;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const std::string& e = events[i];
+    if (e.compare(0, 2, "T:") == 0) {
+      trades.push_back(e);
+      continue;
+    }
+    bool later = false;
+    for (std::size_t j = i + 1; j < events.size(); ++j) later = later || refOf(events[j]) == refOf(e);
+    (later ? replayed : states).push_back(e);
+  }
+  replayed.insert(replayed.end(), states.begin(), states.end());
+  replayed.insert(replayed.end(), trades.begin(), trades.end());
+  return replayed;
+}
+
+// The first session: 3 filled orders; its records (2 or 3 for each, 6 to 9
+// in all), not a multiple of the flush group of 10, so some of them reach
+// the disk only when the file is closed.
+constexpr int kFirstOrders = 3;
 
 struct ReplayCase {
   const char* name;
@@ -280,11 +303,6 @@ struct ReplayCase {
 class FlowReplay : public ::testing::TestWithParam<ReplayCase> {};
 
 TEST_P(FlowReplay, SameDayReloginReplaysTheFlowOnceAndSavesNothingTwice) {
-  if (!GetParam().sequencedPush) {
-    GTEST_SKIP() << "without sequenced push the replayed trades wait in the stored trade flows for the "
-                    "catch-up's 6329 answer, and no answer handler of the catch-up queries (6013, 6329) "
-                    "is built yet: the stored trades are never delivered";
-  }
   simfront::LoginChainOptions options;
   options.SequencedPush = GetParam().sequencedPush;
   options.InstrumentCount = 2;
@@ -306,16 +324,18 @@ TEST_P(FlowReplay, SameDayReloginReplaysTheFlowOnceAndSavesNothingTwice) {
   // anything replayed twice would come before its notifications.
   ASSERT_TRUE(s.BuyFilled(9)) << ::testing::PrintToString(s.spi().TakeEvents());
   std::vector<std::string> second = s.spi().TakeEvents();
-  ASSERT_GE(second.size(), first.size()) << ::testing::PrintToString(second);
-  std::vector<std::string> replayed(second.begin(), second.end() - 3);
-  std::vector<std::string> expected = first;
-  if (!GetParam().sequencedPush) {
-    // Without sequenced push the trades wait for the catch-up's last answer:
-    // the orders come first, then the trades, each in its own order.
-    std::stable_partition(expected.begin(), expected.end(),
-                          [](const std::string& e) { return e.compare(0, 2, "O:") == 0; });
-  }
+  const std::vector<std::string> expected = GetParam().sequencedPush ? first : CatchUpOrder(first);
+  ASSERT_GT(second.size(), expected.size()) << ::testing::PrintToString(second);
+  const std::vector<std::string> replayed(second.begin(), second.begin() + expected.size());
   EXPECT_EQ(replayed, expected) << ::testing::PrintToString(second);
+  // The rest is the fresh order's own: its states (nothing traded, or all 9
+  // lots) and its one trade, last.
+  for (std::size_t i = expected.size(); i + 1 < second.size(); ++i) {
+    const std::string& e = second[i];
+    EXPECT_TRUE(e.compare(0, 2, "O:") == 0 && (e.back() == '0' || e.back() == '9')) << e;
+  }
+  EXPECT_EQ(second.back().compare(0, 2, "T:"), 0) << second.back();
+  EXPECT_EQ(std::count(first.begin(), first.end(), second.back()), 0) << "a trade of the first session again";
 
   ASSERT_TRUE(s.LogoutAndRelease());
   const std::vector<FlowRecord> flow = ReadPrivateFlow(s.dir());

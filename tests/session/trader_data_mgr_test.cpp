@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "session/request_record.h"
+#include "session/topic_files.h"
 #include "session/trader_data_mgr.h"
 
 namespace {
@@ -312,6 +313,30 @@ TEST_F(DataMgrTest, ClearTradeTablesKeepsTheReferenceTables) {
   EXPECT_EQ(data_.GetExchangeTable()->Count(), 1u);
   EXPECT_TRUE(data_.IsCatchingUp(1));
   EXPECT_TRUE(data_.IsCatchingUp(2));
+}
+
+// The push dispatch and the login's topic step share one topic state: what
+// live pushes advanced is what the subscription asks from, and a topic reset
+// of the login clears the marks the notification rule compares with.
+TEST_F(DataMgrTest, TopicStateHasOneOwner) {
+  SQZFMsgField push;
+  std::memset(&push, 0, sizeof(push));
+  push.RequestID = kPushServer;
+  std::strcpy(push.Text, "B|2|0,8/6,0|16002|");
+  data_.TrackTopicSequence(push);
+  const CTopicFiles::TopicState s = data_.GetTopicFiles()->State();
+  EXPECT_EQ(s.lastSequence2, 8);
+  EXPECT_EQ(s.catchUpMark2, 6);
+  EXPECT_FALSE(s.catchUp2);
+  EXPECT_FALSE(data_.IsCatchingUp(1));
+  EXPECT_TRUE(data_.IsCatchingUp(2));
+
+  data_.SetTopicSeq(kSeqPublicMark, 4);
+  EXPECT_EQ(data_.GetTopicFiles()->State().catchUpMark1, 4);
+  data_.GetTopicFiles()->ResetTopicState();
+  EXPECT_EQ(data_.GetTopicSeq(kSeqPrivateMark), 0);
+  EXPECT_EQ(data_.GetTopicSeq(kSeqPublicMark), 0);
+  EXPECT_TRUE(data_.IsCatchingUp(1));
 }
 
 bool Contains(const unsigned char* data, std::size_t size, const char* text) {

@@ -14,21 +14,11 @@ using namespace workers_test;
 
 namespace {
 
-void SetLogin(CTraderDataMgr& dm) {
-  SQZFLoginInfoField login;
-  std::memset(&login, 0, sizeof(login));
-  std::strcpy(login.BrokerID, "B1");
-  std::strcpy(login.ProductInfo, "other#QZF");
-  std::strcpy(login.UserID, "U1");
-  std::strcpy(login.Password, "pw");
-    dm.SetLoginInfo(login);
-}
-
 class TradeRequest : public ::testing::Test {
  protected:
   void SetUp() override {
     session_ = host_.AddSession(1, 3);
-    SetLogin(*session_->GetDataMgr());
+    SetTestLogin(*session_->GetDataMgr());
   }
 
   // Queues a request and collects `count` answers of queue 2.
@@ -129,7 +119,7 @@ TEST_F(TradeRequest, BulkCancelAnswersFailedLinesLastAndDropsDoneOnesWithSequenc
     FakeHost host;
     auto session = host.AddSession(1, 3);
     session->Block().SequencedPush = sequenced;
-    SetLogin(*session->GetDataMgr());
+    SetTestLogin(*session->GetDataMgr());
     const std::vector<std::string> lines = {"A||k1|0|done1|", "A||k2|5|bad1|", "A||k3|0|done2|",
                                             "A||k4|6|bad2|"};
     std::size_t sends = 0;

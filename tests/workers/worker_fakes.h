@@ -31,6 +31,18 @@ inline SQZFMsgField MakeRecord(int instanceNo, int functionNo, const char* text 
   return record;
 }
 
+// The login block the request tests share: broker B1, product "other#QZF",
+// user U1, password "pw" (request header "B1|other#QZF|U1|pw").
+inline void SetTestLogin(CTraderDataMgr& dm) {
+  SQZFLoginInfoField login;
+  std::memset(&login, 0, sizeof(login));
+  std::strcpy(login.BrokerID, "B1");
+  std::strcpy(login.ProductInfo, "other#QZF");
+  std::strcpy(login.UserID, "U1");
+  std::strcpy(login.Password, "pw");
+  dm.SetLoginInfo(login);
+}
+
 class FakeSession : public CWorkerSession {
  public:
   FakeSession(int instanceNo, int channelNo, CMsgQueues* queues) {
@@ -257,6 +269,7 @@ class FakeTrace : public ITraceSink {
     std::lock_guard<std::mutex> hold(mutex_);
     return lines_;
   }
+  void LogError(const char* text) override { Add(std::string("LogError:") + text); }
   void OnFrontConnected_Log() override { Add("OnFrontConnected_Log"); }
   void OnFrontDisconnected_Log(int) override { Add("OnFrontDisconnected_Log"); }
   void OnRtnOrder_Log(const CVarneObluOrderField*) override { Add("OnRtnOrder_Log"); }

@@ -75,7 +75,8 @@ class LoginChainScenario {
   // The investor that the alias query (6029, alias in field 10) finds for
   // `alias`; any other alias is answered "N".
   LoginChainScenario& Alias(std::string alias, std::string investor);
-  // Rows for a topic step query (by default none).
+  // Rows for a topic step query (by default none). An OrderBook installed on
+  // the built scenario answers 6145 and 6013 from its book instead.
   LoginChainScenario& TopicRows(int function, std::vector<std::string> rows);
 
   Scenario Build() const;

@@ -1,5 +1,6 @@
 #include "tools/simfront/order_book.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <mutex>
 #include <utility>
 
+#include "tools/simfront/login_chain_scenario.h"
 #include "tools/simfront/sim_front.h"
 
 namespace simfront {
@@ -45,6 +47,7 @@ class Line {
     fields_.at(static_cast<std::size_t>(index)) = std::move(value);
     return *this;
   }
+  const std::vector<std::string>& Fields() const { return fields_; }
   std::string Join() const {
     std::string out;
     for (const std::string& f : fields_) out += f + "|";
@@ -90,6 +93,8 @@ struct OrderBook::State {
 
   Answer Insert(const Request& r);
   Answer Cancel(const Request& r);
+  Answer OrderRecords(const Request& r);
+  Answer TradeRecords(const Request& r);
   bool Fill(const std::string& localId, int volume);
 
   // Callers hold mutex.
@@ -103,6 +108,7 @@ struct OrderBook::State {
     ++pushSequence;
     return "0," + std::to_string(pushSequence) + "/" + std::to_string(pushSequence) + ",0";
   }
+  std::vector<std::string> OrderFields(const Order& o) const;
   std::string OrderLine(Order& o, int push);
   std::string TradeLine(Order& o, int lots, double price);
   void Push(const Order& o, const std::string& line);
@@ -114,17 +120,21 @@ struct OrderBook::State {
   std::map<std::string, Order> orders;
   std::string lastOrder;
   std::vector<std::string> pushed;
+  struct Trade {
+    std::string user;
+    std::vector<std::string> fields;  // of its push line
+  };
+  std::vector<Trade> trades;
   int nextOrder = 0;
   int nextTrade = 0;
   int pushSequence = 0;
   int ticks = 0;
 };
 
-std::string OrderBook::State::OrderLine(Order& o, int push) {
+std::vector<std::string> OrderBook::State::OrderFields(const Order& o) const {
   const Request& e = o.entry;
-  o.notify += 1;
   Line line(54);
-  line.Set(0, "B").Set(1, "2").Set(2, Sequence()).Set(3, std::to_string(push)).Set(5, "0");
+  line.Set(0, "B").Set(1, "2").Set(5, "0");
   line.Set(6, e.Field(kInvestor)).Set(8, o.localId).Set(9, e.Field(kExchangeNo)).Set(11, e.Field(kInstrument));
   line.Set(13, std::string(1, o.status)).Set(14, StatusText(o.status));
   line.Set(15, e.Field(kDirection)).Set(17, e.Field(kOffset)).Set(19, e.Field(kHedge));
@@ -134,7 +144,17 @@ std::string OrderBook::State::OrderLine(Order& o, int push) {
   line.Set(41, e.Field(kMarket)).Set(43, e.Field(kPriceType)).Set(44, e.Field(kValidity));
   line.Set(45, e.Field(kTrigger)).Set(46, o.insertTime).Set(47, e.Field(kProduct));
   line.Set(48, e.Field(kRequestNo)).Set(49, e.Field(kReference)).Set(52, e.Field(kMinVolume)).Set(53, "0");
-  return line.Join();
+  return line.Fields();
+}
+
+std::string OrderBook::State::OrderLine(Order& o, int push) {
+  o.notify += 1;
+  std::vector<std::string> fields = OrderFields(o);
+  fields[2] = Sequence();
+  fields[3] = std::to_string(push);
+  std::string line;
+  for (const std::string& f : fields) line += f + "|";
+  return line;
 }
 
 std::string OrderBook::State::TradeLine(Order& o, int lots, double price) {
@@ -147,11 +167,12 @@ std::string OrderBook::State::TradeLine(Order& o, int lots, double price) {
   line.Set(12, StatusText(o.status)).Set(13, e.Field(kInstrument)).Set(15, e.Field(kDirection));
   line.Set(17, e.Field(kOffset)).Set(19, e.Field(kHedge)).Set(21, std::to_string(lots));
   line.Set(22, std::to_string(o.volume - o.traded)).Set(23, Price(price)).Set(26, e.Field(kClientCode));
-  line.Set(27, o.sysId).Set(30, Clock()).Set(34, std::to_string(o.notify));
+  line.Set(27, o.sysId).Set(28, std::to_string(nextTrade)).Set(30, Clock()).Set(34, std::to_string(o.notify));
   char tradeNo[24];
   std::snprintf(tradeNo, sizeof tradeNo, "T%07d", nextTrade);
   line.Set(35, tradeNo).Set(36, e.Field(kMarket)).Set(37, "1").Set(38, "0");
   line.Set(48, e.Field(kReference)).Set(51, std::to_string(o.traded));
+  trades.push_back({e.Field(kInvestor), line.Fields()});
   return line.Join();
 }
 
@@ -245,6 +266,49 @@ bool OrderBook::State::Fill(const std::string& localId, int volume) {
   return true;
 }
 
+// The catch-up records, whose fields (from 3 on) carry the values of the
+// order's or trade's push: record field <- push position.
+struct CatchUpField {
+  int field;
+  int position;
+};
+const CatchUpField kOrderRecord[] = {
+    {3, 6},   {4, 8},   {5, 9},   {8, 13},  {9, 17},  {10, 19}, {11, 15}, {12, 22}, {13, 21},
+    {15, 25}, {16, 23}, {17, 26}, {18, 29}, {20, 27}, {23, 33}, {28, 38}, {31, 41}, {34, 11},
+    {38, 43}, {39, 44}, {41, 45}, {42, 46}, {44, 47}, {45, 48}, {46, 49}};
+const CatchUpField kTradeRecord[] = {{3, 8},   {5, 10},  {6, 13},  {8, 15},  {10, 17}, {12, 19}, {14, 21},
+                                     {15, 23}, {17, 26}, {18, 27}, {19, 28}, {21, 30}, {25, 35}};
+
+template <std::size_t N>
+std::string CatchUpRow(const CatchUpField (&map)[N], const std::vector<std::string>& push) {
+  std::map<int, std::string> fields;
+  for (const CatchUpField& f : map) fields[f.field] = push.at(static_cast<std::size_t>(f.position));
+  return SimRow(fields);
+}
+
+Answer OrderBook::State::OrderRecords(const Request& r) {
+  std::lock_guard<std::mutex> hold(mutex);
+  std::vector<const Order*> mine;
+  for (const auto& entry : orders) {
+    if (entry.second.entry.Field(kInvestor) == r.Field(6)) mine.push_back(&entry.second);
+  }
+  std::sort(mine.begin(), mine.end(), [](const Order* a, const Order* b) {
+    return std::atoi(a->localId.c_str()) < std::atoi(b->localId.c_str());
+  });
+  std::vector<std::string> rows;
+  for (const Order* o : mine) rows.push_back(CatchUpRow(kOrderRecord, OrderFields(*o)));
+  return Answer::WithRecords(rows);
+}
+
+Answer OrderBook::State::TradeRecords(const Request& r) {
+  std::lock_guard<std::mutex> hold(mutex);
+  std::vector<std::string> rows;
+  for (const Trade& t : trades) {
+    if (t.user == r.Field(6)) rows.push_back(CatchUpRow(kTradeRecord, t.fields));
+  }
+  return Answer::WithRecords(rows);
+}
+
 OrderBook::OrderBook(OrderBookRules rules) : state_(std::make_shared<State>(std::move(rules))) {}
 
 OrderBook::~OrderBook() = default;
@@ -253,6 +317,8 @@ void OrderBook::Install(Scenario& scenario) const {
   std::shared_ptr<State> state = state_;
   scenario.On(6021, [state](const Request& r) { return state->Insert(r); });
   scenario.On(6022, [state](const Request& r) { return state->Cancel(r); });
+  scenario.On(6145, [state](const Request& r) { return state->OrderRecords(r); });
+  scenario.On(6013, [state](const Request& r) { return state->TradeRecords(r); });
 }
 
 void OrderBook::Attach(Front& front) {

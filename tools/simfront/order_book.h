@@ -4,7 +4,7 @@
 // session that entered it, as the back office does:
 //   15002  the accepted order (and its later states)
 //   15004  the cancelled order
-//   15005  a trade, carrying the order's new state
+//   15005  a trade, carrying the order's new state (field 28 its sequence)
 // Every push is on the private flow (field 1 "2") with a growing sequence in
 // field 2 ("0,n/n,0"), so a client with sequenced push can follow it.
 //
@@ -53,7 +53,10 @@ class OrderBook {
   OrderBook& operator=(const OrderBook&) = delete;
 
   // Adds the 6021 and 6022 handlers to the scenario (which keeps the book's
-  // state alive as long as it lives).
+  // state alive as long as it lives), and the catch-up queries of a login
+  // without sequenced push: 6145 answers the user's orders in their current
+  // state, 6013 its trades, in the record layout the client rebuilds its
+  // pushes from (replacing the chain's empty answers).
   void Install(Scenario& scenario) const;
   // The front whose sessions receive the pushes (before the first order).
   void Attach(Front& front);
