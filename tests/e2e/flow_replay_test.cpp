@@ -328,12 +328,13 @@ TEST_P(FlowReplay, SameDayReloginReplaysTheFlowOnceAndSavesNothingTwice) {
   ASSERT_GT(second.size(), expected.size()) << ::testing::PrintToString(second);
   const std::vector<std::string> replayed(second.begin(), second.begin() + expected.size());
   EXPECT_EQ(replayed, expected) << ::testing::PrintToString(second);
-  // The rest is the fresh order's own: its states (nothing traded, or all 9
-  // lots) and its one trade, last.
-  for (std::size_t i = expected.size(); i + 1 < second.size(); ++i) {
-    const std::string& e = second[i];
-    EXPECT_TRUE(e.compare(0, 2, "O:") == 0 && (e.back() == '0' || e.back() == '9')) << e;
-  }
+  // The rest is the fresh order's own, each once: accepted with nothing
+  // traded, filled with all 9 lots, and its one trade.
+  ASSERT_EQ(second.size(), expected.size() + 3) << ::testing::PrintToString(second);
+  const std::string& accepted = second[expected.size()];
+  const std::string& filled = second[expected.size() + 1];
+  EXPECT_EQ(accepted.substr(accepted.size() - 4), ":3:0") << accepted;
+  EXPECT_EQ(filled.substr(filled.size() - 4), ":0:9") << filled;
   EXPECT_EQ(second.back().compare(0, 2, "T:"), 0) << second.back();
   EXPECT_EQ(std::count(first.begin(), first.end(), second.back()), 0) << "a trade of the first session again";
 
