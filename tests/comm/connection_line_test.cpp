@@ -200,6 +200,7 @@ void SlowOnStatus(int connection, int from, int to) {
 }
 
 TEST_F(ConnectionTest, StopWaitsForABusyReceiveThreadBeforeDeletingIt) {
+  g_slowCallbackEntered = false;  // each run of the test has its own slow report
   SInitOptionsField options = Options();
   options.StatusCallback = &SlowOnStatus;
   Start(simfront::Scenario(), options);
