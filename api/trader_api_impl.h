@@ -45,10 +45,10 @@ class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi, public CWo
   int GetChannelNo() const override { return session_.ChannelNo; }
   SQZFSessionField* GetSession() { return &session_; }
   CTraderDataMgr* GetDataMgr() override { return dataMgr_.get(); }
-  QuazmereAPI::CVarneObluTraderSpi* GetTraderSpi() const override { return spi_.load(); }
   const char* GetFlowPath() const { return flowPath_; }
   // The trader callback object set by RegisterSpi (null before).
   QuazmereAPI::CVarneObluTraderSpi* GetSpi() const { return spi_.load(std::memory_order_acquire); }
+  QuazmereAPI::CVarneObluTraderSpi* RegisteredTraderSpi() const override { return GetSpi(); }
 
   // Ends the session: hands it to the manager's ReleaseTraderApi. The
   // program must not use the pointer afterwards. Allowed inside a callback

@@ -142,6 +142,12 @@ void CTraderApiMgr::DrainForRelease(CTraderApiImpl& instance) {
     ApiLog().Write(1, "[%d]Release: a push callback of instance %d has not returned after %d ms; its record may "
                    "miss the flow file", instance.GetChannelNo(), instanceNo, kReleaseDrainMs);
   }
+  // The gate was closed with the dispatch: from here no worker starts a
+  // callback of this instance; the ones running on other threads end first.
+  if (!drain.Callbacks().WaitIdle(kReleaseDrainMs)) {
+    ApiLog().Write(1, "[%d]Release: a callback of instance %d has not returned after %d ms; the program's "
+                   "callback object may still be called", instance.GetChannelNo(), instanceNo, kReleaseDrainMs);
+  }
   const CThreadBase* flow = flowThread_.load();
   if (flow == nullptr || flow == CurrentWorkerThread()) return;
   if (!WaitFlowSaved(drain, queues_, instanceNo, kReleaseDrainMs)) {

@@ -26,6 +26,12 @@
 //   most kReleaseDrainMs for each step, for the running push dispatch and
 //   then for the flow thread. Inside a callback it never waits for its own
 //   thread.
+// - Once Release has returned no worker calls the instance's trader
+//   callback object: the release closes the instance's callback gate
+//   (CCallbackGate) and waits, at most kReleaseDrainMs, until no callback
+//   of the instance runs on another thread (logged when the bound is hit).
+//   A callback on the releasing thread itself returns after the release;
+//   nothing more is called for the instance on that thread.
 // - The instance pointer handed out stays valid until its Release; the
 //   program must not use it afterwards.
 #pragma once

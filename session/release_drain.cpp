@@ -31,6 +31,7 @@ bool CReleaseDrain::ReleasedInsideDispatch() const {
 }
 
 bool CReleaseDrain::StartRelease() {
+  callbacks_.Close();
   CHold hold(mutex_);
   releasing_ = true;
   if (dispatching_ && dispatcher_ == qz::platform::CurrentThreadId()) insideDispatch_ = true;

@@ -16,7 +16,8 @@ class CConnectSink final : public IFrontConnectSink {
     CTraderDataMgr& dm = *session_.GetDataMgr();
     dm.SetCurrentFront(front);
     dm.SetConnectState(kSessionFrontFound);
-    QuazmereAPI::CVarneObluTraderSpi* spi = session_.GetTraderSpi();
+    CSessionCallbacks callbacks(session_);
+    QuazmereAPI::CVarneObluTraderSpi* spi = callbacks ? session_.GetTraderSpi() : nullptr;
     if (spi != nullptr) RunCallback("OnFrontConnected", [spi] { spi->OnFrontConnected(); });
     trace_.OnFrontConnected_Log();
   }

@@ -58,6 +58,9 @@ void DispatchPush(CWorkerHost& host, CWorkerSession& session, SQZFMsgField& reco
     ~CEnd() { drain.EndDispatch(); }
   } end{drain};
   if (!PassesCatchUpFilter(dm, record)) return;
+  // Every handler's callbacks run inside this pass (see CWorkerSession).
+  CSessionCallbacks callbacks(session);
+  if (!callbacks) return;  // the release has begun
   SPushContext context{host, session, dm, record};
   const bool save = RunHandler(context);
   if (!ShouldSavePush(dm.GetSession()->SequencedPush == 1, record.RequestID, save)) return;

@@ -5,7 +5,10 @@
 //
 // Runs on the push thread under the instance's push lock; callbacks run
 // with that lock held, so a callback must not wait for work of the push
-// thread.
+// thread. The handlers run inside the instance's callback gate (see
+// CWorkerSession): a handler reads c.session.GetTraderSpi() and calls it
+// through RunCallback, nothing more; once the release has begun the
+// pointer is null and the record is not handled at all.
 #pragma once
 #include "session/msg_field.h"
 #include "workers/worker_host.h"

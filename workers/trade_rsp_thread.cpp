@@ -29,8 +29,9 @@ Record CallerRecord(const SQZFMsgField& message) {
 template <typename Record, typename Callback, typename Trace>
 void Respond(CTraderRspTradeThread::Reply& r, const char* name, Record* record, Callback callback,
              Trace trace) {
-  if (r.spi != nullptr) {
-    RunCallback(name, [&] { (r.spi->*callback)(record, &r.info, r.requestId, r.isLast); });
+  // Read at each call: null once a callback of this record released the instance.
+  if (CVarneObluTraderSpi* spi = r.session.GetTraderSpi()) {
+    RunCallback(name, [&] { (spi->*callback)(record, &r.info, r.requestId, r.isLast); });
   }
   if (trace != nullptr) (r.trace.*trace)(record, &r.info, r.requestId, r.isLast);
 }
@@ -99,7 +100,10 @@ void CTraderRspTradeThread::Handle(SQZFMsgField& record) {
   // Query methods' local errors also end here: no handler, dropped.
   auto found = handlers_.find(record.FunctionNo);
   if (found == handlers_.end()) return;
-  Reply reply{record, *session, *dm, session->GetTraderSpi(), record.RspInfo, record.RequestID,
+  // The handler's callbacks run inside this pass (see CWorkerSession).
+  CSessionCallbacks callbacks(*session);
+  if (!callbacks) return;  // the release has begun
+  Reply reply{record, *session, *dm, record.RspInfo, record.RequestID,
               record.IsLast != 0, host()->Trace()};
   reply.info.ErrorMsg[sizeof(reply.info.ErrorMsg) - 1] = '\0';
   (this->*found->second)(reply);

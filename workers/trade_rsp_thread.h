@@ -18,12 +18,13 @@ class CTraderRspTradeThread : public CTraderQueueThread {
   // the handlers can be driven without the queue.
   void Handle(SQZFMsgField& record) override;
 
-  // What a handler works on: copies of the message's outcome.
+  // What a handler works on: copies of the message's outcome. Handled
+  // inside the instance's callback gate; the callback object is read from
+  // the session at each call.
   struct Reply {
     SQZFMsgField& record;
     CWorkerSession& session;
     CTraderDataMgr& dm;
-    QuazmereAPI::CVarneObluTraderSpi* spi;  // null when none is registered
     CVarneObluRspInfoField info;
     int requestId;
     bool isLast;

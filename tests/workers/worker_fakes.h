@@ -54,7 +54,7 @@ class FakeSession : public CWorkerSession {
   int GetInstanceNo() const override { return block_.InstanceNo; }
   int GetChannelNo() const override { return block_.ChannelNo; }
   CTraderDataMgr* GetDataMgr() override { return dm_.get(); }
-  QuazmereAPI::CVarneObluTraderSpi* GetTraderSpi() const override { return spi_.load(); }
+  QuazmereAPI::CVarneObluTraderSpi* RegisteredTraderSpi() const override { return spi_.load(); }
   void SetSpi(QuazmereAPI::CVarneObluTraderSpi* spi) { spi_.store(spi); }
   SQZFSessionField& Block() { return block_; }
 
