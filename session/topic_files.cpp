@@ -79,6 +79,7 @@ CTopicFiles::~CTopicFiles() {
 
 bool CTopicFiles::OpenPrivateLocked(int mode, bool reset) {
   private_flow_ = Flow::kClosed;
+  if (!TakePrivateLockLocked()) return false;
   if (!private_file_.Open(mode, private_id_, private_prefix_.c_str(), kTopicCacheRecords, reset)) {
     ApiLog().Write(0, "Open TopicFile Failed %s%d", private_prefix_.c_str(), private_id_);
     return false;
@@ -95,15 +96,37 @@ bool CTopicFiles::OpenPrivateLocked(int mode, bool reset) {
   return true;
 }
 
-bool CTopicFiles::TakeInsLockLocked(const std::string& prefix, int id) {
+int CTopicFiles::TakeLockLocked(std::unique_ptr<qz::platform::FilesNamedLock>& held, const std::string& prefix,
+                               int id) {
   const std::string path = flow_dir_ + qz::platform::kFilesSeparator + prefix + std::to_string(id) + ".lock";
-  if (ins_lock_ && ins_lock_->path() == path) return true;
-  ins_lock_.reset();
-  if (!qz::platform::FilesMakeDirectories(flow_dir_)) return false;
+  if (held && held->path() == path) return 1;
+  held.reset();
+  if (!qz::platform::FilesMakeDirectories(flow_dir_)) return -1;
   std::unique_ptr<qz::platform::FilesNamedLock> lock(new (std::nothrow) qz::platform::FilesNamedLock(path));
-  if (!lock || lock->TryLock() != 1) return false;
-  ins_lock_ = std::move(lock);
-  return true;
+  if (!lock) return -1;
+  const int rc = lock->TryLock();
+  if (rc == 1) held = std::move(lock);
+  return rc;
+}
+
+bool CTopicFiles::TakeInsLockLocked(const std::string& prefix, int id) {
+  return TakeLockLocked(ins_lock_, prefix, id) == 1;
+}
+
+bool CTopicFiles::TakePrivateLockLocked() {
+  const int rc = TakeLockLocked(private_lock_, private_prefix_, private_id_);
+  if (rc == 1) return true;
+  // Another process (or instance) with the same user and instance number
+  // on this flow path writes this flow: two writers would interleave their
+  // records in it. This session goes on without a private flow.
+  private_file_.Close();
+  private_flow_ = Flow::kNotOwned;
+  held_private_.clear();
+  ApiLog().Write(0, "Open TopicFile Failed %s%d: %s", private_prefix_.c_str(), private_id_,
+                 rc == 0 ? "the flow is in use elsewhere (its lock file is held); records of this session are not "
+                           "saved"
+                         : "its lock file cannot be opened; records of this session are not saved");
+  return false;
 }
 
 bool CTopicFiles::OpenInstrumentLocked(int mode, bool reset) {
@@ -231,6 +254,8 @@ bool CTopicFiles::SaveTopicRecord(const SQZFMsgField& record, bool instrument) {
       // The login record is written by the topic step once the flow is open.
       if (record.FunctionNo == kFnLogin) return true;
       return HoldLocked(record);
+    case Flow::kNotOwned:
+      return true;  // another session writes the flow: nothing is saved
   }
   return false;
 }
@@ -253,7 +278,7 @@ InsCacheRead CTopicFiles::ReadInsTopicFile(const SQZFMsgField& loginRecord) {
   bool hadFlow;
   {
     CPMUTEX hold(files_mutex_);
-    hadFlow = private_flow_ != Flow::kClosed;
+    hadFlow = private_flow_ == Flow::kOpen || private_flow_ == Flow::kAwaitingLogin;
   }
   // A re-login reads the flow back soon: what the previous session's
   // program has already seen must be in it by then, not still on its way
@@ -375,13 +400,15 @@ bool CTopicFiles::ReadTopicFile(const SQZFMsgField& loginRecord) {
   CloseTopicFile(false);
   SetCatchUpFlags();
   host_.ClearTradeTables();
-  enum { kOpenFailed, kStartOver, kReplay } plan = kStartOver;
+  enum { kNotOwned, kOpenFailed, kStartOver, kReplay } plan = kStartOver;
   {
     CPMUTEX hold(files_mutex_);
     private_prefix_ = PrivateTopicPrefix(values.UserID.c_str(), values.SystemMode, values.SequencedPush);
     private_id_ = values.InstanceNo;
     SQZFMsgField first;
-    if (!private_file_.Open(CIndexFileQueue::kRead, private_id_, private_prefix_.c_str(), kTopicCacheRecords,
+    if (!TakePrivateLockLocked()) {
+      plan = kNotOwned;  // as when the file cannot be opened, and nothing is kept for later
+    } else if (!private_file_.Open(CIndexFileQueue::kRead, private_id_, private_prefix_.c_str(), kTopicCacheRecords,
                             false)) {
       WriteLogText("Open TopicFile Clear");
       plan = kOpenFailed;
@@ -406,7 +433,12 @@ bool CTopicFiles::ReadTopicFile(const SQZFMsgField& loginRecord) {
     CPMUTEX hold(files_mutex_);
     OpenPrivateLocked(CIndexFileQueue::kAppend, true);
   }
-  if (plan != kOpenFailed && !host_.PushMessage(kQueueFlow, loginRecord, kQueueWaitMs)) {
+  if (plan == kNotOwned) {
+    CPMUTEX hold(files_mutex_);
+    private_flow_ = Flow::kNotOwned;  // the reset above closed it
+    held_private_.clear();
+  }
+  if (plan != kOpenFailed && plan != kNotOwned && !host_.PushMessage(kQueueFlow, loginRecord, kQueueWaitMs)) {
     SaveTopicRecord(loginRecord, false);
   }
   return Subscribe();
@@ -540,7 +572,7 @@ CTopicFiles::TopicState CTopicFiles::State() const {
 
 bool CTopicFiles::PrivateReady() const {
   CPMUTEX hold(files_mutex_);
-  return private_flow_ != Flow::kClosed;
+  return private_flow_ == Flow::kOpen || private_flow_ == Flow::kAwaitingLogin;
 }
 
 bool CTopicFiles::InstrumentReady() const {

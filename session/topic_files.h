@@ -21,7 +21,14 @@
 //   - the instrument cache is shared by every instance and process on one
 //     flow path: an instance uses it only while it holds the cache's lock
 //     file, otherwise the cache is left alone and the instruments come from
-//     the back office; the cache keeps one name for a whole session.
+//     the back office; the cache keeps one name for a whole session;
+//   - the private flow has one writer: each process numbers its instances
+//     from 1, so two processes of the same user on one flow path name the
+//     same file. It is opened only under its lock file
+//     "<flow dir>/<prefix><id>.lock", held from the first open of that name
+//     until the name changes or this object goes; a session that cannot
+//     take it runs without a private flow ("Open TopicFile Failed" with the
+//     reason): nothing is replayed or saved, the login goes on.
 //
 // Threads: the flow thread saves, the trade-request thread runs the login
 // steps, the push thread the sequence upkeep. files_mutex_ and
@@ -147,12 +154,20 @@ class CTopicFiles {
   std::string InstrumentBaseName() const;
 
  private:
-  enum class Flow { kClosed, kAwaitingLogin, kOpen };
+  // kNotOwned: another session holds the flow's lock; nothing is saved or
+  // held until a later open takes it.
+  enum class Flow { kClosed, kAwaitingLogin, kOpen, kNotOwned };
 
   // REQUIRES: files_mutex_ held.
   bool OpenPrivateLocked(int mode, bool reset);
   bool OpenInstrumentLocked(int mode, bool reset);
+  // Takes (or keeps) the lock file of set <prefix><id> in `held`: 1 held,
+  // 0 held by someone else, -1 the lock file cannot be opened.
+  int TakeLockLocked(std::unique_ptr<qz::platform::FilesNamedLock>& held, const std::string& prefix, int id);
   bool TakeInsLockLocked(const std::string& prefix, int id);
+  // The private flow's lock under the current name; on failure the flow is
+  // kNotOwned, its held records are dropped and the reason is logged.
+  bool TakePrivateLockLocked();
   bool AppendPrivateLocked(const SQZFMsgField& record);
   bool AppendInstrumentLocked(const SQZFMsgField& record);
   void DrainHeldLocked();
@@ -179,7 +194,8 @@ class CTopicFiles {
   int private_id_ = 0;
   std::string ins_prefix_;          // the name of this session's cache
   int ins_id_ = 0;
-  std::unique_ptr<qz::platform::FilesNamedLock> ins_lock_;  // held while non-null
+  std::unique_ptr<qz::platform::FilesNamedLock> ins_lock_;      // held while non-null
+  std::unique_ptr<qz::platform::FilesNamedLock> private_lock_;  // held while non-null
   std::deque<SQZFMsgField> held_private_;
   std::deque<SQZFMsgField> held_instrument_;
 

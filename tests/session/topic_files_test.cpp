@@ -273,6 +273,39 @@ TEST_F(TopicFilesTest, CacheHeldElsewhereIsLeftAloneAndInstrumentsComeFromTheBac
   EXPECT_EQ(c.files->ReadInsTopicFile(c.LoginRecord()), InsCacheRead::kReused);
 }
 
+// Two processes number their instances alike: the same user's instance 1
+// of both names the same private flow. Only the first one writes it.
+TEST_F(TopicFilesTest, PrivateFlowHeldElsewhereIsNeitherReplayedNorWritten) {
+  Instance a(dir_.path(), 1);
+  a.Login();
+  ASSERT_TRUE(a.files->SaveTopicRecord(Order(1), false));
+  const std::string base = a.files->PrivateBaseName();
+  // What another process would take: the lock file beside the flow.
+  qz::platform::FilesNamedLock probe(base + ".lock");
+  EXPECT_EQ(probe.TryLock(), 0) << "the flow's lock file is held while it is in use";
+
+  Instance b(dir_.path(), 1);
+  b.files->ReadInsTopicFile(b.LoginRecord());
+  b.host.RunFlow(*b.files);
+  EXPECT_TRUE(b.files->ReadTopicFile(b.LoginRecord())) << "the login goes on without a private flow";
+  EXPECT_FALSE(b.files->PrivateReady());
+  EXPECT_TRUE(b.host.queues[5].empty()) << "nothing is replayed";
+  EXPECT_FALSE(b.host.queues[1].empty()) << "the catch-up queries still go out";
+  b.host.RunFlow(*b.files);
+  EXPECT_TRUE(b.files->SaveTopicRecord(Order(100), false));
+  EXPECT_FALSE(b.files->OpenTopicFile(CIndexFileQueue::kAppend, false, false));
+
+  ASSERT_TRUE(a.files->SaveTopicRecord(Order(2), false));
+  a.files.reset();  // closes the flow and lets its lock go
+  EXPECT_EQ(Stored(dir_.path(), base), (std::vector<int>{kFnLogin, 16002, 16002}));
+
+  // Once it is free the next login takes it: what the first one saved is
+  // replayed, nothing of the refused session is in it.
+  b.host.queues.clear();
+  b.Login();
+  EXPECT_EQ(Texts(b.host.queues[5]), (std::vector<std::string>{"1", "2"}));
+}
+
 TEST_F(TopicFilesTest, CacheKeepsItsNameForTheSessionAndReopensBeforeTheNextSave) {
   Instance a(dir_.path(), 1);
   a.Login();
