@@ -217,13 +217,16 @@ void CTraderDataMgr::AnswerQryInstrument(const SQZFMsgField& request,
     if (take) found.push_back(static_cast<const CVarneObluInstrumentField&>(stored));
   });
 
-  if (spi == nullptr) return;
+  // The gate is asked before each call: a release made from inside one of
+  // them ends the answer there.
+  const CCallbackGate& gate = releaseDrain_.Callbacks();
+  if (spi == nullptr || gate.IsClosed()) return;
   CVarneObluRspInfoField info = request.RspInfo;
   if (found.empty()) {
     spi->OnRspQryInstrument(nullptr, &info, request.RequestID, true);
     return;
   }
-  for (std::size_t i = 0; i < found.size(); ++i) {
+  for (std::size_t i = 0; i < found.size() && !gate.IsClosed(); ++i) {
     spi->OnRspQryInstrument(&found[i], &info, request.RequestID, i + 1 == found.size());
   }
   // Reopening the instrument topic file for appending joins here with the
@@ -265,7 +268,7 @@ bool CTraderDataMgr::OnForcedDisconnect(SQZFMsgField& message,
   SetConnectState(kSessionDisconnected);
   if (GetSecureLoginMode() == kLoginSecure) SetSecureLoginMode(kLoginSecureRelogin);
   ResetSession();
-  if (spi != nullptr) spi->OnFrontDisconnected(kForcedLogoutReason);
+  if (spi != nullptr && !releaseDrain_.Callbacks().IsClosed()) spi->OnFrontDisconnected(kForcedLogoutReason);
   if (queues_ != nullptr) queues_->Push(kQueueConnect, message, kQueueWaitMs);
   return true;
 }

@@ -121,7 +121,9 @@ class CTraderDataMgr {
   // given: the first record with both; else instrument only, exchange only,
   // product only, or everything. The records are copied out before the
   // calls, so no table lock is held while the program runs. A null spi makes
-  // no calls. The caller writes the trace lines.
+  // no calls, nor does a begun release (a release made inside one call ends
+  // the answer there). The caller holds the instance's callback gate (see
+  // CCallbackGate) and writes the trace lines.
   void AnswerQryInstrument(const SQZFMsgField& request, QuazmereAPI::CVarneObluTraderSpi* spi);
   // The account-extra query on `channel`: "R||0|6052|<header>|", sent
   // synchronously. 0 when the send failed, else 1 (the value is stored only
@@ -135,7 +137,8 @@ class CTraderDataMgr {
   // connecting, marks the session disconnected (a secure login then needs a
   // secure re-login), resets the session, tells spi (reason 0x2004) and
   // queues the record on queue 0 so that the connect thread reconnects.
-  // Runs on the push thread under the push lock. Always true.
+  // Runs on the push thread under the push lock, inside the callback gate;
+  // spi is not told once the release has begun. Always true.
   bool OnForcedDisconnect(SQZFMsgField& message, QuazmereAPI::CVarneObluTraderSpi* spi);
   static constexpr int kForcedLogoutReason = 0x2004;
 
