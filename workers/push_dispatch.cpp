@@ -31,8 +31,22 @@ bool RunHandler(SPushContext& c) {
       return HandleOrderPush(c);
     case 16005:
       return HandleTradePush(c);
+    case 16003:
+      return HandleConditionalOrderPush(c);
+    case 16006:
+      return HandleNoticePush(c);
     case kPushChannelLost:
       return HandleDisconnectPush(c);
+    case 16012:
+    case 16013:
+      return HandleExecOrderPush(c);
+    case 16014:
+    case 16015:
+      return HandleQuotePush(c);
+    case 16016:
+      return HandleCombActionPush(c);
+    case 16017:
+      return HandleOptionCombActionPush(c);
     case 16010:
     case 16011:
       return true;  // numbers without a meaning

@@ -10,58 +10,16 @@
 #include "session/dict_mgr.h"
 #include "session/field_utils.h"
 #include "workers/push_dispatch.h"
+#include "workers/push_fields.h"
 #include "workers/queue_post.h"
 
 namespace {
 
+using namespace push_fields;
+using OrderKey = SRecordKey;
+const auto ParseOrderKey = &ParseRecordKey;
+
 constexpr int kFnOrderFollowUp = 61452;  // queue 3: query the trade's order, then the trade again
-
-// The order key of a push: "FrontID#SessionID#OrderRef" in one field, or
-// hashes of the exchange and the session texts when it is not that.
-struct OrderKey {
-  int frontId = 0;
-  int sessionId = 0;
-  char orderRef[13] = {};
-};
-
-OrderKey ParseOrderKey(const CSList& f, int keyField, int frontField, int sessionField, int refField) {
-  OrderKey key;
-  CSList parts;
-  parts.Parse(f.GetAt(keyField), '#');
-  if (parts.GetCount() == 3) {
-    key.frontId = std::atoi(parts.GetAt(0));
-    key.sessionId = std::atoi(parts.GetAt(1));
-    SafeStrCopy(key.orderRef, parts.GetAt(2), 12);
-  } else {
-    key.frontId = BKDRHash(f.GetAt(frontField));
-    key.sessionId = BKDRHash(f.GetAt(sessionField));
-    SafeStrCopy(key.orderRef, f.GetAt(refField), 12);
-  }
-  return key;
-}
-
-char Code(const CSList& f, int index, int map) { return CQZFApiDictMgr::ConvertChar(f.GetAt(index)[0], map); }
-int Int(const CSList& f, int index) { return std::atoi(f.GetAt(index)); }
-double Double(const CSList& f, int index) { return std::atof(f.GetAt(index)); }
-
-template <std::size_t N>
-void Text(char (&field)[N], const char* text, std::size_t limit = N - 1) {
-  SafeStrCopy(field, text, limit < N - 1 ? limit : N - 1);
-}
-
-// ExchangeID of the exchange with that number; empty when unknown.
-std::string ExchangeIdOf(CTraderDataMgr& dm, const char* exchangeNo) {
-  SQZFExchangeInfoField* exchange = dm.FindExchangeByNo(exchangeNo);
-  return exchange != nullptr ? std::string(exchange->ExchangeID, strnlen(exchange->ExchangeID, 8)) : "";
-}
-
-void FillLoginIds(CTraderDataMgr& dm, char (&brokerId)[11], char (&investorId)[16]) {
-  SQZFLoginInfoField login;
-  dm.GetLoginInfo(&login);
-  Text(brokerId, login.BrokerID);
-  Text(investorId, login.UserID);
-  explicit_bzero(&login, sizeof(login));
-}
 
 bool IsForcedClose(const char* text) {
   std::string value(text != nullptr ? text : "");
