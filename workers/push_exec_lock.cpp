@@ -47,11 +47,7 @@ void UpdateCommon(const CSList& f, char submitStatus, Record& r) {
 }
 
 bool HandleExecOrder(SPushContext& c, const CSList& f, const SRecordKey& key, char submitStatus) {
-  CVarneObluExecOrderField probe;
-  std::memset(&probe, 0, sizeof(probe));
-  Text(probe.ExecOrderRef, key.orderRef);
-  probe.FrontID = key.frontId;
-  probe.SessionID = key.sessionId;
+  const CVarneObluExecOrderField probe = KeyProbe(key, &CVarneObluExecOrderField::ExecOrderRef);
   auto update = [&](CVarneObluExecOrderField& r) {
     UpdateCommon(f, submitStatus, r);
     Text(r.ExchangeExecOrderID, f.GetAt(14), 20);
@@ -85,11 +81,7 @@ bool HandleExecOrder(SPushContext& c, const CSList& f, const SRecordKey& key, ch
 }
 
 bool HandleLock(SPushContext& c, const CSList& f, const SRecordKey& key, char submitStatus) {
-  CVarneObluLockField probe;
-  std::memset(&probe, 0, sizeof(probe));
-  Text(probe.LockRef, key.orderRef);
-  probe.FrontID = key.frontId;
-  probe.SessionID = key.sessionId;
+  const CVarneObluLockField probe = KeyProbe(key, &CVarneObluLockField::LockRef);
   auto update = [&](CVarneObluLockField& r) {
     UpdateCommon(f, submitStatus, r);
     Text(r.ExchangeLockID, f.GetAt(14), 20);

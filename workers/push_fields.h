@@ -67,6 +67,17 @@ inline void FillLoginIds(CTraderDataMgr& dm, char (&brokerId)[11], char (&invest
   explicit_bzero(&login, sizeof(login));
 }
 
+// A record holding only the key, to look the stored one up with.
+template <typename Record, std::size_t N>
+Record KeyProbe(const SRecordKey& key, char (Record::*ref)[N]) {
+  Record probe;
+  std::memset(&probe, 0, sizeof(probe));
+  Text(probe.*ref, key.orderRef);
+  probe.FrontID = key.frontId;
+  probe.SessionID = key.sessionId;
+  return probe;
+}
+
 // The steps of a record kept in a session table under its key: a known
 // record whose notify sequence is not newer is left alone (false: not
 // saved, not told); a known one takes the push's notify sequence and

@@ -29,11 +29,7 @@ bool HandleQuotePush(SPushContext& c) {
   dm.UpdateOrderRef('1', key.frontId, key.sessionId, key.orderRef, askRef.c_str(), bidRef.c_str());
   const char submitStatus = Code(f, 11, c.record.FunctionNo == 16015 ? 26 : 25);
 
-  CVarneObluQuoteField probe;
-  std::memset(&probe, 0, sizeof(probe));
-  Text(probe.QuoteRef, key.orderRef);
-  probe.FrontID = key.frontId;
-  probe.SessionID = key.sessionId;
+  const CVarneObluQuoteField probe = KeyProbe(key, &CVarneObluQuoteField::QuoteRef);
   auto update = [&](CVarneObluQuoteField& r) {
     Text(r.CancelTime, f.GetAt(28), 8);
     Text(r.ExchangeQuoteID, f.GetAt(43), 20);
@@ -92,11 +88,7 @@ bool HandleCombActionPush(SPushContext& c) {
   const SRecordKey key = ParseRecordKey(f, 42, 11, 9, 10);
   const int notifySequence = Int(f, 37);
 
-  CVarneObluCombActionField probe;
-  std::memset(&probe, 0, sizeof(probe));
-  Text(probe.CombActionRef, key.orderRef);
-  probe.FrontID = key.frontId;
-  probe.SessionID = key.sessionId;
+  const CVarneObluCombActionField probe = KeyProbe(key, &CVarneObluCombActionField::CombActionRef);
   auto update = [&](CVarneObluCombActionField& r) {
     r.ActionStatus = Code(f, 30, 29);
     Text(r.StatusMsg, f.GetAt(34), 255);
@@ -144,11 +136,7 @@ bool HandleOptionCombActionPush(SPushContext& c) {
   const SRecordKey key = ParseRecordKey(f, 33, 10, 19, 9);
   const int notifySequence = Int(f, 37);
 
-  CQZCombActionField probe;
-  std::memset(&probe, 0, sizeof(probe));
-  Text(probe.CombActionRef, key.orderRef);
-  probe.FrontID = key.frontId;
-  probe.SessionID = key.sessionId;
+  const CQZCombActionField probe = KeyProbe(key, &CQZCombActionField::CombActionRef);
   auto update = [&](CQZCombActionField& r) {
     r.ActionStatus = Code(f, 38, 29);
     Text(r.StatusMsg, CQZFApiDictMgr::CharToText(First(f, 38), 0), 255);
