@@ -246,7 +246,7 @@ TEST_F(PushTest, NotificationRuleByResumeTypeOriginAndSequence) {
 
 TEST_F(PushTest, PushesWithoutHandlersYetAreSavedLikeHandledOnes) {
   Line exec(40);
-  exec.Set(0, "B").Set(3, "16012");
+  exec.Set(0, "B").Set(3, "16008");
   Dispatch(exec);
   EXPECT_TRUE(spi_.calls.empty());
   EXPECT_EQ(Drain(kQueueFlow).size(), 1u);
