@@ -10,7 +10,7 @@ using namespace push_fields;
 
 namespace {
 
-// Part 2 of "FrontID#SessionID#Ref", or "" when the text is not that.
+// The reference of "FrontID#SessionID#Ref", or "" when the text is not that.
 std::string RefOfKeyText(const char* text) {
   CSList parts;
   parts.Parse(text, '#');
