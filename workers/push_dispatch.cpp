@@ -29,6 +29,9 @@ bool RunHandler(SPushContext& c) {
     case 16002:
     case 16004:
       return HandleOrderPush(c);
+    case 16008:
+    case 16009:
+      return HandleCombOrderPush(c);
     case 16005:
       return HandleTradePush(c);
     case 16003:
@@ -47,11 +50,8 @@ bool RunHandler(SPushContext& c) {
       return HandleCombActionPush(c);
     case 16017:
       return HandleOptionCombActionPush(c);
-    case 16010:
-    case 16011:
-      return true;  // numbers without a meaning
     default:
-      return HandleNotYetHandledPush(c);
+      return true;  // 16010 and 16011 have no meaning: saved like handled records
   }
 }
 
@@ -87,7 +87,3 @@ void DispatchPush(CWorkerHost& host, CWorkerSession& session, SQZFMsgField& reco
   PostRecord(flow, kQueueFlow, record, kQueueWaitMs, "push save");
 }
 
-bool HandleNotYetHandledPush(SPushContext& c) {
-  ApiLog().Write(1, "[%d]push %d not yet handled", c.session.GetChannelNo(), c.record.FunctionNo);
-  return true;
-}

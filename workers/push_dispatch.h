@@ -27,6 +27,7 @@ bool ShouldSavePush(bool sequencedPush, int requestId, bool handlerSave);
 
 // The handlers; each returns its save flag.
 bool HandleOrderPush(SPushContext& c);       // 16002, 16004
+bool HandleCombOrderPush(SPushContext& c);   // 16008, 16009
 bool HandleTradePush(SPushContext& c);       // 16005
 bool HandleDisconnectPush(SPushContext& c);  // 16007
 bool HandleConditionalOrderPush(SPushContext& c);  // 16003
@@ -41,4 +42,3 @@ bool HandleOptionCombActionPush(SPushContext& c);  // 16017
 bool DisconnectOnSessionNotice(SPushContext& c);
 // Push numbers whose handlers are not built yet: logged, saved like a
 // handled record.
-bool HandleNotYetHandledPush(SPushContext& c);
