@@ -11,6 +11,16 @@ class CApiTraceSink final : public ITraceSink {
   void OnFrontDisconnected_Log(int nReason) override { CTraderLog::OnFrontDisconnected_Log(nReason); }
   void OnRtnOrder_Log(const CVarneObluOrderField* pOrder) override { CTraderLog::OnRtnOrder_Log(pOrder); }
   void OnRtnTrade_Log(const CVarneObluTradeField* pTrade) override { CTraderLog::OnRtnTrade_Log(pTrade); }
+  void OnRtnExecOrder_Log(const CVarneObluExecOrderField* pExecOrder) override {
+    CTraderLog::OnRtnExecOrder_Log(pExecOrder);
+  }
+  void OnRtnLock_Log(const CVarneObluLockField* pLock) override { CTraderLog::OnRtnLock_Log(pLock); }
+  void OnRtnCombAction_Log(const CVarneObluCombActionField* pCombAction) override {
+    CTraderLog::OnRtnCombAction_Log(pCombAction);
+  }
+  void OnRtnCombAction_Log(const CQZCombActionField* pCombAction) override {
+    CTraderLog::OnRtnCombAction_Log(pCombAction);
+  }
   void OnRspUserLogin_Log(const CVarneObluRspUserLoginField* pRspUserLogin, const CVarneObluRspInfoField* pRspInfo,
                           int nRequestID, bool bIsLast) override {
     CTraderLog::OnRspUserLogin_Log(pRspUserLogin, pRspInfo, nRequestID, bIsLast);

@@ -29,15 +29,29 @@ bool RunHandler(SPushContext& c) {
     case 16002:
     case 16004:
       return HandleOrderPush(c);
+    case 16008:
+    case 16009:
+      return HandleCombOrderPush(c);
     case 16005:
       return HandleTradePush(c);
+    case 16003:
+      return HandleConditionalOrderPush(c);
+    case 16006:
+      return HandleNoticePush(c);
     case kPushChannelLost:
       return HandleDisconnectPush(c);
-    case 16010:
-    case 16011:
-      return true;  // numbers without a meaning
+    case 16012:
+    case 16013:
+      return HandleExecOrderPush(c);
+    case 16014:
+    case 16015:
+      return HandleQuotePush(c);
+    case 16016:
+      return HandleCombActionPush(c);
+    case 16017:
+      return HandleOptionCombActionPush(c);
     default:
-      return HandleNotYetHandledPush(c);
+      return true;  // 16010 and 16011 have no meaning: saved like handled records
   }
 }
 
@@ -76,7 +90,3 @@ void DispatchPush(CWorkerHost& host, CWorkerSession& session, SQZFMsgField& reco
   PostRecord(flow, kQueueFlow, record, kQueueWaitMs, "push save");
 }
 
-bool HandleNotYetHandledPush(SPushContext& c) {
-  ApiLog().Write(1, "[%d]push %d not yet handled", c.session.GetChannelNo(), c.record.FunctionNo);
-  return true;
-}

@@ -30,8 +30,18 @@ bool ShouldSavePush(bool sequencedPush, int requestId, bool handlerSave);
 
 // The handlers; each returns its save flag.
 bool HandleOrderPush(SPushContext& c);       // 16002, 16004
+bool HandleCombOrderPush(SPushContext& c);   // 16008, 16009
 bool HandleTradePush(SPushContext& c);       // 16005
 bool HandleDisconnectPush(SPushContext& c);  // 16007
+bool HandleConditionalOrderPush(SPushContext& c);  // 16003
+bool HandleNoticePush(SPushContext& c);            // 16006
+bool HandleExecOrderPush(SPushContext& c);         // 16012, 16013: exercise orders and locks
+bool HandleQuotePush(SPushContext& c);             // 16014, 16015
+bool HandleCombActionPush(SPushContext& c);        // 16016
+bool HandleOptionCombActionPush(SPushContext& c);  // 16017
+// The disconnect a session notice asks for (the session was taken over):
+// as 16007's, but the channels are closed whatever their status and the
+// session's topic and login values are cleared.
+bool DisconnectOnSessionNotice(SPushContext& c);
 // Push numbers whose handlers are not built yet: logged, saved like a
 // handled record.
-bool HandleNotYetHandledPush(SPushContext& c);

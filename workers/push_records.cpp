@@ -1,5 +1,6 @@
 // The order and trade handlers of the push dispatch: they keep the order
 // and trade tables of the session and raise OnRtnOrder and OnRtnTrade.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,58 +11,16 @@
 #include "session/dict_mgr.h"
 #include "session/field_utils.h"
 #include "workers/push_dispatch.h"
+#include "workers/push_fields.h"
 #include "workers/queue_post.h"
 
 namespace {
 
+using namespace push_fields;
+using OrderKey = SRecordKey;
+const auto ParseOrderKey = &ParseRecordKey;
+
 constexpr int kFnOrderFollowUp = 61452;  // queue 3: query the trade's order, then the trade again
-
-// The order key of a push: "FrontID#SessionID#OrderRef" in one field, or
-// hashes of the exchange and the session texts when it is not that.
-struct OrderKey {
-  int frontId = 0;
-  int sessionId = 0;
-  char orderRef[13] = {};
-};
-
-OrderKey ParseOrderKey(const CSList& f, int keyField, int frontField, int sessionField, int refField) {
-  OrderKey key;
-  CSList parts;
-  parts.Parse(f.GetAt(keyField), '#');
-  if (parts.GetCount() == 3) {
-    key.frontId = std::atoi(parts.GetAt(0));
-    key.sessionId = std::atoi(parts.GetAt(1));
-    SafeStrCopy(key.orderRef, parts.GetAt(2), 12);
-  } else {
-    key.frontId = BKDRHash(f.GetAt(frontField));
-    key.sessionId = BKDRHash(f.GetAt(sessionField));
-    SafeStrCopy(key.orderRef, f.GetAt(refField), 12);
-  }
-  return key;
-}
-
-char Code(const CSList& f, int index, int map) { return CQZFApiDictMgr::ConvertChar(f.GetAt(index)[0], map); }
-int Int(const CSList& f, int index) { return std::atoi(f.GetAt(index)); }
-double Double(const CSList& f, int index) { return std::atof(f.GetAt(index)); }
-
-template <std::size_t N>
-void Text(char (&field)[N], const char* text, std::size_t limit = N - 1) {
-  SafeStrCopy(field, text, limit < N - 1 ? limit : N - 1);
-}
-
-// ExchangeID of the exchange with that number; empty when unknown.
-std::string ExchangeIdOf(CTraderDataMgr& dm, const char* exchangeNo) {
-  SQZFExchangeInfoField* exchange = dm.FindExchangeByNo(exchangeNo);
-  return exchange != nullptr ? std::string(exchange->ExchangeID, strnlen(exchange->ExchangeID, 8)) : "";
-}
-
-void FillLoginIds(CTraderDataMgr& dm, char (&brokerId)[11], char (&investorId)[16]) {
-  SQZFLoginInfoField login;
-  dm.GetLoginInfo(&login);
-  Text(brokerId, login.BrokerID);
-  Text(investorId, login.UserID);
-  explicit_bzero(&login, sizeof(login));
-}
 
 bool IsForcedClose(const char* text) {
   std::string value(text != nullptr ? text : "");
@@ -134,19 +93,30 @@ void FillNewOrder(SPushContext& c, const CSList& f, const OrderKey& key, char su
 
 }  // namespace
 
-bool HandleOrderPush(SPushContext& c) {
-  CSList f;
-  f.Parse(c.record.Text);
-  const OrderKey key = ParseOrderKey(f, 49, 9, 41, 8);
-  const int notifySequence = Int(f, 38);
-  c.dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "");
-  const char submitStatus = Code(f, 13, c.record.FunctionNo == 16004 ? 26 : 25);
+namespace {
 
-  CVarneObluOrderField probe;
-  std::memset(&probe, 0, sizeof(probe));
-  Text(probe.OrderRef, key.orderRef);
-  probe.FrontID = key.frontId;
-  probe.SessionID = key.sessionId;
+// What a push may change in an order the session already knows.
+struct SOrderUpdate {
+  int sequenceNo = 0;
+  const char* exchangeOrderId = "";
+  char orderStatus = 0;
+  char submitStatus = 0;
+  const char* statusMsg = "";
+  int volumeTraded = 0;
+  int volumeRemaining = 0;
+  const char* cancelTime = "";
+};
+
+// The steps both order handlers share: a known order whose notify sequence
+// is not newer is left alone (false: not saved, not told); a known one
+// takes the update (and `more` for what only one kind changes), a new one
+// is made whole by `fill`; either is stored and, when the notification rule
+// allows, raised as OnRtnOrder.
+template <typename More, typename Fill>
+bool KeepOrder(SPushContext& c, const OrderKey& key, int notifySequence, const SOrderUpdate& u, More more,
+               Fill fill) {
+  c.dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "");
+  const CVarneObluOrderField probe = KeyProbe(key, &CVarneObluOrderField::OrderRef);
   CVarneObluOrderField order;
   bool repeatsLocalNotice = false;
   if (const CVarneObluOrderField* stored = c.dm.GetOrderTable()->Find(probe)) {
@@ -155,17 +125,16 @@ bool HandleOrderPush(SPushContext& c) {
     const bool firstSeenLocally = c.dm.GetSession()->SequencedPush != 1 && order.NotifySequence == 0 &&
                                   c.record.RequestID != kPushLocal;
     order.NotifySequence = notifySequence;
-    order.SequenceNo = Int(f, 5);
-    Text(order.ExchangeOrderID, f.GetAt(26), 20);
+    order.SequenceNo = u.sequenceNo;
+    Text(order.ExchangeOrderID, u.exchangeOrderId, 20);
     order.OrderSource = '0';
-    order.OpenCloseFlags[0] = Code(f, 17, 6);
-    order.OrderStatus = Code(f, 13, 8);
-    order.SubmitStatus = submitStatus;
-    order.VolumeTraded = Int(f, 23);
-    order.VolumeRemaining = Int(f, 25);
-    Text(order.StatusMsg, f.GetAt(14), 255);
-    Text(order.CancelTime, f.GetAt(33), 8);
-    Text(order.ActiveTime, f.GetAt(46), 8);
+    order.OrderStatus = u.orderStatus;
+    order.SubmitStatus = u.submitStatus;
+    order.VolumeTraded = u.volumeTraded;
+    order.VolumeRemaining = u.volumeRemaining;
+    Text(order.StatusMsg, u.statusMsg, 255);
+    Text(order.CancelTime, u.cancelTime, 8);
+    more(order);
     // Without sequenced push the insert's answer is turned into a local
     // notice that carries no sequence. Whether it or the front's own
     // acceptance push is handled first is a race; when the front's push
@@ -177,11 +146,103 @@ bool HandleOrderPush(SPushContext& c) {
                          order.VolumeTraded == stored->VolumeTraded &&
                          order.VolumeRemaining == stored->VolumeRemaining;
   } else {
-    FillNewOrder(c, f, key, submitStatus, &order);
+    fill(&order);
   }
   StoreOrder(c.dm, order);
   if (!repeatsLocalNotice && c.dm.ShouldNotify(c.record)) NotifyOrder(c, order);
   return true;
+}
+
+// A new combination order from its push line.
+void FillNewCombOrder(SPushContext& c, const CSList& f, const OrderKey& key, char submitStatus,
+                      CVarneObluOrderField* o) {
+  CTraderDataMgr& dm = c.dm;
+  std::memset(o, 0, sizeof(*o));
+  const char* tradingDay = dm.GetTradingDay()->TradingDay;
+  FillLoginIds(dm, o->BrokerID, o->InvestorID);
+  std::snprintf(o->InstrumentID, sizeof(o->InstrumentID), "%s %s&%s", f.GetAt(29), f.GetAt(36), f.GetAt(37));
+  Text(o->OrderRef, key.orderRef);
+  Text(o->UserID, f.GetAt(6), 15);
+  o->PriceType = Code(f, 30, 10);
+  o->Direction = Code(f, 33, 0);
+  o->OpenCloseFlags[0] = Code(f, 34, 6);
+  o->HedgeFlags[0] = Code(f, 35, 2);
+  o->LimitPrice = Double(f, 28);
+  o->Volume = Int(f, 27);
+  o->ValidityType = Code(f, 31, 12);
+  o->FillCondition = Code(f, 31, 30);
+  o->TriggerCondition = Code(f, 30, 32);
+  o->ForcedCloseReason = '0';
+  Text(o->BusinessUnit, f.GetAt(15), 20);
+  o->RequestID = Int(f, 42);
+  Text(o->OrderLocalID, f.GetAt(8), 12);
+  Text(o->ExchangeID, ExchangeIdOf(dm, f.GetAt(13)).c_str());
+  Text(o->ClientID, f.GetAt(12), 10);
+  Text(o->ExchangeInstrumentID, dm.GetExchangeInstID(o->ExchangeID, o->InstrumentID), 30);
+  o->SubmitStatus = submitStatus;
+  o->NotifySequence = Int(f, 10);
+  Text(o->TradingDay, tradingDay, 8);
+  o->SettlementID = Int(f, 16);
+  Text(o->ExchangeOrderID, f.GetAt(11), 20);
+  o->OrderSource = '0';
+  o->OrderStatus = Code(f, 9, 8);
+  o->OrderType = f.GetAt(32)[0] == '1' ? '5' : '3';
+  o->VolumeTraded = Int(f, 25);
+  o->VolumeRemaining = Int(f, 24);
+  Text(o->InsertDate, tradingDay, 8);
+  Text(o->InsertTime, IsEmptyField(f.GetAt(20)) ? f.GetAt(21) : f.GetAt(20), 8);
+  Text(o->CancelTime, f.GetAt(22), 8);
+  o->SequenceNo = Int(f, 5);
+  o->FrontID = key.frontId;
+  o->SessionID = key.sessionId;
+  Text(o->UserProductInfo, f.GetAt(41), 10);
+  Text(o->StatusMsg, CQZFApiDictMgr::CharToText(f.GetAt(9)[0], 0), 255);
+  o->UserForcedClose = Int(f, 17);
+  o->BrokerOrderSequence = Int(f, 32);
+}
+
+}  // namespace
+
+bool HandleOrderPush(SPushContext& c) {
+  CSList f;
+  f.Parse(c.record.Text);
+  const OrderKey key = ParseOrderKey(f, 49, 9, 41, 8);
+  const char submitStatus = Code(f, 13, c.record.FunctionNo == 16004 ? 26 : 25);
+  SOrderUpdate u;
+  u.sequenceNo = Int(f, 5);
+  u.exchangeOrderId = f.GetAt(26);
+  u.orderStatus = Code(f, 13, 8);
+  u.submitStatus = submitStatus;
+  u.statusMsg = f.GetAt(14);
+  u.volumeTraded = Int(f, 23);
+  u.volumeRemaining = Int(f, 25);
+  u.cancelTime = f.GetAt(33);
+  return KeepOrder(
+      c, key, Int(f, 38), u,
+      [&](CVarneObluOrderField& order) {
+        order.OpenCloseFlags[0] = Code(f, 17, 6);
+        Text(order.ActiveTime, f.GetAt(46), 8);
+      },
+      [&](CVarneObluOrderField* order) { FillNewOrder(c, f, key, submitStatus, order); });
+}
+
+bool HandleCombOrderPush(SPushContext& c) {
+  CSList f;
+  f.Parse(c.record.Text);
+  const OrderKey key = ParseOrderKey(f, 43, 13, 15, 8);
+  const char submitStatus = Code(f, 9, c.record.FunctionNo == 16009 ? 26 : 25);
+  SOrderUpdate u;
+  u.sequenceNo = Int(f, 5);
+  u.exchangeOrderId = f.GetAt(11);
+  u.orderStatus = Code(f, 9, 8);
+  u.submitStatus = submitStatus;
+  u.statusMsg = CQZFApiDictMgr::CharToText(f.GetAt(9)[0], 0);
+  u.volumeTraded = Int(f, 25);
+  u.volumeRemaining = Int(f, 24);
+  u.cancelTime = f.GetAt(22);
+  return KeepOrder(
+      c, key, Int(f, 10), u, [](CVarneObluOrderField&) {},
+      [&](CVarneObluOrderField* order) { FillNewCombOrder(c, f, key, submitStatus, order); });
 }
 
 bool HandleTradePush(SPushContext& c) {

@@ -22,6 +22,10 @@ class ITraceSink {
   virtual void OnFrontDisconnected_Log(int /*nReason*/) {}
   virtual void OnRtnOrder_Log(const CVarneObluOrderField* /*pOrder*/) {}
   virtual void OnRtnTrade_Log(const CVarneObluTradeField* /*pTrade*/) {}
+  virtual void OnRtnExecOrder_Log(const CVarneObluExecOrderField* /*pExecOrder*/) {}
+  virtual void OnRtnLock_Log(const CVarneObluLockField* /*pLock*/) {}
+  virtual void OnRtnCombAction_Log(const CVarneObluCombActionField* /*pCombAction*/) {}
+  virtual void OnRtnCombAction_Log(const CQZCombActionField* /*pCombAction*/) {}
 
   virtual void OnRspUserLogin_Log(const CVarneObluRspUserLoginField* /*pRspUserLogin*/,
                                   const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,

@@ -3,8 +3,11 @@
 // filter, the notification rule and the save rule.
 #include <gtest/gtest.h>
 
+#include "session/dict_mgr.h"
 #include "session/field_utils.h"
 #include "tests/workers/push_fixture.h"
+#include "workers/catchup_handlers.h"
+#include "workers/answer_line.h"
 #include "workers/recv_thread.h"
 #include "workers/rtn_thread.h"
 
@@ -138,6 +141,81 @@ TEST_F(PushTest, LocalNoticeAndFrontAcceptanceReachTheProgramOnceInEitherOrder) 
   EXPECT_EQ(spi_.Names(), (std::vector<std::string>{"OnRtnOrder", "OnRtnOrder"}));
 }
 
+// A back-office combination-order push (16008/16009) of order "3#7#<ref>".
+Line CombOrderPush(const std::string& ref, int notifySequence, const char* status = "p", int traded = 0,
+                   const char* number = "16008") {
+  Line l(47);
+  l.Set(0, "B").Set(1, "2").Set(2, "0,5/0,0").Set(3, number).Set(5, "11").Set(6, "trader1");
+  l.Set(8, "L" + ref).Set(9, status).Set(10, std::to_string(notifySequence)).Set(11, "SYS" + ref);
+  l.Set(12, "C1").Set(13, "F1").Set(15, "BU1").Set(16, "2").Set(17, "0").Set(20, "09:30:01");
+  l.Set(22, "").Set(24, std::to_string(4 - traded)).Set(25, std::to_string(traded)).Set(27, "4");
+  l.Set(28, "12.5").Set(29, "SP").Set(30, "2").Set(31, "0").Set(32, "1").Set(33, "0").Set(34, "0");
+  l.Set(35, "1").Set(36, "cu2501").Set(37, "cu2502").Set(41, "prod").Set(42, "43").Set(43, "3#7#" + ref);
+  return l;
+}
+
+TEST_F(PushTest, CombinationOrdersAreKeptAndNotifiedLikeOrders) {
+  Dispatch(CombOrderPush("31", 2));
+  const CVarneObluOrderField* stored = StoredOrder("31");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_STREQ(stored->InstrumentID, "SP cu2501&cu2502");
+  EXPECT_STREQ(stored->ExchangeID, "SHFE");
+  EXPECT_STREQ(stored->ExchangeOrderID, "SYS31");
+  EXPECT_STREQ(stored->ClientID, "C1");
+  EXPECT_STREQ(stored->BusinessUnit, "BU1");
+  EXPECT_STREQ(stored->InsertTime, "09:30:01");
+  EXPECT_STREQ(stored->StatusMsg, CQZFApiDictMgr::CharToText('p', 0));
+  EXPECT_EQ(stored->OrderType, '5');  // field 32 begins with 1
+  EXPECT_EQ(stored->Volume, 4);
+  EXPECT_EQ(stored->SettlementID, 2);
+  EXPECT_EQ(stored->RequestID, 43);
+  EXPECT_EQ(stored->NotifySequence, 2);
+  EXPECT_DOUBLE_EQ(stored->LimitPrice, 12.5);
+  // A newer state updates it, an older one or a repeat changes nothing.
+  Dispatch(CombOrderPush("31", 3, "c", 4, "16009"));
+  Drain(kQueueFlow);
+  Dispatch(CombOrderPush("31", 3, "a", 0));
+  EXPECT_TRUE(Drain(kQueueFlow).empty());
+  stored = StoredOrder("31");
+  EXPECT_EQ(stored->VolumeTraded, 4);
+  EXPECT_EQ(stored->VolumeRemaining, 0);
+  EXPECT_EQ(stored->SubmitStatus, CQZFApiDictMgr::ConvertChar('c', 26));
+  EXPECT_EQ(spi_.Names(), (std::vector<std::string>{"OnRtnOrder", "OnRtnOrder"}));
+  // Without the key field the order is keyed by hashes of its exchange and
+  // business-unit texts.
+  Line plain = CombOrderPush("32", 1);
+  plain.Set(43, "");
+  Dispatch(plain);
+  EXPECT_NE(StoredOrder("L32", BKDRHash("F1"), BKDRHash("BU1")), nullptr);
+  // A local notice first and the front's repeat of its state: told once.
+  spi_.calls.clear();
+  Dispatch(CombOrderPush("33", 0), kPushLocal);
+  Dispatch(CombOrderPush("33", 1));
+  EXPECT_EQ(spi_.Names(), (std::vector<std::string>{"OnRtnOrder"}));
+}
+
+// A combination order rebuilt by the catch-up (as entered, then cancelled)
+// reaches the combination-order handler twice.
+TEST_F(PushTest, CatchUpCombinationOrderLinesReachTheirHandler) {
+  Line answer(50);
+  answer.Set(0, "Y").Set(3, "u001").Set(4, "L41").Set(5, "F1").Set(8, "d").Set(28, "1");
+  answer.Set(33, "SP").Set(34, "cu2501").Set(35, "cu2502").Set(46, "3#7#41");
+  SCatchUpLine first;
+  SCatchUpLine second;
+  BuildOrderLines(CAnswerLine(answer.Text().c_str()), &first, &second);
+  ASSERT_EQ(first.pushNo, 16008);
+  ASSERT_EQ(second.pushNo, 16009);
+  for (const SCatchUpLine* line : {&first, &second}) {
+    SQZFMsgField record = MakeRecord(1, line->pushNo, line->text.c_str());
+    record.RequestID = kPushLocal;
+    DispatchPush(host_, *session_, record);
+  }
+  ASSERT_EQ(spi_.orders.size(), 2u);
+  EXPECT_STREQ(spi_.orders[1].OrderRef, "41");
+  EXPECT_EQ(spi_.orders[1].OrderStatus, CQZFApiDictMgr::ConvertChar('d', 8));
+  EXPECT_STREQ(spi_.orders[1].InstrumentID, "SP cu2501&cu2502");
+}
+
 TEST_F(PushTest, TradeOfAnUnknownOrderBecomesOneFollowUpQuery) {
   Dispatch(TradePush("77", "T901", 3));
   EXPECT_TRUE(spi_.calls.empty());
@@ -244,9 +322,9 @@ TEST_F(PushTest, NotificationRuleByResumeTypeOriginAndSequence) {
   EXPECT_FALSE(dm().ShouldNotify(other));
 }
 
-TEST_F(PushTest, PushesWithoutHandlersYetAreSavedLikeHandledOnes) {
+TEST_F(PushTest, PushNumbersWithoutMeaningAreSavedLikeHandledOnes) {
   Line exec(40);
-  exec.Set(0, "B").Set(3, "16012");
+  exec.Set(0, "B").Set(3, "16010");
   Dispatch(exec);
   EXPECT_TRUE(spi_.calls.empty());
   EXPECT_EQ(Drain(kQueueFlow).size(), 1u);

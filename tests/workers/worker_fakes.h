@@ -274,6 +274,10 @@ class FakeTrace : public ITraceSink {
   void OnFrontDisconnected_Log(int) override { Add("OnFrontDisconnected_Log"); }
   void OnRtnOrder_Log(const CVarneObluOrderField*) override { Add("OnRtnOrder_Log"); }
   void OnRtnTrade_Log(const CVarneObluTradeField*) override { Add("OnRtnTrade_Log"); }
+  void OnRtnExecOrder_Log(const CVarneObluExecOrderField*) override { Add("OnRtnExecOrder_Log"); }
+  void OnRtnLock_Log(const CVarneObluLockField*) override { Add("OnRtnLock_Log"); }
+  void OnRtnCombAction_Log(const CVarneObluCombActionField*) override { Add("OnRtnCombAction_Log"); }
+  void OnRtnCombAction_Log(const CQZCombActionField*) override { Add("OnRtnCombAction_Log(option)"); }
   void OnRspOrderInsert_Log(const CVarneObluInputOrderField*, const CVarneObluRspInfoField* info, int requestId,
                             bool) override {
     Add("OnRspOrderInsert_Log$" + std::to_string(requestId) + "|" + std::to_string(info->ErrorID));
