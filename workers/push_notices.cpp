@@ -162,12 +162,14 @@ void HandleTradingNotice(SPushContext& c, const CSList& f) {
   CSList clock;
   clock.Parse(f.GetAt(17), ':');
   std::snprintf(notice.Text1, sizeof(notice.Text1), "%s:%s:%s", clock.GetAt(1), clock.GetAt(2), clock.GetAt(3));
-  QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi();
   const std::string text = IsEmptyField(f.GetAt(16)) ? "" : f.GetAt(16);
   for (std::size_t at = 0;; at += kNoticePiece) {
     const std::string piece = at < text.size() ? text.substr(at, kNoticePiece) : "";
     Text(notice.Content, piece.c_str(), kNoticePiece);
-    if (spi != nullptr) RunCallback("OnRtnTradingNotice", [&] { spi->OnRtnTradingNotice(&notice); });
+    // Read for each piece: a release made inside one ends the notice there.
+    if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
+      RunCallback("OnRtnTradingNotice", [&] { spi->OnRtnTradingNotice(&notice); });
+    }
     if (piece.empty()) break;
   }
   // The same notice on the extension callback object (with its kind, f15
