@@ -80,10 +80,11 @@ Record KeyProbe(const SRecordKey& key, char (Record::*ref)[N]) {
 
 // The steps of a record kept in a session table under its key: a known
 // record whose notify sequence is not newer is left alone (false: not
-// saved, not told); a known one takes the push's notify sequence and
-// `update`, a new one is made whole by `fill`; either is stored (a failed
-// store is logged under `word` and still told) and, when the notification
-// rule allows, handed to `notify`. `probe` holds the key.
+// saved, not told); a known one takes `update` (which still sees the stored
+// notify sequence) and then the push's notify sequence, a new one is made
+// whole by `fill` on a zeroed record; either is stored (a failed store is
+// logged under `word` and still told) and, when the notification rule
+// allows, handed to `notify`. `probe` holds the key.
 template <typename Record, typename Table, typename Update, typename Fill, typename Notify>
 bool KeepAndNotify(SPushContext& c, Table& table, const char* word, const Record& probe, int notifySequence,
                    Update update, Fill fill, Notify notify) {
@@ -91,8 +92,8 @@ bool KeepAndNotify(SPushContext& c, Table& table, const char* word, const Record
   if (const Record* stored = table.Find(probe)) {
     record = *stored;
     if (notifySequence <= record.NotifySequence) return false;  // already seen
-    record.NotifySequence = notifySequence;
     update(record);
+    record.NotifySequence = notifySequence;
   } else {
     std::memset(&record, 0, sizeof(record));
     fill(record);

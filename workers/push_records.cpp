@@ -42,10 +42,10 @@ void StoreOrder(CTraderDataMgr& dm, const CVarneObluOrderField& order) {
   if (!dm.GetOrderTable()->AddOrUpdate(order)) ApiLog().Write(1, "Bad_alloc warning:%s", "Order");
 }
 
+// A new order from its push line, into a zeroed record.
 void FillNewOrder(SPushContext& c, const CSList& f, const OrderKey& key, char submitStatus,
                   CVarneObluOrderField* o) {
   CTraderDataMgr& dm = c.dm;
-  std::memset(o, 0, sizeof(*o));
   const char* tradingDay = dm.GetTradingDay()->TradingDay;
   FillLoginIds(dm, o->BrokerID, o->InvestorID);
   Text(o->InstrumentID, f.GetAt(11), 80);
@@ -107,24 +107,26 @@ struct SOrderUpdate {
   const char* cancelTime = "";
 };
 
-// The steps both order handlers share: a known order whose notify sequence
-// is not newer is left alone (false: not saved, not told); a known one
-// takes the update (and `more` for what only one kind changes), a new one
-// is made whole by `fill`; either is stored and, when the notification rule
-// allows, raised as OnRtnOrder.
+// The steps both order handlers share, those of every kept record (see
+// KeepAndNotify), with one addition for the notice made locally from an
+// insert's answer. Without sequenced push that notice carries no sequence,
+// and whether it or the front's own acceptance push is handled first is a
+// race; when the front's push only repeats what the local notice already
+// told the program, the table takes its details silently so the program
+// hears of the acceptance once either way. `more` changes what only one
+// kind of order changes; `fill` makes a new order whole.
 template <typename More, typename Fill>
 bool KeepOrder(SPushContext& c, const OrderKey& key, int notifySequence, const SOrderUpdate& u, More more,
                Fill fill) {
   c.dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "");
-  const CVarneObluOrderField probe = KeyProbe(key, &CVarneObluOrderField::OrderRef);
-  CVarneObluOrderField order;
+  const bool plainFrontPush = c.dm.GetSession()->SequencedPush != 1 && c.record.RequestID != kPushLocal;
   bool repeatsLocalNotice = false;
-  if (const CVarneObluOrderField* stored = c.dm.GetOrderTable()->Find(probe)) {
-    order = *stored;
-    if (notifySequence <= order.NotifySequence) return false;  // already seen
-    const bool firstSeenLocally = c.dm.GetSession()->SequencedPush != 1 && order.NotifySequence == 0 &&
-                                  c.record.RequestID != kPushLocal;
-    order.NotifySequence = notifySequence;
+  const auto update = [&](CVarneObluOrderField& order) {
+    const bool firstSeenLocally = plainFrontPush && order.NotifySequence == 0;
+    const char status = order.OrderStatus;
+    const char submit = order.SubmitStatus;
+    const int traded = order.VolumeTraded;
+    const int remaining = order.VolumeRemaining;
     order.SequenceNo = u.sequenceNo;
     Text(order.ExchangeOrderID, u.exchangeOrderId, 20);
     order.OrderSource = '0';
@@ -135,29 +137,20 @@ bool KeepOrder(SPushContext& c, const OrderKey& key, int notifySequence, const S
     Text(order.StatusMsg, u.statusMsg, 255);
     Text(order.CancelTime, u.cancelTime, 8);
     more(order);
-    // Without sequenced push the insert's answer is turned into a local
-    // notice that carries no sequence. Whether it or the front's own
-    // acceptance push is handled first is a race; when the front's push
-    // only repeats what the local notice already told the program, the
-    // table takes its details silently so the program hears of the
-    // acceptance once either way.
-    repeatsLocalNotice = firstSeenLocally && order.OrderStatus == stored->OrderStatus &&
-                         order.SubmitStatus == stored->SubmitStatus &&
-                         order.VolumeTraded == stored->VolumeTraded &&
-                         order.VolumeRemaining == stored->VolumeRemaining;
-  } else {
-    fill(&order);
-  }
-  StoreOrder(c.dm, order);
-  if (!repeatsLocalNotice && c.dm.ShouldNotify(c.record)) NotifyOrder(c, order);
-  return true;
+    repeatsLocalNotice = firstSeenLocally && order.OrderStatus == status && order.SubmitStatus == submit &&
+                         order.VolumeTraded == traded && order.VolumeRemaining == remaining;
+  };
+  const auto notify = [&](const CVarneObluOrderField& order) {
+    if (!repeatsLocalNotice) NotifyOrder(c, order);
+  };
+  return KeepAndNotify(c, *c.dm.GetOrderTable(), "Order", KeyProbe(key, &CVarneObluOrderField::OrderRef),
+                       notifySequence, update, fill, notify);
 }
 
-// A new combination order from its push line.
+// A new combination order from its push line, into a zeroed record.
 void FillNewCombOrder(SPushContext& c, const CSList& f, const OrderKey& key, char submitStatus,
                       CVarneObluOrderField* o) {
   CTraderDataMgr& dm = c.dm;
-  std::memset(o, 0, sizeof(*o));
   const char* tradingDay = dm.GetTradingDay()->TradingDay;
   FillLoginIds(dm, o->BrokerID, o->InvestorID);
   std::snprintf(o->InstrumentID, sizeof(o->InstrumentID), "%s %s&%s", f.GetAt(29), f.GetAt(36), f.GetAt(37));
@@ -223,7 +216,7 @@ bool HandleOrderPush(SPushContext& c) {
         order.OpenCloseFlags[0] = Code(f, 17, 6);
         Text(order.ActiveTime, f.GetAt(46), 8);
       },
-      [&](CVarneObluOrderField* order) { FillNewOrder(c, f, key, submitStatus, order); });
+      [&](CVarneObluOrderField& order) { FillNewOrder(c, f, key, submitStatus, &order); });
 }
 
 bool HandleCombOrderPush(SPushContext& c) {
@@ -242,7 +235,7 @@ bool HandleCombOrderPush(SPushContext& c) {
   u.cancelTime = f.GetAt(22);
   return KeepOrder(
       c, key, Int(f, 10), u, [](CVarneObluOrderField&) {},
-      [&](CVarneObluOrderField* order) { FillNewCombOrder(c, f, key, submitStatus, order); });
+      [&](CVarneObluOrderField& order) { FillNewCombOrder(c, f, key, submitStatus, &order); });
 }
 
 bool HandleTradePush(SPushContext& c) {
@@ -261,12 +254,7 @@ bool HandleTradePush(SPushContext& c) {
   if (c.record.RequestID == kPushServer || sequenced) {
     const OrderKey key = ParseOrderKey(f, 48, 8, 36, 10);
     dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "");
-    CVarneObluOrderField probe;
-    std::memset(&probe, 0, sizeof(probe));
-    Text(probe.OrderRef, key.orderRef);
-    probe.FrontID = key.frontId;
-    probe.SessionID = key.sessionId;
-    stored = dm.GetOrderTable()->Find(probe);
+    stored = dm.GetOrderTable()->Find(KeyProbe(key, &CVarneObluOrderField::OrderRef));
   } else {
     char sysId[21];
     Text(sysId, f.GetAt(27), 20);
