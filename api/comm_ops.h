@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "session/front_address.h"
+#include "session/fronts/front_address.h"
 
 // Connection-status callback: channel, old status, new status.
 using TraderStatusCallback = void (*)(int channel, int oldStatus, int newStatus);

@@ -6,8 +6,8 @@
 
 #include "comm/comm_wrappers.h"
 #include "comm/slist.h"
-#include "session/field_utils.h"
-#include "session/trader_data_mgr.h"
+#include "session/fields/field_utils.h"
+#include "session/datamgr/trader_data_mgr.h"
 
 namespace qz::req {
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "api/record_fields.h"
-#include "session/session_field.h"
+#include "session/datamgr/session_field.h"
 
 class CTraderDataMgr;
 

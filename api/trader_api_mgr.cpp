@@ -10,7 +10,7 @@
 #include "api/worker_trace.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
-#include "workers/worker_thread.h"
+#include "workers/threads/worker_thread.h"
 
 namespace {
 

@@ -47,9 +47,9 @@
 #include "runtime/platform/sync.h"
 #include "runtime/rw_lock.h"
 #include "runtime/thread_base.h"
-#include "session/msg_queues.h"
-#include "workers/worker_host.h"
-#include "workers/worker_thread.h"
+#include "session/queues/msg_queues.h"
+#include "workers/core/worker_host.h"
+#include "workers/threads/worker_thread.h"
 
 class CTraderApiMgr : public CWorkerHost {
  public:

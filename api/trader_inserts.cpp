@@ -9,9 +9,9 @@
 #include "api/trader_api_impl.h"
 #include "api/trader_log.h"
 #include "runtime/text_utils.h"
-#include "session/dict_mgr.h"
-#include "session/field_utils.h"
-#include "session/request_record.h"
+#include "session/dicts/dict_mgr.h"
+#include "session/fields/field_utils.h"
+#include "session/queues/request_record.h"
 
 using qz::records::DescriptorOf;
 using qz::req::BoundedText;

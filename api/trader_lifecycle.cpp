@@ -5,7 +5,7 @@
 #include "api/trader_api_impl.h"
 #include "api/trader_api_mgr.h"
 #include "api/trader_log.h"
-#include "session/request_record.h"
+#include "session/queues/request_record.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "comm/comm_wrappers.h"
 #include "runtime/platform/files.h"
 #include "runtime/text_utils.h"
-#include "session/dict_mgr.h"
-#include "session/field_utils.h"
-#include "session/request_record.h"
+#include "session/dicts/dict_mgr.h"
+#include "session/fields/field_utils.h"
+#include "session/queues/request_record.h"
 
 using qz::records::DescriptorOf;
 using qz::req::BoundedText;

@@ -11,8 +11,8 @@
 #include "comm/comm_wrappers.h"
 #include "tools/simfront/login_chain_scenario.h"
 #include "tools/simfront/sim_front.h"
-#include "workers/login_loaders.h"
-#include "workers/login_sync_binding.h"
+#include "workers/login/login_loaders.h"
+#include "workers/login/login_sync_binding.h"
 
 namespace {
 

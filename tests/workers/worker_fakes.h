@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "runtime/thread_base.h"
-#include "session/msg_queues.h"
-#include "workers/worker_host.h"
+#include "session/queues/msg_queues.h"
+#include "workers/core/worker_host.h"
 
 namespace workers_test {
 
