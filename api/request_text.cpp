@@ -35,9 +35,14 @@ bool HasBadField(const void* record, const qz::records::RecordDesc& desc,
 
 SExchangeTexts LookupExchange(CTraderDataMgr& data, const std::string& exchangeId, bool withClient,
                               char hedgeFlag) {
-  SExchangeTexts texts;
   // The table hands out pointers into its rows: copy at once, bounded.
-  texts.ExchangeNo = CutText(data.GetExchangeNo(exchangeId.c_str()), 8);
+  return LookupExchangeNo(data, CutText(data.GetExchangeNo(exchangeId.c_str()), 8), withClient, hedgeFlag);
+}
+
+SExchangeTexts LookupExchangeNo(CTraderDataMgr& data, const std::string& exchangeNo, bool withClient,
+                                char hedgeFlag) {
+  SExchangeTexts texts;
+  texts.ExchangeNo = exchangeNo.substr(0, 8);
   if (texts.ExchangeNo.empty()) return texts;
   texts.MarketCode = CutText(data.GetMarketCode(texts.ExchangeNo.c_str()), 20);
   const SQZFSessionField* session = data.GetSession();

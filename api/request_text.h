@@ -64,6 +64,9 @@ struct SExchangeTexts {
 // one-answer query; empty otherwise) for hedge code `hedgeFlag`.
 SExchangeTexts LookupExchange(CTraderDataMgr& data, const std::string& exchangeId, bool withClient,
                               char hedgeFlag);
+// The same for an exchange named by its number (empty: all empty).
+SExchangeTexts LookupExchangeNo(CTraderDataMgr& data, const std::string& exchangeNo, bool withClient,
+                                char hedgeFlag);
 
 // The login block's product information without its "other#" prefix.
 std::string ProductText(const SQZFLoginInfoField& login);

@@ -32,6 +32,9 @@
 #include "workers/core/worker_session.h"
 
 class CTraderApiMgr;
+namespace qz::records {
+struct RecordDesc;
+}
 
 class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi, public CWorkerSession {
  public:
@@ -56,8 +59,8 @@ class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi, public CWo
   void Release() override;
 
   // Registrations, the two topic subscriptions, the login and logout, the
-  // password changes and the trade requests. The queries and bank transfers
-  // are filled in by later work and return -1 until then.
+  // password changes, the trade requests, the queries (api/trader_queries.cpp)
+  // and the bank transfers (api/trader_bank.cpp).
   int Init() override;
   int Join() override;
   const char* GetTradingDay() override;
@@ -138,7 +141,28 @@ class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi, public CWo
   int ReqQueryBankAccountMoneyByFuture(CVarneObluBankAccountQueryField* pBankAccountQuery, int nRequestID) override;
   void* LoadExtApi(void* pSpi, int nApiType) override;
 
+  // The request text of a queued query, printed as it is sent (see
+  // api/query_texts.h).
+  bool BuildQueryText(SQZFMsgField& record) override;
+
  private:
+  // The common steps of a query: a null record is answered with local error
+  // 6; a record holding "|" is refused with 15; with needsLogin a session
+  // that is not synchronised gets local error 7; otherwise the record goes
+  // to the query-request queue without its text (0 queued, 1 full).
+  int SubmitQuery(const char* method, int functionNo, int requestId, const void* record, std::size_t size,
+                  const qz::records::RecordDesc& desc, bool needsLogin, char isLast);
+  template <typename Record>
+  int Query(const char* method, int functionNo, int requestId, const Record* record, bool needsLogin,
+            char isLast = 0);
+  // A bank transfer (amount given) or the balance query (amount null).
+  template <typename Record>
+  int BankRequest(const char* method, int functionNo, int requestId, const Record* record, const char* kind,
+                  const double* amount);
+  // The bank account registered for the first three characters of bankId,
+  // when the login loaded the registers; at most 40 characters.
+  std::string RegisteredBankAccount(const char* bankId);
+
   // Pushes a built record on queueNo with the usual 3000 ms wait: true when
   // queued.
   bool Push(int queueNo, const SQZFMsgField& record);

@@ -1,4 +1,4 @@
-// Order insert and action, the maximum-volume query, the settlement
+// Order insert and action, the maximum-volume query (sent as a query), the settlement
 // confirmation, the authentication that is not provided and the slots the
 // library leaves empty.
 #include <cstring>
@@ -219,30 +219,9 @@ int CTraderApiImpl::ReqQueryMaxOrderVolume(CVarneObluQueryMaxOrderVolumeField* p
   const int function = combination ? 6108 : (query.OpenCloseFlag == '0' ? 6044 : 6068);
   BuildRequestRecord(record, session_.InstanceNo, function, nRequestID, &query, sizeof(query),
                      nullptr);
-  const qz::req::SExchangeTexts exchange =
-      qz::req::LookupExchange(*dataMgr_, BoundedText(query.ExchangeID), true, query.HedgeFlag);
-  const qz::req::CLoginCopy login(*dataMgr_);
-  const SQZFLoginInfoField& block = login.Get();
-  if (function == 6044) {
-    FormatRequestText(record, "R||%d|6044|%.*s|%.*s|%.*s|%.*s|%s|%s||%c|%c|%s|", nRequestID,
-                      QZ_TEXT(query.BrokerID), QZ_TEXT(block.ProductInfo),
-                      QZ_TEXT(query.InvestorID), QZ_TEXT(block.Password), instrument.c_str(),
-                      exchange.ExchangeNo.c_str(), direction, hedge, exchange.ClientCode.c_str());
-  } else if (function == 6068) {
-    FormatRequestText(record, "R||%d|6068|%.*s|%.*s|%.*s|%.*s|%s|%s|%c|%c|||", nRequestID,
-                      QZ_TEXT(query.BrokerID), QZ_TEXT(block.ProductInfo),
-                      QZ_TEXT(query.InvestorID), QZ_TEXT(block.Password), instrument.c_str(),
-                      exchange.ExchangeNo.c_str(), direction, hedge);
-  } else {
-    const qz::req::SCombInstrument legs = qz::req::SplitCombInstrument(instrument);
-    FormatRequestText(record, "R||%d|6108|%.*s|%.*s|%.*s|%.*s|%s|%s|%s|%s|%c|%c|%s|%s|||0|",
-                      nRequestID, QZ_TEXT(query.BrokerID), QZ_TEXT(block.ProductInfo),
-                      QZ_TEXT(query.InvestorID), QZ_TEXT(block.Password),
-                      exchange.ClientCode.c_str(), exchange.ExchangeNo.c_str(),
-                      exchange.MarketCode.c_str(), legs.Strategy.c_str(), direction, hedge,
-                      legs.Leg1.c_str(), legs.Leg2.c_str());
-  }
-  return QueueTrade(record);
+  // A query: it goes by the query channel and is answered on the
+  // query-reply thread; its text is printed when it is sent.
+  return Push(kQueueQueryReq, record) ? 0 : 1;
 }
 
 int CTraderApiImpl::ReqSettlementInfoConfirm(

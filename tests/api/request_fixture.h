@@ -12,6 +12,7 @@
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "session/queues/msg_field.h"
+#include "session/queues/request_record.h"
 #include "session/datamgr/session_field.h"
 #include "tests/api/mgr_fixture.h"
 #include "tests/runtime/log_reader.h"
@@ -74,6 +75,21 @@ class RequestTest : public MgrTest {
     data()->SetLoginInfo(login);
   }
 
+  // An order row of the session's order table.
+  void AddOrder(const char* ref, int frontId, int sessionId, const char* sysId, const char* localId,
+                const char* businessUnit, char type) {
+    CVarneObluOrderField order{};
+    Set(order.OrderRef, ref);
+    order.FrontID = frontId;
+    order.SessionID = sessionId;
+    Set(order.ExchangeID, "SHFE");
+    Set(order.ExchangeOrderID, sysId);
+    Set(order.BusinessUnit, businessUnit);
+    Set(order.OrderLocalID, localId);
+    order.OrderType = type;
+    ASSERT_TRUE(data()->GetOrderTable()->AddOrUpdate(order));
+  }
+
   void ResetOrderRef(const char* maxOrderRef) { Set(api_->GetSession()->MaxOrderRef, maxOrderRef); }
 
   // Pops every record of queue `queueNo`.
@@ -91,6 +107,23 @@ class RequestTest : public MgrTest {
     const LogContents contents = ReadLog(logPath_);
     EXPECT_TRUE(contents.opened) << logPath_;
     return contents.Texts();
+  }
+
+  // A queued request record of this instance: its text, function number and
+  // flags, an untouched error block, and exactly the caller's bytes in its
+  // record area, zeros after them.
+  void ExpectRequest(const SQZFMsgField& record, const std::string& text, int functionNo, char isLast,
+                     const std::vector<char>& caller) {
+    EXPECT_EQ(Text(record), text);
+    EXPECT_EQ(record.InstanceNo, api_->GetInstanceNo());
+    EXPECT_EQ(record.FunctionNo, functionNo);
+    EXPECT_EQ(record.IsLast, isLast);
+    EXPECT_EQ(record.HasRecord, 0);
+    EXPECT_EQ(std::memcmp(&record.RspInfo, &RightRspInfo(), sizeof(record.RspInfo)), 0);
+    ASSERT_LE(caller.size(), sizeof(record.Record));
+    EXPECT_EQ(std::string(record.Record, caller.size()), std::string(caller.data(), caller.size()));
+    const std::string rest(record.Record + caller.size(), sizeof(record.Record) - caller.size());
+    EXPECT_EQ(rest, std::string(rest.size(), '\0')) << "the record area ends with zeros";
   }
 
   static std::string Text(const SQZFMsgField& record) {

@@ -31,6 +31,12 @@ class CWorkerSession {
     CCallbackGate* gate = CallbackGate();
     return gate != nullptr && !gate->IsClosed() ? RegisteredTraderSpi() : nullptr;
   }
+  // Prints the request text of a query the program queued without one
+  // (the query methods leave it to the moment the query is sent, so that it
+  // carries the login block and tables of the synchronised session). False
+  // when the record is no query of the instance's interface. The default
+  // leaves the record as it is.
+  virtual bool BuildQueryText(SQZFMsgField& /*record*/) { return true; }
   // The instance's callback gate, null without a data manager.
   CCallbackGate* CallbackGate() {
     CTraderDataMgr* dm = GetDataMgr();

@@ -8,20 +8,12 @@
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "workers/push/local_push_line.h"
+#include "session/queues/request_record.h"
 #include "workers/core/queue_post.h"
 
 namespace {
 
 using QuazmereAPI::CVarneObluTraderSpi;
-
-// The caller's request record as it travelled in the message.
-template <typename Record>
-Record CallerRecord(const SQZFMsgField& message) {
-  static_assert(sizeof(Record) <= kMsgRecordSize, "request record fits the message");
-  Record record;
-  std::memcpy(&record, message.Record, sizeof(record));
-  return record;
-}
 
 // A response callback of the trader callback object (when registered),
 // then its trace line (always). An exception of the callback is logged by
