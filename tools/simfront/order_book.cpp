@@ -266,18 +266,21 @@ bool OrderBook::State::Fill(const std::string& localId, int volume) {
   return true;
 }
 
-// The catch-up records, whose fields (from 3 on) carry the values of the
-// order's or trade's push: record field <- push position.
+// The order and trade records of 6145 and 6013 (the catch-up and the
+// program's own queries read the same answer), whose fields (from 3 on)
+// carry the values of the order's or trade's push: record field <- push
+// position. The remaining volume stands in fields 14 and 15, the trade's
+// sequence in 19 and 24, where the two readers of the answer look for them.
 struct CatchUpField {
   int field;
   int position;
 };
 const CatchUpField kOrderRecord[] = {
     {3, 6},   {4, 8},   {5, 9},   {8, 13},  {9, 17},  {10, 19}, {11, 15}, {12, 22}, {13, 21},
-    {15, 25}, {16, 23}, {17, 26}, {18, 29}, {20, 27}, {23, 33}, {28, 38}, {31, 41}, {34, 11},
-    {38, 43}, {39, 44}, {41, 45}, {42, 46}, {44, 47}, {45, 48}, {46, 49}};
+    {14, 25}, {15, 25}, {16, 23}, {17, 26}, {18, 29}, {20, 27}, {23, 33}, {28, 38}, {31, 41},
+    {34, 11}, {38, 43}, {39, 44}, {41, 45}, {42, 46}, {44, 47}, {45, 48}, {46, 49}};
 const CatchUpField kTradeRecord[] = {{3, 8},   {5, 10},  {6, 13},  {8, 15},  {10, 17}, {12, 19}, {14, 21},
-                                     {15, 23}, {17, 26}, {18, 27}, {19, 28}, {21, 30}, {25, 35}};
+                                     {15, 23}, {17, 26}, {18, 27}, {19, 28}, {21, 30}, {24, 28}, {25, 35}};
 
 template <std::size_t N>
 std::string CatchUpRow(const CatchUpField (&map)[N], const std::vector<std::string>& push) {
@@ -288,9 +291,13 @@ std::string CatchUpRow(const CatchUpField (&map)[N], const std::vector<std::stri
 
 Answer OrderBook::State::OrderRecords(const Request& r) {
   std::lock_guard<std::mutex> hold(mutex);
+  // Field 8 of the query names one order by its local number.
+  const std::string only = r.Field(8);
   std::vector<const Order*> mine;
   for (const auto& entry : orders) {
-    if (entry.second.entry.Field(kInvestor) == r.Field(6)) mine.push_back(&entry.second);
+    if (entry.second.entry.Field(kInvestor) != r.Field(6)) continue;
+    if (!only.empty() && entry.second.localId != only) continue;
+    mine.push_back(&entry.second);
   }
   std::sort(mine.begin(), mine.end(), [](const Order* a, const Order* b) {
     return std::atoi(a->localId.c_str()) < std::atoi(b->localId.c_str());

@@ -70,6 +70,11 @@ Scenario& Scenario::ServerHeartbeat(int ms) {
   return *this;
 }
 
+Handler Scenario::HandlerOf(int function) const {
+  const auto it = handlers_.find(function);
+  return it != handlers_.end() ? it->second : Handler();
+}
+
 Answer Scenario::Respond(const Request& request) const {
   const auto it = handlers_.find(request.Function);
   if (it == handlers_.end()) return Answer::None();

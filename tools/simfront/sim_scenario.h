@@ -66,6 +66,9 @@ class Scenario {
   // The front sends a heartbeat of its own every ms milliseconds (0: never).
   Scenario& ServerHeartbeat(int ms);
 
+  // The handler of a function number (empty when none), so that a later
+  // handler can hand some requests on to it.
+  Handler HandlerOf(int function) const;
   // The answer to a request (kNone when no handler knows its function).
   Answer Respond(const Request& request) const;
   const std::uint8_t* Key() const { return initialKey_; }
