@@ -27,8 +27,9 @@ endfunction()
 
 # qz_subsystem(name [DEPS lib...] [LIBS extlib...])
 # One static library per subsystem folder, made of every .cpp in that folder
-# (subfolders included). Headers are included as "runtime/xyz.h" etc.
-# Dependencies point downward: runtime <- comm <- session <- api/workers.
+# (subfolders included). Headers are included as "runtime/xyz.h",
+# "session/tables/xyz.h" etc. DEPS names the layers right below: runtime <-
+# comm <- session <- workers <- api, securelogin on comm.
 function(qz_subsystem name)
   cmake_parse_arguments(QZ "" "" "DEPS;LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

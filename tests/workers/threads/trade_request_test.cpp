@@ -9,6 +9,7 @@
 #include "comm/slist.h"
 #include "tests/workers/worker_fakes.h"
 #include "workers/threads/trade_req_thread.h"
+#include "workers/threads/trade_rsp_thread.h"
 
 using namespace workers_test;
 
