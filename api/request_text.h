@@ -22,10 +22,6 @@ class CTraderDataMgr;
 
 namespace qz::req {
 
-// Result of a request refused for a separator or a NUL code: the login's
-// code for a field holding "|".
-constexpr int kBadFieldValue = 15;
-
 // Length of a caller's text, never beyond its field.
 template <std::size_t N>
 int BoundedLen(const char (&field)[N]) {

@@ -16,7 +16,7 @@
 using qz::records::DescriptorOf;
 using qz::req::BoundedText;
 using qz::req::HasBadField;
-using qz::req::kBadFieldValue;
+using QuazmereAPI::kReqBadField;
 
 namespace {
 
@@ -56,7 +56,7 @@ int CTraderApiImpl::ReqExecOrderInsert(CVarneObluInputExecOrderField* pInputExec
   const char secondExercise = Conv(exec.SecondExerciseFlag, kMapSecondExercise);
   if (HasBadField(&exec, DescriptorOf<CVarneObluInputExecOrderField>(),
                   {exec.PositionDirection, hedge, exercise, secondExercise, exec.ActionType})) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   BuildRequestRecord(record, session_.InstanceNo, kFnExecOrderInsert, nRequestID, &exec,
                      sizeof(exec), nullptr);
@@ -94,7 +94,7 @@ int CTraderApiImpl::ReqExecOrderAction(CVarneObluInputExecOrderActionField* pInp
   }
   const CVarneObluInputExecOrderActionField& action = *pInputExecOrderAction;
   if (HasBadField(&action, DescriptorOf<CVarneObluInputExecOrderActionField>())) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   BuildRequestRecord(record, session_.InstanceNo, 6252, nRequestID, &action, sizeof(action),
                      nullptr);
@@ -134,7 +134,7 @@ int CTraderApiImpl::ReqForQuoteInsert(CVarneObluInputForQuoteField* pInputForQuo
     return dataMgr_->PostLocalError(record, "ReqForQuoteInsert", kLocalNullArgument);
   }
   const CVarneObluInputForQuoteField& request = *pInputForQuote;
-  if (HasBadField(&request, DescriptorOf<CVarneObluInputForQuoteField>())) return kBadFieldValue;
+  if (HasBadField(&request, DescriptorOf<CVarneObluInputForQuoteField>())) return kReqBadField;
   BuildRequestRecord(record, session_.InstanceNo, 6254, nRequestID, &request, sizeof(request),
                      nullptr);
   std::string ref;
@@ -172,7 +172,7 @@ int CTraderApiImpl::ReqQuoteInsert(CVarneObluInputQuoteField* pInputQuote, int n
   const char askOpenClose = Conv(quote.AskOpenCloseFlag, kMapOpenClose);
   if (HasBadField(&quote, DescriptorOf<CVarneObluInputQuoteField>(),
                   {bidHedge, bidOpenClose, askOpenClose})) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   BuildRequestRecord(record, session_.InstanceNo, 6164, nRequestID, &quote, sizeof(quote), nullptr);
   const std::string quoteRef = BoundedText(quote.QuoteRef);
@@ -207,7 +207,7 @@ int CTraderApiImpl::ReqQuoteAction(CVarneObluInputQuoteActionField* pInputQuoteA
     return dataMgr_->PostLocalError(record, "ReqQuoteAction", kLocalNullArgument);
   }
   const CVarneObluInputQuoteActionField& action = *pInputQuoteAction;
-  if (HasBadField(&action, DescriptorOf<CVarneObluInputQuoteActionField>())) return kBadFieldValue;
+  if (HasBadField(&action, DescriptorOf<CVarneObluInputQuoteActionField>())) return kReqBadField;
   BuildRequestRecord(record, session_.InstanceNo, 6165, nRequestID, &action, sizeof(action),
                      nullptr);
   const std::string exchangeId = BoundedText(action.ExchangeID);
@@ -246,7 +246,7 @@ int CTraderApiImpl::ReqLockInsert(CVarneObluInputLockField* pInputLock, int nReq
   const CVarneObluInputLockField& lock = *pInputLock;
   const char lockType = Conv(lock.LockType, kMapLockType);
   if (HasBadField(&lock, DescriptorOf<CVarneObluInputLockField>(), {lockType})) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   BuildRequestRecord(record, session_.InstanceNo, kFnLockInsert, nRequestID, &lock, sizeof(lock),
                      nullptr);
@@ -281,7 +281,7 @@ int CTraderApiImpl::ReqCombActionInsert(CVarneObluInputCombActionField* pInputCo
   const char hedge = Conv(comb.HedgeFlag, kMapHedge);
   if (HasBadField(&comb, DescriptorOf<CVarneObluInputCombActionField>(),
                   {comb.CombDirection, hedge, comb.Direction})) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   BuildRequestRecord(record, session_.InstanceNo, 6330, nRequestID, &comb, sizeof(comb), nullptr);
   std::string ref;

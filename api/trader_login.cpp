@@ -18,7 +18,7 @@
 using qz::records::DescriptorOf;
 using qz::req::BoundedText;
 using qz::req::HasBadField;
-using qz::req::kBadFieldValue;
+using QuazmereAPI::kReqBadField;
 
 namespace {
 
@@ -46,7 +46,7 @@ int CTraderApiImpl::ReqUserLogin(CVarneObluReqUserLoginField* pReqUserLogin, int
     return dataMgr_->PostLocalError(record, "ReqUserLogin", kLocalNullArgument);
   }
   const CVarneObluReqUserLoginField& login = *pReqUserLogin;
-  if (!CheckLoginNoSeparator(login)) return kBadFieldValue;
+  if (!CheckLoginNoSeparator(login)) return kReqBadField;
 
   SQZFLoginInfoField block;
   std::memset(&block, 0, sizeof(block));
@@ -68,12 +68,12 @@ int CTraderApiImpl::ReqUserLogin(CVarneObluReqUserLoginField* pReqUserLogin, int
   if (state == kSessionSynchronised) {
     explicit_bzero(&block, sizeof(block));
     CTraderLog::LogError("现状态为已登录，无需再次登录");
-    return -1;
+    return QuazmereAPI::kReqRefused;
   }
   if (state != kSessionFrontFound && state != kSessionLoggedOut) {
     explicit_bzero(&block, sizeof(block));
     CTraderLog::LogError("API未连接网关");
-    return -1;
+    return QuazmereAPI::kReqRefused;
   }
 
   const std::string userProduct = BoundedText(login.UserProductInfo, 32);
@@ -119,7 +119,7 @@ int CTraderApiImpl::ReqUserLogout(CVarneObluUserLogoutField* pUserLogout, int nR
     return dataMgr_->PostLocalError(record, "ReqUserLogout", kLocalNullArgument);
   }
   const CVarneObluUserLogoutField& logout = *pUserLogout;
-  if (HasBadField(&logout, DescriptorOf<CVarneObluUserLogoutField>())) return kBadFieldValue;
+  if (HasBadField(&logout, DescriptorOf<CVarneObluUserLogoutField>())) return kReqBadField;
   const qz::req::CLoginCopy login(*dataMgr_);
   BuildRequestRecord(record, session_.InstanceNo, 6061, nRequestID, &logout, sizeof(logout),
                      "R||%d|6061|%.*s|%.*s|%.*s|%.*s|", nRequestID, QZ_TEXT(logout.BrokerID),
@@ -141,7 +141,7 @@ int CTraderApiImpl::ReqUserPasswordUpdate(CVarneObluUserPasswordUpdateField* pUs
   }
   const CVarneObluUserPasswordUpdateField& update = *pUserPasswordUpdate;
   if (HasBadField(&update, DescriptorOf<CVarneObluUserPasswordUpdateField>())) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   const qz::req::CLoginCopy login(*dataMgr_);
   // The record area keeps both passwords: the reply stores the new one in
@@ -167,7 +167,7 @@ int CTraderApiImpl::ReqTradingAccountPasswordUpdate(
   }
   const CVarneObluTradingAccountPasswordUpdateField& update = *pTradingAccountPasswordUpdate;
   if (HasBadField(&update, DescriptorOf<CVarneObluTradingAccountPasswordUpdateField>())) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   const qz::req::CLoginCopy login(*dataMgr_);
   BuildRequestRecord(record, session_.InstanceNo, kFnAccountPasswordUpdate, nRequestID, &update,

@@ -17,7 +17,7 @@
 using qz::records::DescriptorOf;
 using qz::req::BoundedText;
 using qz::req::HasBadField;
-using qz::req::kBadFieldValue;
+using QuazmereAPI::kReqBadField;
 
 namespace {
 
@@ -57,7 +57,7 @@ bool CTraderApiImpl::CheckReference(SQZFMsgField& record, char kind, const std::
     record.RspInfo.ErrorID = kBadReferenceCode;
     std::memset(record.RspInfo.ErrorMsg, 0, sizeof(record.RspInfo.ErrorMsg));
     SafeStrCopy(record.RspInfo.ErrorMsg, kBadReferenceText, sizeof(record.RspInfo.ErrorMsg) - 1);
-    *result = Push(kQueueTradeRsp, record) ? 0 : 1;
+    *result = Push(kQueueTradeRsp, record) ? QuazmereAPI::kReqQueued : QuazmereAPI::kReqQueueFull;
     return false;
   }
   *ref = checked == kOrderRefCallers ? ref1 : dataMgr_->GetMaxOrderRef();
@@ -71,10 +71,10 @@ int CTraderApiImpl::ReqAuthenticate(void* /*pReqAuthenticate*/, int nRequestID) 
   return dataMgr_->PostLocalError(record, "ReqAuthenticate", kLocalNotProvided);
 }
 
-int CTraderApiImpl::ReqReserved16(void* /*pReserved*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqReserved17(void* /*pReserved*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqReserved21(void* /*pReserved*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqReserved22(void* /*pReserved*/, int /*nRequestID*/) { return -1; }
+int CTraderApiImpl::ReqReserved16(void* /*pReserved*/, int /*nRequestID*/) { return QuazmereAPI::kReqRefused; }
+int CTraderApiImpl::ReqReserved17(void* /*pReserved*/, int /*nRequestID*/) { return QuazmereAPI::kReqRefused; }
+int CTraderApiImpl::ReqReserved21(void* /*pReserved*/, int /*nRequestID*/) { return QuazmereAPI::kReqRefused; }
+int CTraderApiImpl::ReqReserved22(void* /*pReserved*/, int /*nRequestID*/) { return QuazmereAPI::kReqRefused; }
 
 int CTraderApiImpl::ReqOrderInsert(CVarneObluInputOrderField* pInputOrder, int nRequestID) {
   CTraderLog::ReqOrderInsert_Log(pInputOrder, nRequestID);
@@ -91,7 +91,7 @@ int CTraderApiImpl::ReqOrderInsert(CVarneObluInputOrderField* pInputOrder, int n
   const char validity = Conv(order.ValidityType, kMapValidity);
   if (HasBadField(&order, DescriptorOf<CVarneObluInputOrderField>(),
                   {direction, openClose, hedge, priceType, validity})) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   const std::string instrument = BoundedText(order.InstrumentID);
   const bool combination = instrument.find('&') != std::string::npos;
@@ -149,7 +149,7 @@ int CTraderApiImpl::ReqOrderAction(CVarneObluInputOrderActionField* pInputOrderA
     return dataMgr_->PostLocalError(record, "ReqOrderAction", kLocalNullArgument);
   }
   const CVarneObluInputOrderActionField& action = *pInputOrderAction;
-  if (HasBadField(&action, DescriptorOf<CVarneObluInputOrderActionField>())) return kBadFieldValue;
+  if (HasBadField(&action, DescriptorOf<CVarneObluInputOrderActionField>())) return kReqBadField;
   BuildRequestRecord(record, session_.InstanceNo, 6022, nRequestID, &action, sizeof(action),
                      nullptr);
   const std::string exchangeId = BoundedText(action.ExchangeID);
@@ -212,7 +212,7 @@ int CTraderApiImpl::ReqQueryMaxOrderVolume(CVarneObluQueryMaxOrderVolumeField* p
   const char direction = Conv(query.Direction, kMapDirection);
   const char hedge = Conv(query.HedgeFlag, kMapHedge);
   if (HasBadField(&query, DescriptorOf<CVarneObluQueryMaxOrderVolumeField>(), {direction, hedge})) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   const std::string instrument = BoundedText(query.InstrumentID);
   const bool combination = instrument.find('&') != std::string::npos;
@@ -255,7 +255,7 @@ int CTraderApiImpl::ReqSettlementInfoConfirm(
   }
   const CVarneObluSettlementInfoConfirmField& confirm = *pSettlementInfoConfirm;
   if (HasBadField(&confirm, DescriptorOf<CVarneObluSettlementInfoConfirmField>())) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   const qz::req::CLoginCopy login(*dataMgr_);
   BuildRequestRecord(record, session_.InstanceNo, 6071, nRequestID, &confirm, sizeof(confirm),

@@ -268,7 +268,7 @@ bool CTraderDataMgr::OnForcedDisconnect(SQZFMsgField& message,
   SetConnectState(kSessionDisconnected);
   if (GetSecureLoginMode() == kLoginSecure) SetSecureLoginMode(kLoginSecureRelogin);
   ResetSession();
-  if (spi != nullptr && !releaseDrain_.Callbacks().IsClosed()) spi->OnFrontDisconnected(kForcedLogoutReason);
+  if (spi != nullptr && !releaseDrain_.Callbacks().IsClosed()) spi->OnFrontDisconnected(QuazmereAPI::kDisconnectForcedLogout);
   if (queues_ != nullptr) queues_->Push(kQueueConnect, message, kQueueWaitMs);
   return true;
 }

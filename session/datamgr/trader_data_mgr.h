@@ -45,7 +45,8 @@ enum EOrderRefResult : int {
   kOrderRefRefused = 3,       // refused; the caller answers with code 15
 };
 
-// Codes of the common local error reply.
+// Codes of the common local error reply; the request method returns the
+// code negated, one of the public results.
 enum ELocalErrorCode : int {
   kLocalNoRight = 4,         // "客户无权限!"
   kLocalNotProvided = 5,     // "接口%s尚未实现!"
@@ -53,6 +54,10 @@ enum ELocalErrorCode : int {
   kLocalNotLoggedIn = 7,     // "客户尚未登陆!"
   kLocalBadQuote = 8,        // "接口%s 报价非法!"
 };
+static_assert(-kLocalNoRight == QuazmereAPI::kReqNoRight && -kLocalNotProvided == QuazmereAPI::kReqNotImplemented &&
+                  -kLocalNullArgument == QuazmereAPI::kReqNullRecord &&
+                  -kLocalNotLoggedIn == QuazmereAPI::kReqNotLoggedIn && -kLocalBadQuote == QuazmereAPI::kReqBadQuote,
+              "the local error codes are the public results negated");
 
 class CSessionTopics;
 class CTopicFiles;
@@ -135,12 +140,11 @@ class CTraderDataMgr {
   // A forced log-out notice: unless replayed from the flow file or already
   // disconnected, closes both channels, stops the query channel's automatic
   // connecting, marks the session disconnected (a secure login then needs a
-  // secure re-login), resets the session, tells spi (reason 0x2004) and
+  // secure re-login), resets the session, tells spi (kDisconnectForcedLogout) and
   // queues the record on queue 0 so that the connect thread reconnects.
   // Runs on the push thread under the push lock, inside the callback gate;
   // spi is not told once the release has begun. Always true.
   bool OnForcedDisconnect(SQZFMsgField& message, QuazmereAPI::CVarneObluTraderSpi* spi);
-  static constexpr int kForcedLogoutReason = 0x2004;
 
   // --- login block ---------------------------------------------------------
   // Copies the block and rebuilds RequestHeader ("%s|%s|%s|%s", at most 128
