@@ -23,7 +23,6 @@ using QuazmereAPI::kReqBadField;
 namespace {
 
 // Status-text map of the certificate-authority names.
-constexpr int kAuthorityNameMap = 1;
 
 // The version numbers the login line reports.
 constexpr int kVersion[4] = {2, 4, 10331, 0};
@@ -94,7 +93,7 @@ int CTraderApiImpl::ReqUserLogin(CVarneObluReqUserLoginField* pReqUserLogin, int
         QZ_TEXT(login.ClientIpAddress), kVersion[0], kVersion[1], kVersion[2], kVersion[3],
         QZ_TEXT(login.UserID), session_.InstanceNo, hash);
   } else {
-    const char* authority = CQZFApiDictMgr::CharToText(login.ApiProductInfo[0], kAuthorityNameMap);
+    const char* authority = CQZFApiDictMgr::CharToText(login.ApiProductInfo[0], EStatusTextMap::kAuthorityName);
     FormatRequestText(record,
                       "R|%.*s|%d|6011|%.*s|other#%.*s|%.*s|%.*s|%.*s|1|1|3||%d.%d.%d.%d|2|%.*s|||"
                       "%.*s|%.*s||%s||%.*s@%d@%d|",
@@ -115,13 +114,13 @@ int CTraderApiImpl::ReqUserLogout(CVarneObluUserLogoutField* pUserLogout, int nR
   CTraderLog::ReqUserLogout_Log(pUserLogout, nRequestID);
   SQZFMsgField record;
   if (pUserLogout == nullptr) {
-    BuildRequestRecord(record, session_.InstanceNo, 6061, nRequestID, nullptr, 0, nullptr);
+    BuildRequestRecord(record, session_.InstanceNo, kFnLogout, nRequestID, nullptr, 0, nullptr);
     return dataMgr_->PostLocalError(record, "ReqUserLogout", kLocalNullArgument);
   }
   const CVarneObluUserLogoutField& logout = *pUserLogout;
   if (HasBadField(&logout, DescriptorOf<CVarneObluUserLogoutField>())) return kReqBadField;
   const qz::req::CLoginCopy login(*dataMgr_);
-  BuildRequestRecord(record, session_.InstanceNo, 6061, nRequestID, &logout, sizeof(logout),
+  BuildRequestRecord(record, session_.InstanceNo, kFnLogout, nRequestID, &logout, sizeof(logout),
                      "R||%d|6061|%.*s|%.*s|%.*s|%.*s|", nRequestID, QZ_TEXT(logout.BrokerID),
                      QZ_TEXT(login.Get().ProductInfo), QZ_TEXT(logout.UserID),
                      QZ_TEXT(login.Get().Password));

@@ -62,6 +62,17 @@ static_assert(-kLocalNoRight == QuazmereAPI::kReqNoRight && -kLocalNotProvided =
 class CSessionTopics;
 class CTopicFiles;
 
+// What a login answer tells of the session, as the answer's texts (null
+// reads as empty). The answer's field positions are the login chain's.
+struct SLoginResult {
+  const char* SettlementConfirmed = nullptr;  // "1" once the day's settlement is confirmed
+  const char* CosRight = nullptr;             // the conditional-order permission
+  const char* SessionID = nullptr;
+  const char* LoginText = nullptr;
+  const char* InsCacheTag = nullptr;          // its hash names the instrument cache
+  const char* InsCacheNo = nullptr;
+};
+
 // The sequence words: the last sequence and the catch-up mark of the
 // private flow (2) and of the public flow (1).
 enum ETopicSeqWord : int {
@@ -92,12 +103,12 @@ class CTraderDataMgr {
   int GetConnectState() const;
   void SetSecureLoginMode(int mode);
   int GetSecureLoginMode() const;
-  // Six texts of the login answer (named by their field positions):
-  // SettlementConfirmed = f14 always; CosRight = f17, SessionID = f41 (and
-  // MaxOrderRef back to "0"), LoginText = f43, InsCacheTag = f23 and
-  // InsCacheNo = f38, each only when its text is not empty.
-  void SetLoginResult(const char* f14, const char* f17, const char* f41, const char* f43,
-                      const char* f23, const char* f38);
+  // Stores what the login answer says of the session: SettlementConfirmed
+  // always, every other value only when its text is not empty; a new
+  // SessionID sets MaxOrderRef back to "0".
+  void SetLoginResult(const SLoginResult& result);
+  // After an accepted settlement confirmation.
+  void SetSettlementConfirmed(bool confirmed);
   // MaxOrderRef as a copy (13 bytes with the terminator).
   std::string GetMaxOrderRef() const;
   // FrontID and SessionID, read together under the session lock.
