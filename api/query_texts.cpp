@@ -7,18 +7,13 @@
 #include "api/request_text.h"
 #include "session/datamgr/trader_data_mgr.h"
 #include "session/dicts/dict_mgr.h"
+#include "session/queues/function_numbers.h"
 #include "session/fields/field_utils.h"
 #include "session/queues/request_record.h"
 
 namespace qz::req {
 
 namespace {
-
-// Code and text maps the query texts convert with.
-constexpr int kMapDirection = 1;
-constexpr int kMapHedge = 3;
-constexpr int kMapQryProductClass = 18;
-constexpr int kTextMapCurrency = 1;
 
 // A code character as one printed field: a code left unset (NUL or a blank
 // that converts to NUL) is an empty field, never a terminator in the text.
@@ -64,17 +59,17 @@ class CQueryValues {
 
 bool BuildMaxVolume(CQueryValues& v, SQZFMsgField& r) {
   const auto q = CallerRecord<CVarneObluQueryMaxOrderVolumeField>(r);
-  const char direction = CQZFApiDictMgr::ConvertChar(q.Direction, kMapDirection);
-  const char hedge = CQZFApiDictMgr::ConvertChar(q.HedgeFlag, kMapHedge);
+  const char direction = CQZFApiDictMgr::ConvertChar(q.Direction, ECodeMap::kDirectionToBack);
+  const char hedge = CQZFApiDictMgr::ConvertChar(q.HedgeFlag, ECodeMap::kHedgeFlagToBack);
   const SExchangeTexts exchange = v.ByExchange(BoundedText(q.ExchangeID), true, q.HedgeFlag);
   const std::string instrument = BoundedText(q.InstrumentID);
   switch (r.FunctionNo) {
-    case 6044:
+    case kFnMaxOrderVolume:
       FormatRequestText(r, "R||%d|6044|" QZ_HEADER_FORMAT "|%s|%s||%s|%s|%s|", r.RequestID, QZ_RECORD_HEADER(q, v),
                         instrument.c_str(), exchange.ExchangeNo.c_str(), CodeField(direction).c_str(),
                         CodeField(hedge).c_str(), exchange.ClientCode.c_str());
       return true;
-    case 6068:
+    case kFnMaxOrderVolumeClose:
       FormatRequestText(r, "R||%d|6068|" QZ_HEADER_FORMAT "|%s|%s|%s|%s|||", r.RequestID, QZ_RECORD_HEADER(q, v),
                         instrument.c_str(), exchange.ExchangeNo.c_str(), CodeField(direction).c_str(),
                         CodeField(hedge).c_str());
@@ -114,9 +109,9 @@ bool BuildQueryText(CTraderDataMgr& data, SQZFMsgField& r) {
   CQueryValues v(data);
   const int id = r.RequestID;
   switch (r.FunctionNo) {
-    case 6145:
+    case kFnQryOrder:
       return BuildOrders(v, r);
-    case 6013: {
+    case kFnQryTrade: {
       const auto q = CallerRecord<CVarneObluQryTradeField>(r);
       const SExchangeTexts exchange = v.ByExchange(BoundedText(q.ExchangeID));
       FormatRequestText(r, "R||%d|6013|" QZ_HEADER_FORMAT "|%.*s|%.*s||||%s|%.*s||||a|", id, QZ_RECORD_HEADER(q, v),
@@ -124,32 +119,32 @@ bool BuildQueryText(CTraderDataMgr& data, SQZFMsgField& r) {
                         QZ_TEXT(q.InstrumentID));
       return true;
     }
-    case 6014: {
+    case kFnQryPosition: {
       const auto q = CallerRecord<CVarneObluQryInvestorPositionField>(r);
       FormatRequestText(r, "R||%d|6014|" QZ_HEADER_FORMAT "||||||%.*s||1|a|", id, QZ_RECORD_HEADER(q, v),
                         QZ_TEXT(q.InstrumentID));
       return true;
     }
-    case 6114: {
+    case kFnQryTradingAccount: {
       const auto q = CallerRecord<CVarneObluQryTradingAccountField>(r);
       const std::string currency = BoundedText(q.CurrencyID);
       FormatRequestText(r, "R||%d|6114|" QZ_HEADER_FORMAT "|%s|", id, QZ_RECORD_HEADER(q, v),
-                        CQZFApiDictMgr::ConvertString(currency.c_str(), kTextMapCurrency));
+                        CQZFApiDictMgr::ConvertString(currency.c_str(), ETextMap::kCurrencyToBack));
       return true;
     }
-    case 6045: {
+    case kFnQryInvestor: {
       const auto q = CallerRecord<CVarneObluQryInvestorField>(r);
       FormatRequestText(r, "R||%d|6045|" QZ_HEADER_FORMAT "|", id, QZ_RECORD_HEADER(q, v));
       return true;
     }
-    case 6040: {
+    case kFnTradingCodes: {
       const auto q = CallerRecord<CVarneObluQryTradingCodeField>(r);
       const SExchangeTexts exchange = v.ByExchange(BoundedText(q.ExchangeID));
       FormatRequestText(r, "R||%d|6040|" QZ_HEADER_FORMAT "|%s|", id, QZ_RECORD_HEADER(q, v),
                         exchange.ExchangeNo.c_str());
       return true;
     }
-    case 6130: {
+    case kFnQryMarginRate: {
       const auto q = CallerRecord<CVarneObluQryInstrumentMarginRateField>(r);
       const std::string instrument = BoundedText(q.InstrumentID);
       const SExchangeTexts exchange = v.ByInstrument(instrument);
@@ -158,7 +153,7 @@ bool BuildQueryText(CTraderDataMgr& data, SQZFMsgField& r) {
                         instrument.c_str());
       return true;
     }
-    case 6129: {
+    case kFnQryCommissionRate: {
       const auto q = CallerRecord<CVarneObluQryInstrumentCommissionRateField>(r);
       const std::string instrument = BoundedText(q.InstrumentID);
       const SExchangeTexts exchange = v.ByInstrument(instrument);
@@ -167,30 +162,30 @@ bool BuildQueryText(CTraderDataMgr& data, SQZFMsgField& r) {
                         instrument.c_str());
       return true;
     }
-    case 6038: {
+    case kFnExchanges: {
       const auto q = CallerRecord<CVarneObluQryExchangeField>(r);
       const SExchangeTexts exchange = v.ByExchange(BoundedText(q.ExchangeID));
       FormatRequestText(r, "R||%d|6038|%s|%s|", id, v.Login().RequestHeader, exchange.ExchangeNo.c_str());
       return true;
     }
-    case 6168: {
+    case kFnProducts: {
       const auto q = CallerRecord<CVarneObluQryProductField>(r);
       // A product query names no exchange: its exchange field stays empty.
-      const char productClass = CQZFApiDictMgr::ConvertChar(q.ProductClass, kMapQryProductClass);
+      const char productClass = CQZFApiDictMgr::ConvertChar(q.ProductClass, ECodeMap::kProductClassToBack);
       FormatRequestText(r, "R||%d|6168|%s||a|%s||%.*s|", id, v.Login().RequestHeader,
                         CodeField(productClass).c_str(), QZ_TEXT(q.ProductID));
       return true;
     }
-    case 6018: {
+    case kFnOptionInstruments: {
       const auto q = CallerRecord<CVarneObluQryInstrumentField>(r);
       FormatRequestText(r, "%d|%.*s|%.*s|", id, QZ_TEXT(q.ExchangeID), QZ_TEXT(q.InstrumentID));
       return true;
     }
-    case 6150: {
+    case kFnQryMarketData: {
       FormatRequestText(r, "R||%d|6150|%s||", id, v.Login().RequestHeader);
       return true;
     }
-    case 6017: {
+    case kFnQryInstrumentMarketData: {
       const auto q = CallerRecord<CVarneObluQryDepthMarketDataField>(r);
       const std::string instrument = BoundedText(q.InstrumentID);
       const SExchangeTexts exchange = v.ByInstrument(instrument);
@@ -198,7 +193,7 @@ bool BuildQueryText(CTraderDataMgr& data, SQZFMsgField& r) {
                         instrument.c_str());
       return true;
     }
-    case 6072: {
+    case kFnQrySettlementInfo: {
       const auto q = CallerRecord<CVarneObluQrySettlementInfoField>(r);
       // A month ("202401") asks for the month's statement.
       const std::string day = BoundedText(q.TradingDay);
@@ -206,42 +201,42 @@ bool BuildQueryText(CTraderDataMgr& data, SQZFMsgField& r) {
                         day.size() == 6 ? '2' : '1', day.c_str());
       return true;
     }
-    case 6151: {
+    case kFnQryPositionDetail: {
       const auto q = CallerRecord<CVarneObluQryInvestorPositionDetailField>(r);
       FormatRequestText(r, "R||%d|6151|" QZ_HEADER_FORMAT "|%.*s|", id, QZ_RECORD_HEADER(q, v),
                         QZ_TEXT(q.InstrumentID));
       return true;
     }
-    case 6091: {
+    case kFnQryNotice: {
       const auto q = CallerRecord<CVarneObluQryNoticeField>(r);
       FormatRequestText(r, "R||%d|6091|" QZ_HEADER_FORMAT "|", id, QZ_BROKER_LOGIN_HEADER(q, v));
       return true;
     }
-    case 1002: {
+    case kFnQrySettlementConfirm: {
       const auto q = CallerRecord<CVarneObluQrySettlementInfoConfirmField>(r);
       FormatRequestText(r, "R||%d|1002|%.*s|%.*s|%.*s|", id, QZ_TEXT(q.BrokerID), QZ_TEXT(v.Login().ProductInfo),
                         QZ_TEXT(q.InvestorID));
       return true;
     }
-    case 6152: {
+    case kFnQryCombPositionDetail: {
       const auto q = CallerRecord<CVarneObluQryInvestorPositionCombineDetailField>(r);
       FormatRequestText(r, "R||%d|6152|" QZ_HEADER_FORMAT "|%.*s|", id, QZ_RECORD_HEADER(q, v),
                         QZ_TEXT(q.CombInstrumentID));
       return true;
     }
-    case 6056: {
+    case kFnQryMarginMonitorKey: {
       const auto q = CallerRecord<CVarneObluQryCFMMCTradingAccountKeyField>(r);
       FormatRequestText(r, "R||%d|6056|" QZ_HEADER_FORMAT "|", id, QZ_RECORD_HEADER(q, v));
       return true;
     }
-    case 6097: {
+    case kFnQryWarrantOffset: {
       const auto q = CallerRecord<CVarneObluQryEWarrantOffsetField>(r);
       const SExchangeTexts exchange = v.ByExchange(BoundedText(q.ExchangeID));
       FormatRequestText(r, "R||%d|6097|" QZ_HEADER_FORMAT "|%s|%.*s|", id, QZ_RECORD_HEADER(q, v),
                         exchange.ExchangeNo.c_str(), QZ_TEXT(q.InstrumentID));
       return true;
     }
-    case 6128: {
+    case kFnQryExchangeMarginRate: {
       const auto q = CallerRecord<CVarneObluQryExchangeMarginRateField>(r);
       const std::string instrument = BoundedText(q.InstrumentID);
       const SExchangeTexts exchange = v.ByInstrument(instrument);
@@ -249,7 +244,7 @@ bool BuildQueryText(CTraderDataMgr& data, SQZFMsgField& r) {
                         exchange.ExchangeNo.c_str(), exchange.MarketCode.c_str(), instrument.c_str());
       return true;
     }
-    case 6169: {
+    case kFnQryProductExchangeRate: {
       const auto q = CallerRecord<CVarneObluQryProductExchangeRateField>(r);
       const std::string product = BoundedText(q.ProductID);
       const SExchangeTexts exchange = v.ByInstrument(product);
@@ -257,7 +252,7 @@ bool BuildQueryText(CTraderDataMgr& data, SQZFMsgField& r) {
                         product.c_str());
       return true;
     }
-    case 6284: {
+    case kFnQryOptionTradeCost: {
       const auto q = CallerRecord<CVarneObluQryOptionInstrTradeCostField>(r);
       const std::string instrument = BoundedText(q.InstrumentID);
       const SExchangeTexts exchange = v.ByInstrument(instrument);
@@ -282,14 +277,14 @@ bool BuildQueryText(CTraderDataMgr& data, SQZFMsgField& r) {
                         exchange.ExchangeNo.c_str(), exchange.MarketCode.c_str(), QZ_TEXT(q.InstrumentID));
       return true;
     }
-    case 6283: {
+    case kFnQryForQuote: {
       const auto q = CallerRecord<CVarneObluQryForQuoteField>(r);
       const SExchangeTexts exchange = v.ByExchange(BoundedText(q.ExchangeID));
       FormatRequestText(r, "R||%d|6283|" QZ_HEADER_FORMAT "|%s|%.*s||||", id, QZ_RECORD_HEADER(q, v),
                         exchange.MarketCode.c_str(), QZ_TEXT(q.InstrumentID));
       return true;
     }
-    case 6166: {
+    case kFnQryQuote: {
       const auto q = CallerRecord<CVarneObluQryQuoteField>(r);
       const SExchangeTexts exchange = v.ByExchange(BoundedText(q.ExchangeID));
       FormatRequestText(r, "R||%d|6166|" QZ_HEADER_FORMAT "|%s|%.*s|||%.*s|%.*s|%.*s|", id, QZ_RECORD_HEADER(q, v),
@@ -313,7 +308,7 @@ bool BuildQueryText(CTraderDataMgr& data, SQZFMsgField& r) {
                         exchange.ClientCode.c_str(), QZ_TEXT(q.InstrumentID));
       return true;
     }
-    case 6256: {
+    case kFnQry6256: {
       const auto q = CallerRecord<CVarneObluQryFn6256Field>(r);
       // The instrument is the 81-byte text that starts at ExchangeID.
       char instrumentText[sizeof(q.ExchangeID) + sizeof(q.Reserved)];
@@ -324,14 +319,14 @@ bool BuildQueryText(CTraderDataMgr& data, SQZFMsgField& r) {
                         exchange.ExchangeNo.c_str(), instrument.c_str());
       return true;
     }
-    case 6329: {
+    case kFnQryCombAction: {
       const auto q = CallerRecord<CVarneObluQryCombActionField>(r);
       const SExchangeTexts exchange = v.ByExchange(BoundedText(q.ExchangeID));
       FormatRequestText(r, "R||%d|6329|" QZ_HEADER_FORMAT "|%s|||||1|0|%s|", id, QZ_RECORD_HEADER(q, v),
                         exchange.MarketCode.c_str(), exchange.ExchangeNo.c_str());
       return true;
     }
-    case 6043: {
+    case kFnQryTransferSerial: {
       const auto q = CallerRecord<CVarneObluQryTransferSerialField>(r);
       // The record names a funds account rather than an investor; without
       // one the login's user stands in.
@@ -345,35 +340,35 @@ bool BuildQueryText(CTraderDataMgr& data, SQZFMsgField& r) {
       const auto q = CallerRecord<CVarneObluQryAccountregisterField>(r);
       const std::string currency = BoundedText(q.CurrencyID);
       FormatRequestText(r, "R||%d|6042|" QZ_HEADER_FORMAT "|%s|", id, QZ_BROKER_LOGIN_HEADER(q, v),
-                        CQZFApiDictMgr::ConvertString(currency.c_str(), kTextMapCurrency));
+                        CQZFApiDictMgr::ConvertString(currency.c_str(), ETextMap::kCurrencyToBack));
       return true;
     }
-    case 6042: {
+    case kFnAccountRegisters: {
       const auto q = CallerRecord<CVarneObluQryContractBankField>(r);
       FormatRequestText(r, "R||%d|6042|" QZ_HEADER_FORMAT "|", id, QZ_BROKER_LOGIN_HEADER(q, v));
       return true;
     }
-    case 6090: {
+    case kFnQryTradingNotice: {
       const auto q = CallerRecord<CVarneObluQryTradingNoticeField>(r);
       const std::string day = v.TradingDay();
       FormatRequestText(r, "R||%d|6090|" QZ_HEADER_FORMAT "|1||%s|%s|", id, QZ_RECORD_HEADER(q, v), day.c_str(),
                         day.c_str());
       return true;
     }
-    case 6026: {
+    case kFnQryBrokerParams: {
       const auto q = CallerRecord<CVarneObluQryBrokerTradingParamsField>(r);
       FormatRequestText(r, "R||%d|6026|" QZ_HEADER_FORMAT "|2||ACCFRZ|", id, QZ_RECORD_HEADER(q, v));
       return true;
     }
-    case 1001: {
+    case kFnQryBrokerAlgos: {
       const auto q = CallerRecord<CVarneObluQryBrokerTradingAlgosField>(r);
       FormatRequestText(r, "R||%d|1001|%.*s|%.*s|%.*s|", id, QZ_TEXT(q.BrokerID), QZ_TEXT(q.ExchangeID),
                         QZ_TEXT(q.InstrumentID));
       return true;
     }
-    case 6044:
-    case 6068:
-    case 6108:
+    case kFnMaxOrderVolume:
+    case kFnMaxOrderVolumeClose:
+    case kFnCombMaxOrderVolume:
       return BuildMaxVolume(v, r);
     default:
       return false;

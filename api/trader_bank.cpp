@@ -28,7 +28,6 @@ using qz::req::BoundedText;
 
 namespace {
 
-constexpr int kTextMapCurrency = 1;
 
 }  // namespace
 
@@ -53,7 +52,7 @@ int CTraderApiImpl::BankRequest(const char* method, int functionNo, int requestI
     BuildRequestRecord(message, session_.InstanceNo, functionNo, requestId, nullptr, 0, nullptr);
     return dataMgr_->PostLocalError(message, method, kLocalNullArgument);
   }
-  if (qz::req::HasBadField(record, DescriptorOf<Record>())) return qz::req::kBadFieldValue;
+  if (qz::req::HasBadField(record, DescriptorOf<Record>())) return QuazmereAPI::kReqBadField;
   BuildRequestRecord(message, session_.InstanceNo, functionNo, requestId, record, sizeof(Record), nullptr);
   if (dataMgr_->GetConnectState() != kSessionSynchronised) {
     return dataMgr_->PostLocalError(message, method, kLocalNotLoggedIn);
@@ -68,7 +67,7 @@ int CTraderApiImpl::BankRequest(const char* method, int functionNo, int requestI
   const std::string bankId = BoundedText(record->BankID);
   const std::string account = RegisteredBankAccount(bankId.c_str());
   const std::string currency = BoundedText(record->CurrencyID);
-  const char* currencyCode = CQZFApiDictMgr::ConvertString(currency.c_str(), kTextMapCurrency);
+  const char* currencyCode = CQZFApiDictMgr::ConvertString(currency.c_str(), ETextMap::kCurrencyToBack);
   // The balance query sends the login's broker, the transfers the record's.
   const std::string broker = amount == nullptr ? BoundedText(block.BrokerID) : BoundedText(record->BrokerID);
   char amountText[64] = "";
@@ -84,7 +83,7 @@ int CTraderApiImpl::BankRequest(const char* method, int functionNo, int requestI
   explicit_bzero(copy->BankPassword, sizeof(copy->BankPassword));
   const bool queued = Push(functionNo == kFnQueryBankAccount ? kQueueQueryReq : kQueueTradeReq, message);
   explicit_bzero(&message, sizeof(message));
-  return queued ? 0 : 1;
+  return queued ? QuazmereAPI::kReqQueued : QuazmereAPI::kReqQueueFull;
 }
 
 int CTraderApiImpl::ReqFromBankToFutureByFuture(CVarneObluBankTransferField* pBankTransfer, int nRequestID) {

@@ -37,13 +37,13 @@ int CTraderApiImpl::SubmitQuery(const char* method, int functionNo, int requestI
     message.IsLast = isLast;
     return dataMgr_->PostLocalError(message, method, kLocalNullArgument);
   }
-  if (qz::req::HasBadField(record, desc)) return qz::req::kBadFieldValue;
+  if (qz::req::HasBadField(record, desc)) return QuazmereAPI::kReqBadField;
   BuildRequestRecord(message, session_.InstanceNo, functionNo, requestId, record, size, nullptr);
   message.IsLast = isLast;
   if (needsLogin && dataMgr_->GetConnectState() != kSessionSynchronised) {
     return dataMgr_->PostLocalError(message, method, kLocalNotLoggedIn);
   }
-  return Push(kQueueQueryReq, message) ? 0 : 1;
+  return Push(kQueueQueryReq, message) ? QuazmereAPI::kReqQueued : QuazmereAPI::kReqQueueFull;
 }
 
 bool CTraderApiImpl::BuildQueryText(SQZFMsgField& record) {
@@ -59,61 +59,61 @@ int CTraderApiImpl::Query(const char* method, int functionNo, int requestId, con
 
 int CTraderApiImpl::ReqQryOrder(CVarneObluQryOrderField* pQryOrder, int nRequestID) {
   CTraderLog::ReqQryOrder_Log(pQryOrder, nRequestID);
-  return Query("ReqQryOrder", 6145, nRequestID, pQryOrder, kWaitsLogin);
+  return Query("ReqQryOrder", kFnQryOrder, nRequestID, pQryOrder, kWaitsLogin);
 }
 
 int CTraderApiImpl::ReqQryTrade(CVarneObluQryTradeField* pQryTrade, int nRequestID) {
   CTraderLog::ReqQryTrade_Log(pQryTrade, nRequestID);
-  return Query("ReqQryTrade", 6013, nRequestID, pQryTrade, kWaitsLogin);
+  return Query("ReqQryTrade", kFnQryTrade, nRequestID, pQryTrade, kWaitsLogin);
 }
 
 int CTraderApiImpl::ReqQryInvestorPosition(CVarneObluQryInvestorPositionField* pQryInvestorPosition,
                                            int nRequestID) {
   CTraderLog::ReqQryInvestorPosition_Log(pQryInvestorPosition, nRequestID);
-  return Query("ReqQryInvestorPosition", 6014, nRequestID, pQryInvestorPosition, kWaitsLogin);
+  return Query("ReqQryInvestorPosition", kFnQryPosition, nRequestID, pQryInvestorPosition, kWaitsLogin);
 }
 
 int CTraderApiImpl::ReqQryTradingAccount(CVarneObluQryTradingAccountField* pQryTradingAccount, int nRequestID) {
   CTraderLog::ReqQryTradingAccount_Log(pQryTradingAccount, nRequestID);
-  return Query("ReqQryTradingAccount", 6114, nRequestID, pQryTradingAccount, kWaitsLogin);
+  return Query("ReqQryTradingAccount", kFnQryTradingAccount, nRequestID, pQryTradingAccount, kWaitsLogin);
 }
 
 int CTraderApiImpl::ReqQryInvestor(CVarneObluQryInvestorField* pQryInvestor, int nRequestID) {
   CTraderLog::ReqQryInvestor_Log(pQryInvestor, nRequestID);
-  return Query("ReqQryInvestor", 6045, nRequestID, pQryInvestor, kWaitsLogin);
+  return Query("ReqQryInvestor", kFnQryInvestor, nRequestID, pQryInvestor, kWaitsLogin);
 }
 
 int CTraderApiImpl::ReqQryTradingCode(CVarneObluQryTradingCodeField* pQryTradingCode, int nRequestID) {
   CTraderLog::ReqQryTradingCode_Log(pQryTradingCode, nRequestID);
-  return Query("ReqQryTradingCode", 6040, nRequestID, pQryTradingCode, kWaitsLogin);
+  return Query("ReqQryTradingCode", kFnTradingCodes, nRequestID, pQryTradingCode, kWaitsLogin);
 }
 
 int CTraderApiImpl::ReqQryInstrumentMarginRate(CVarneObluQryInstrumentMarginRateField* pQryInstrumentMarginRate,
                                                int nRequestID) {
   CTraderLog::ReqQryInstrumentMarginRate_Log(pQryInstrumentMarginRate, nRequestID);
-  return Query("ReqQryInstrumentMarginRate", 6130, nRequestID, pQryInstrumentMarginRate, kNeedsLogin);
+  return Query("ReqQryInstrumentMarginRate", kFnQryMarginRate, nRequestID, pQryInstrumentMarginRate, kNeedsLogin);
 }
 
 int CTraderApiImpl::ReqQryInstrumentCommissionRate(
     CVarneObluQryInstrumentCommissionRateField* pQryInstrumentCommissionRate, int nRequestID) {
   CTraderLog::ReqQryInstrumentCommissionRate_Log(pQryInstrumentCommissionRate, nRequestID);
-  return Query("ReqQryInstrumentCommissionRate", 6129, nRequestID, pQryInstrumentCommissionRate, kNeedsLogin);
+  return Query("ReqQryInstrumentCommissionRate", kFnQryCommissionRate, nRequestID, pQryInstrumentCommissionRate, kNeedsLogin);
 }
 
 int CTraderApiImpl::ReqQryExchange(CVarneObluQryExchangeField* pQryExchange, int nRequestID) {
   CTraderLog::ReqQryExchange_Log(pQryExchange, nRequestID);
-  return Query("ReqQryExchange", 6038, nRequestID, pQryExchange, kNeedsLogin);
+  return Query("ReqQryExchange", kFnExchanges, nRequestID, pQryExchange, kNeedsLogin);
 }
 
 int CTraderApiImpl::ReqQryProduct(CVarneObluQryProductField* pQryProduct, int nRequestID) {
   CTraderLog::ReqQryProduct_Log(pQryProduct, nRequestID);
-  return Query("ReqQryProduct", 6168, nRequestID, pQryProduct, kNeedsLogin);
+  return Query("ReqQryProduct", kFnProducts, nRequestID, pQryProduct, kNeedsLogin);
 }
 
 int CTraderApiImpl::ReqQryInstrument(CVarneObluQryInstrumentField* pQryInstrument, int nRequestID) {
   CTraderLog::ReqQryInstrument_Log(pQryInstrument, nRequestID);
   // Answered from the session's instruments, without the back office.
-  return Query("ReqQryInstrument", 6018, nRequestID, pQryInstrument, kNeedsLogin);
+  return Query("ReqQryInstrument", kFnOptionInstruments, nRequestID, pQryInstrument, kNeedsLogin);
 }
 
 int CTraderApiImpl::ReqQryDepthMarketData(CVarneObluQryDepthMarketDataField* pQryDepthMarketData, int nRequestID) {
@@ -121,64 +121,64 @@ int CTraderApiImpl::ReqQryDepthMarketData(CVarneObluQryDepthMarketDataField* pQr
   // Every instrument's data without an instrument, else that one's.
   const bool all = pQryDepthMarketData != nullptr &&
                    IsEmptyField(qz::req::BoundedText(pQryDepthMarketData->InstrumentID).c_str());
-  return Query("ReqQryDepthMarketData", all ? 6150 : 6017, nRequestID, pQryDepthMarketData, kNeedsLogin);
+  return Query("ReqQryDepthMarketData", all ? kFnQryMarketData : kFnQryInstrumentMarketData, nRequestID, pQryDepthMarketData, kNeedsLogin);
 }
 
 int CTraderApiImpl::ReqQrySettlementInfo(CVarneObluQrySettlementInfoField* pQrySettlementInfo, int nRequestID) {
   CTraderLog::ReqQrySettlementInfo_Log(pQrySettlementInfo, nRequestID);
-  return Query("ReqQrySettlementInfo", 6072, nRequestID, pQrySettlementInfo, kNeedsLogin, 1);
+  return Query("ReqQrySettlementInfo", kFnQrySettlementInfo, nRequestID, pQrySettlementInfo, kNeedsLogin, 1);
 }
 
 int CTraderApiImpl::ReqQryInvestorPositionDetail(
     CVarneObluQryInvestorPositionDetailField* pQryInvestorPositionDetail, int nRequestID) {
   CTraderLog::ReqQryInvestorPositionDetail_Log(pQryInvestorPositionDetail, nRequestID);
-  return Query("ReqQryInvestorPositionDetail", 6151, nRequestID, pQryInvestorPositionDetail, kNeedsLogin);
+  return Query("ReqQryInvestorPositionDetail", kFnQryPositionDetail, nRequestID, pQryInvestorPositionDetail, kNeedsLogin);
 }
 
 int CTraderApiImpl::ReqQryNotice(CVarneObluQryNoticeField* pQryNotice, int nRequestID) {
   CTraderLog::ReqQryNotice_Log(pQryNotice, nRequestID);
-  return Query("ReqQryNotice", 6091, nRequestID, pQryNotice, kNeedsLogin);
+  return Query("ReqQryNotice", kFnQryNotice, nRequestID, pQryNotice, kNeedsLogin);
 }
 
 int CTraderApiImpl::ReqQrySettlementInfoConfirm(
     CVarneObluQrySettlementInfoConfirmField* pQrySettlementInfoConfirm, int nRequestID) {
   CTraderLog::ReqQrySettlementInfoConfirm_Log(pQrySettlementInfoConfirm, nRequestID);
   // Answered from the session's login answer, without the back office.
-  return Query("ReqQrySettlementInfoConfirm", 1002, nRequestID, pQrySettlementInfoConfirm, kNeedsLogin, 1);
+  return Query("ReqQrySettlementInfoConfirm", kFnQrySettlementConfirm, nRequestID, pQrySettlementInfoConfirm, kNeedsLogin, 1);
 }
 
 int CTraderApiImpl::ReqQryInvestorPositionCombineDetail(
     CVarneObluQryInvestorPositionCombineDetailField* pQryInvestorPositionCombineDetail, int nRequestID) {
   CTraderLog::ReqQryInvestorPositionCombineDetail_Log(pQryInvestorPositionCombineDetail, nRequestID);
-  return Query("ReqQryInvestorPositionCombineDetail", 6152, nRequestID, pQryInvestorPositionCombineDetail,
+  return Query("ReqQryInvestorPositionCombineDetail", kFnQryCombPositionDetail, nRequestID, pQryInvestorPositionCombineDetail,
                kNeedsLogin);
 }
 
 int CTraderApiImpl::ReqQryCFMMCTradingAccountKey(
     CVarneObluQryCFMMCTradingAccountKeyField* pQryCFMMCTradingAccountKey, int nRequestID) {
   CTraderLog::ReqQryCFMMCTradingAccountKey_Log(pQryCFMMCTradingAccountKey, nRequestID);
-  return Query("ReqQryCFMMCTradingAccountKey", 6056, nRequestID, pQryCFMMCTradingAccountKey, kNeedsLogin);
+  return Query("ReqQryCFMMCTradingAccountKey", kFnQryMarginMonitorKey, nRequestID, pQryCFMMCTradingAccountKey, kNeedsLogin);
 }
 
 int CTraderApiImpl::ReqQryEWarrantOffset(CVarneObluQryEWarrantOffsetField* pQryEWarrantOffset, int nRequestID) {
   CTraderLog::ReqQryEWarrantOffset_Log(pQryEWarrantOffset, nRequestID);
-  return Query("ReqQryEWarrantOffset", 6097, nRequestID, pQryEWarrantOffset, kNeedsLogin);
+  return Query("ReqQryEWarrantOffset", kFnQryWarrantOffset, nRequestID, pQryEWarrantOffset, kNeedsLogin);
 }
 
 int CTraderApiImpl::ReqQryExchangeMarginRate(CVarneObluQryExchangeMarginRateField* pQryExchangeMarginRate,
                                              int nRequestID) {
   CTraderLog::ReqQryExchangeMarginRate_Log(pQryExchangeMarginRate, nRequestID);
-  return Query("ReqQryExchangeMarginRate", 6128, nRequestID, pQryExchangeMarginRate, kNeedsLogin);
+  return Query("ReqQryExchangeMarginRate", kFnQryExchangeMarginRate, nRequestID, pQryExchangeMarginRate, kNeedsLogin);
 }
 
 int CTraderApiImpl::ReqQryProductExchangeRate(CVarneObluQryProductExchangeRateField* pQryProductExchangeRate,
                                               int nRequestID) {
-  return Query("ReqQryProductExchangeRate", 6169, nRequestID, pQryProductExchangeRate, kWaitsLogin);
+  return Query("ReqQryProductExchangeRate", kFnQryProductExchangeRate, nRequestID, pQryProductExchangeRate, kWaitsLogin);
 }
 
 int CTraderApiImpl::ReqQryOptionInstrTradeCost(CVarneObluQryOptionInstrTradeCostField* pQryOptionInstrTradeCost,
                                                int nRequestID) {
-  return Query("ReqQryOptionInstrTradeCost", 6284, nRequestID, pQryOptionInstrTradeCost, kWaitsLogin);
+  return Query("ReqQryOptionInstrTradeCost", kFnQryOptionTradeCost, nRequestID, pQryOptionInstrTradeCost, kWaitsLogin);
 }
 
 int CTraderApiImpl::ReqQryOptionInstrCommRate(CVarneObluQryOptionInstrCommRateField* pQryOptionInstrCommRate,
@@ -195,12 +195,12 @@ int CTraderApiImpl::ReqQryExecOrder(CVarneObluQryExecOrderField* pQryExecOrder, 
 
 int CTraderApiImpl::ReqQryForQuote(CVarneObluQryForQuoteField* pQryForQuote, int nRequestID) {
   CTraderLog::ReqQryForQuote_Log(pQryForQuote, nRequestID);
-  return Query("ReqQryForQuote", 6283, nRequestID, pQryForQuote, kWaitsLogin);
+  return Query("ReqQryForQuote", kFnQryForQuote, nRequestID, pQryForQuote, kWaitsLogin);
 }
 
 int CTraderApiImpl::ReqQryQuote(CVarneObluQryQuoteField* pQryQuote, int nRequestID) {
   CTraderLog::ReqQryQuote_Log(pQryQuote, nRequestID);
-  return Query("ReqQryQuote", 6166, nRequestID, pQryQuote, kWaitsLogin);
+  return Query("ReqQryQuote", kFnQryQuote, nRequestID, pQryQuote, kWaitsLogin);
 }
 
 int CTraderApiImpl::ReqQryLock(CVarneObluQryLockField* pQryLock, int nRequestID) {
@@ -214,16 +214,16 @@ int CTraderApiImpl::ReqQryLockPosition(CVarneObluQryLockPositionField* pQryLockP
 }
 
 int CTraderApiImpl::ReqQryFn6256(CVarneObluQryFn6256Field* pQryFn6256, int nRequestID) {
-  return Query("ReqQryFn6256", 6256, nRequestID, pQryFn6256, kWaitsLogin);
+  return Query("ReqQryFn6256", kFnQry6256, nRequestID, pQryFn6256, kWaitsLogin);
 }
 
 int CTraderApiImpl::ReqQryCombAction(CVarneObluQryCombActionField* pQryCombAction, int nRequestID) {
-  return Query("ReqQryCombAction", 6329, nRequestID, pQryCombAction, kWaitsLogin);
+  return Query("ReqQryCombAction", kFnQryCombAction, nRequestID, pQryCombAction, kWaitsLogin);
 }
 
 int CTraderApiImpl::ReqQryTransferSerial(CVarneObluQryTransferSerialField* pQryTransferSerial, int nRequestID) {
   CTraderLog::ReqQryTransferSerial_Log(pQryTransferSerial, nRequestID);
-  return Query("ReqQryTransferSerial", 6043, nRequestID, pQryTransferSerial, kNeedsLogin);
+  return Query("ReqQryTransferSerial", kFnQryTransferSerial, nRequestID, pQryTransferSerial, kNeedsLogin);
 }
 
 int CTraderApiImpl::ReqQryAccountregister(CVarneObluQryAccountregisterField* pQryAccountregister,
@@ -234,7 +234,7 @@ int CTraderApiImpl::ReqQryAccountregister(CVarneObluQryAccountregisterField* pQr
 
 int CTraderApiImpl::ReqQryContractBank(CVarneObluQryContractBankField* pQryContractBank, int nRequestID) {
   CTraderLog::ReqQryContractBank_Log(pQryContractBank, nRequestID);
-  return Query("ReqQryContractBank", 6042, nRequestID, pQryContractBank, kNeedsLogin);
+  return Query("ReqQryContractBank", kFnAccountRegisters, nRequestID, pQryContractBank, kNeedsLogin);
 }
 
 int CTraderApiImpl::ReqQryParkedOrder(CVarneObluQryParkedOrderField* /*pQryParkedOrder*/, int nRequestID) {
@@ -252,32 +252,32 @@ int CTraderApiImpl::ReqQryParkedOrderAction(CVarneObluQryParkedOrderActionField*
 
 int CTraderApiImpl::ReqQryTradingNotice(CVarneObluQryTradingNoticeField* pQryTradingNotice, int nRequestID) {
   CTraderLog::ReqQryTradingNotice_Log(pQryTradingNotice, nRequestID);
-  return Query("ReqQryTradingNotice", 6090, nRequestID, pQryTradingNotice, kNeedsLogin);
+  return Query("ReqQryTradingNotice", kFnQryTradingNotice, nRequestID, pQryTradingNotice, kNeedsLogin);
 }
 
 int CTraderApiImpl::ReqQryBrokerTradingParams(CVarneObluQryBrokerTradingParamsField* pQryBrokerTradingParams,
                                               int nRequestID) {
   CTraderLog::ReqQryBrokerTradingParams_Log(pQryBrokerTradingParams, nRequestID);
-  return Query("ReqQryBrokerTradingParams", 6026, nRequestID, pQryBrokerTradingParams, kNeedsLogin);
+  return Query("ReqQryBrokerTradingParams", kFnQryBrokerParams, nRequestID, pQryBrokerTradingParams, kNeedsLogin);
 }
 
 int CTraderApiImpl::ReqQryBrokerTradingAlgos(CVarneObluQryBrokerTradingAlgosField* pQryBrokerTradingAlgos,
                                              int nRequestID) {
   CTraderLog::ReqQryBrokerTradingAlgos_Log(pQryBrokerTradingAlgos, nRequestID);
   // Answered from the exchange code, without the back office.
-  return Query("ReqQryBrokerTradingAlgos", 1001, nRequestID, pQryBrokerTradingAlgos, kNeedsLogin);
+  return Query("ReqQryBrokerTradingAlgos", kFnQryBrokerAlgos, nRequestID, pQryBrokerTradingAlgos, kNeedsLogin);
 }
 
 // --- slots the library does not provide --------------------------------------------
-int CTraderApiImpl::ReqQryTransferBank(void* /*pQryTransferBank*/, int /*nRequestID*/) { return -1; }
+int CTraderApiImpl::ReqQryTransferBank(void* /*pQryTransferBank*/, int /*nRequestID*/) { return QuazmereAPI::kReqRefused; }
 int CTraderApiImpl::ReqQryInvestorProductGroupMargin(void* /*pQryInvestorProductGroupMargin*/, int /*nRequestID*/) {
-  return -1;
+  return QuazmereAPI::kReqRefused;
 }
 int CTraderApiImpl::ReqQryExchangeMarginRateAdjust(void* /*pQryExchangeMarginRateAdjust*/, int /*nRequestID*/) {
-  return -1;
+  return QuazmereAPI::kReqRefused;
 }
-int CTraderApiImpl::ReqQryExchangeRate(void* /*pQryExchangeRate*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqReserved54(void* /*pReserved*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqReserved56(void* /*pReserved*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqReserved57(void* /*pReserved*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqReserved75(void* /*pReserved*/, int /*nRequestID*/) { return -1; }
+int CTraderApiImpl::ReqQryExchangeRate(void* /*pQryExchangeRate*/, int /*nRequestID*/) { return QuazmereAPI::kReqRefused; }
+int CTraderApiImpl::ReqReserved54(void* /*pReserved*/, int /*nRequestID*/) { return QuazmereAPI::kReqRefused; }
+int CTraderApiImpl::ReqReserved56(void* /*pReserved*/, int /*nRequestID*/) { return QuazmereAPI::kReqRefused; }
+int CTraderApiImpl::ReqReserved57(void* /*pReserved*/, int /*nRequestID*/) { return QuazmereAPI::kReqRefused; }
+int CTraderApiImpl::ReqReserved75(void* /*pReserved*/, int /*nRequestID*/) { return QuazmereAPI::kReqRefused; }

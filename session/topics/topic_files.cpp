@@ -339,7 +339,7 @@ InsCacheRead CTopicFiles::ReadInsTopicFile(const SQZFMsgField& loginRecord) {
         }
       }
       if (!ok) break;
-      if (row.FunctionNo != kTopicFnInstrument) continue;
+      if (row.FunctionNo != kFnInstrumentChanges) continue;
       Stamp(&row, values.InstanceNo);
       host_.LoadInstrumentRecord(row);
     }
@@ -372,7 +372,7 @@ void CTopicFiles::Replay(const STopicValues& values) {
     }
     if (!ok) return;
     const int fn = record.FunctionNo;
-    if (fn == kFnLogin || fn == kPushChannelLost || fn == kTopicFnNotReplayed) continue;
+    if (fn == kFnLogin || fn == kPushChannelLost || fn == kPushConditionalOrder) continue;
     Stamp(&record, values.InstanceNo);
     if (values.SequencedPush == 1) {
       TrackTopicSequence(record);
@@ -381,9 +381,9 @@ void CTopicFiles::Replay(const STopicValues& values) {
     }
     CSList fields;
     fields.Parse(record.Text);
-    if (fn == kTopicFnTradePush) {
+    if (fn == kPushTrade) {
       AddTradeFlow(fields.GetAt(8), fields.GetAt(28), record);
-    } else if (fn == kTopicFnCombPush) {
+    } else if (fn == kPushCombAction) {
       if (!IsEmptyField(fields.GetAt(55))) {
         AddTradeFlow(fields.GetAt(11), fields.GetAt(55), record);
       } else {
@@ -466,9 +466,9 @@ bool CTopicFiles::Subscribe() {
     int function;
     const char* format;
   } kQueries[] = {
-      {60261, "R||0|6026|%s|2||STATUS|"}, {61451, "R||0|6145|%s|"},
-      {62571, "R||0|6257|%s|"},           {60361, "R||0|6036|%s|"},
-      {60131, "R||0|6013|%s|||||||||||a|"}, {63291, "R||0|6329|%s||||||1|0|"},
+      {kFnCatchUpExchangeStatus, "R||0|6026|%s|2||STATUS|"}, {kFnCatchUpOrders, "R||0|6145|%s|"},
+      {kFnCatchUpExecOrders, "R||0|6257|%s|"},  {kFnCatchUpCombPositions, "R||0|6036|%s|"},
+      {kFnCatchUpTrades, "R||0|6013|%s|||||||||||a|"}, {kFnCatchUpCombActions, "R||0|6329|%s||||||1|0|"},
   };
   for (std::size_t i = 0; i < sizeof kQueries / sizeof kQueries[0]; ++i) {
     // With resume type 2 the trades are not asked for again.

@@ -39,7 +39,7 @@ inline SRecordKey ParseRecordKey(const CSList& f, int keyField, int frontField, 
   return key;
 }
 
-inline char Code(const CSList& f, int index, int map) {
+inline char Code(const CSList& f, int index, ECodeMap map) {
   return CQZFApiDictMgr::ConvertChar(f.GetAt(index)[0], map);
 }
 inline char First(const CSList& f, int index) { return f.GetAt(index)[0]; }

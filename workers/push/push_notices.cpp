@@ -112,7 +112,7 @@ void FillBankNotice(SPushContext& c, const CSList& f, const CSList& p, const cha
   Text(r.AccountID, p.GetAt(2), 15);
   r.Number3 = r.Number1;
   Text(r.UserID, f.GetAt(7), 15);
-  Text(r.CurrencyID, CQZFApiDictMgr::ConvertString(f.GetAt(17), 0), 3);
+  Text(r.CurrencyID, CQZFApiDictMgr::ConvertString(f.GetAt(17), ETextMap::kCurrencyToApi), 3);
   Text(r.Text8, f.GetAt(16), 35);
 }
 

@@ -72,14 +72,14 @@ void CTraderRspTradeThread::OnBulkCancel(Reply& r) {
   explicit_bzero(&login, sizeof(login));
   char line[1025];
   int pushNo = 0;
-  if (r.record.FunctionNo == 6131) {
-    pushNo = 16004;
+  if (r.record.FunctionNo == kFnBulkCancel) {
+    pushNo = kPushOrderAction;
     SafeFormat(line, sizeof(line),
                "R|||16004||||%s|%s|%s||%s||f|等待撤除|||||||%d||%d||%d||||||||||%s||||||%s|0||||||||||", userId,
                f.GetAt(7), exchangeNo, order.instrumentId, order.volume, order.traded, order.volume - order.traded,
                f.GetAt(5), f.GetAt(6));
   } else {
-    pushNo = 16009;
+    pushNo = kPushCombOrderAction;
     SafeFormat(line, sizeof(line),
                "R|||16009||||%s|%s|f||||%s|%s|%s|0||||||||%d|%d||%d|||||||||%s|||||||||||", userId, f.GetAt(7),
                exchangeNo, f.GetAt(5), f.GetAt(6), order.volume - order.traded, order.traded, order.volume,

@@ -164,7 +164,7 @@ TEST_F(PushTest, CombinationOrdersAreKeptAndNotifiedLikeOrders) {
   EXPECT_STREQ(stored->ClientID, "C1");
   EXPECT_STREQ(stored->BusinessUnit, "BU1");
   EXPECT_STREQ(stored->InsertTime, "09:30:01");
-  EXPECT_STREQ(stored->StatusMsg, CQZFApiDictMgr::CharToText('p', 0));
+  EXPECT_STREQ(stored->StatusMsg, CQZFApiDictMgr::CharToText('p', EStatusTextMap::kOrderStatusText));
   EXPECT_EQ(stored->OrderType, '5');  // field 32 begins with 1
   EXPECT_EQ(stored->Volume, 4);
   EXPECT_EQ(stored->SettlementID, 2);
@@ -179,7 +179,7 @@ TEST_F(PushTest, CombinationOrdersAreKeptAndNotifiedLikeOrders) {
   stored = StoredOrder("31");
   EXPECT_EQ(stored->VolumeTraded, 4);
   EXPECT_EQ(stored->VolumeRemaining, 0);
-  EXPECT_EQ(stored->SubmitStatus, CQZFApiDictMgr::ConvertChar('c', 26));
+  EXPECT_EQ(stored->SubmitStatus, CQZFApiDictMgr::ConvertChar('c', ECodeMap::kSubmitStatusCancelToApi));
   EXPECT_EQ(spi_.Names(), (std::vector<std::string>{"OnRtnOrder", "OnRtnOrder"}));
   // Without the key field the order is keyed by hashes of its exchange and
   // business-unit texts.
@@ -212,7 +212,7 @@ TEST_F(PushTest, CatchUpCombinationOrderLinesReachTheirHandler) {
   }
   ASSERT_EQ(spi_.orders.size(), 2u);
   EXPECT_STREQ(spi_.orders[1].OrderRef, "41");
-  EXPECT_EQ(spi_.orders[1].OrderStatus, CQZFApiDictMgr::ConvertChar('d', 8));
+  EXPECT_EQ(spi_.orders[1].OrderStatus, CQZFApiDictMgr::ConvertChar('d', ECodeMap::kOrderStatusToApi));
   EXPECT_STREQ(spi_.orders[1].InstrumentID, "SP cu2501&cu2502");
 }
 
