@@ -1,25 +1,13 @@
 // Copies of session-table rows taken under the table's own lock, so that a
 // request never reads a row while a reply or push rewrites it in place.
 #pragma once
-#include <cstring>
+#include "session/tables/row_copy.h"
 
 namespace qz::req {
 
-// Copies the stored row `row` (a pointer a Find of `table` returned) into
-// *out under the table's lock; false, with *out untouched, when the row is
-// null or was removed in the meantime (the pointer is only compared, never
-// followed, outside the lock).
 template <typename Table, typename Row>
 bool CopyRow(Table& table, const Row* row, Row* out) {
-  if (row == nullptr) return false;
-  bool copied = false;
-  table.ForEachLocked([&](const Row& stored) {
-    if (!copied && &stored == row) {
-      std::memcpy(static_cast<void*>(out), &stored, sizeof(Row));
-      copied = true;
-    }
-  });
-  return copied;
+  return CopyStoredRow(table, row, out);
 }
 
 }  // namespace qz::req

@@ -8,6 +8,8 @@
 
 #include "api/trader_log.h"
 #include "api/worker_trace.h"
+#include "workers/core/answer_line.h"
+#include "workers/core/queue_post.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "workers/threads/connect_thread.h"
@@ -51,7 +53,9 @@ void ReportQueryLoginError(CMsgQueues& queues, SQZFMsgField& record, int code, c
   std::memset(&record.RspInfo, 0, sizeof(record.RspInfo));
   record.RspInfo.ErrorID = code;
   SafeStrCopy(record.RspInfo.ErrorMsg, text != nullptr ? text : "", sizeof(record.RspInfo.ErrorMsg) - 1);
-  queues.Push(kQueueQueryRsp, record, kQueueWaitMs);
+  record.IsLast = 1;
+  record.HasRecord = 0;
+  PostRecord(queues.Get(kQueueQueryRsp), kQueueQueryRsp, record, kQueueWaitMs, "query channel login");
 }
 
 void ReportQueryLoginError(CMsgQueues& queues, SQZFMsgField& record, int code,
@@ -71,7 +75,7 @@ CTraderApiMgr* CTraderApiMgr::GetInstance() {
 }
 
 CTraderApiMgr::CTraderApiMgr(const STraderCommOps& ops)
-    : CWorkerHost(&queues_, &directory_, nullptr, nullptr, &ApiTraceSink()), ops_(ops) {
+    : CWorkerHost(&queues_, &directory_, nullptr, nullptr, &ApiTraceSink(), &queryGate_), ops_(ops) {
   SafeFormat(version_, sizeof(version_), "%d.%d.%d.%d", 2, 4, 10331, 0);
   for (int channel = 0; channel < kMaxChannels; ++channel) channelPool_.push_back(channel);
 }
@@ -397,22 +401,28 @@ void CTraderApiMgr::OnStatusChange(int channel, int oldStatus, int newStatus) {
 
 // --- query-channel gate ------------------------------------------------------------
 
-int CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
+EQueryGate CTraderApiMgr::CQueryGate::Pass(SQZFMsgField& record) {
+  std::shared_ptr<CTraderApiImpl> api = mgr_->FindApiByIndex(record.InstanceNo);
+  if (api == nullptr || api->GetDataMgr() == nullptr) return EQueryGate::kGone;
+  return api->GetDataMgr()->GetSecureLoginMode() == kLoginPlain ? mgr_->LoginQueryChannel(record)
+                                                                 : mgr_->LoginQueryChannelSecure(record);
+}
+
+EQueryGate CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
   std::shared_ptr<CTraderApiImpl> api = FindApiByIndex(record.InstanceNo);
-  if (api == nullptr || api->GetDataMgr() == nullptr) return 1;
+  if (api == nullptr || api->GetDataMgr() == nullptr) return EQueryGate::kGone;
   CTraderDataMgr* data = api->GetDataMgr();
-  if (data->GetConnectState() != kSessionSynchronised) {
-    queues_.Push(kQueueQueryReq, record, kQueueWaitMs);  // retried on a later pop
-    return 1;
-  }
+  // Not synchronised yet: the query-request thread holds the record back
+  // (putting it back on queue 3 would spin while nothing else is queued).
+  if (data->GetConnectState() != kSessionSynchronised) return EQueryGate::kWait;
   const int queryChannel = kQueryChannelBase - api->GetChannelNo();
   const int status = ops_.GetStatus(queryChannel);
-  if (status == kCommLoggedIn) return 0;
+  if (status == kCommLoggedIn) return EQueryGate::kOpen;
   if (status == kCommNotStarted || status == kCommStopped) {
     const int result = ops_.StartConnect(queryChannel);
     if (result != 0) {
       ReportQueryLoginError(queues_, record, result, ops_);
-      return result;
+      return EQueryGate::kAnswered;
     }
   }
   SQZFLoginInfoField login;
@@ -425,24 +435,39 @@ int CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
   // buffer would be overrun by a long answer.
   std::vector<char> answer(kCommAnswerSize, '\0');
   const int result = ops_.Open(queryChannel, front, text, answer.data());
+  answer[kCommAnswerSize - 1] = '\0';
   // The copies hold the passwords.
   explicit_bzero(&login, sizeof(login));
   explicit_bzero(text, sizeof(text));
   explicit_bzero(&front, sizeof(front));
-  explicit_bzero(answer.data(), answer.size());
   if (result != 0) {
+    explicit_bzero(answer.data(), answer.size());
     ReportQueryLoginError(queues_, record, result, ops_);
-    return result;
+    return EQueryGate::kAnswered;
   }
-  return 0;
+  // A refused login (or one that says neither yes nor no) leaves the
+  // channel logged out: its code and text answer the query, the channel is
+  // closed, and the next query tries again.
+  const CAnswerLine line(answer.data());
+  if (!line.IsYes()) {
+    const std::string message = line.IsNo() ? line.ErrorText() : "";
+    const int code = line.RefusalCode();
+    explicit_bzero(answer.data(), answer.size());
+    ApiLog().Write(1, "[%d]query channel login refused: %d %s", queryChannel, code, message.c_str());
+    ops_.Close(queryChannel);
+    ReportQueryLoginError(queues_, record, code, message.c_str());
+    return EQueryGate::kAnswered;
+  }
+  explicit_bzero(answer.data(), answer.size());
+  return EQueryGate::kOpen;
 }
 
-int CTraderApiMgr::LoginQueryChannelSecure(SQZFMsgField& record) {
+EQueryGate CTraderApiMgr::LoginQueryChannelSecure(SQZFMsgField& record) {
   // The secure-login component is built by later work; until then a query
   // of a secure session is answered with this error.
   ApiLog().Write(1, "[%d]secure login of the query channel is not available in this build",
                  record.InstanceNo);
   ReportQueryLoginError(queues_, record, kSecureLoginUnavailable,
                         "secure login of the query channel is not available");
-  return kSecureLoginUnavailable;
+  return EQueryGate::kAnswered;
 }

@@ -86,6 +86,13 @@ class CApiTraceSink final : public ITraceSink {
                                          bool bIsLast) override {
     CTraderLog::OnRspFromFutureToBankByFuture_Log(pBankTransfer, pRspInfo, nRequestID, bIsLast);
   }
+#define QZ_FORWARD_QUERY_TRACE(name, Record)                                                                  \
+  void name##_Log(const Record* record, const CVarneObluRspInfoField* pRspInfo, int nRequestID, bool bIsLast) \
+      override {                                                                                              \
+    CTraderLog::name##_Log(record, pRspInfo, nRequestID, bIsLast);                                            \
+  }
+  QZ_QUERY_RESPONSES(QZ_FORWARD_QUERY_TRACE)
+#undef QZ_FORWARD_QUERY_TRACE
 };
 
 }  // namespace

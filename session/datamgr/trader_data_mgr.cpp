@@ -192,10 +192,8 @@ int CTraderDataMgr::PostLocalError(const SQZFMsgField& request, const char* meth
 
 // --- local answers and notices ------------------------------------------------
 
-void CTraderDataMgr::AnswerQryInstrument(const SQZFMsgField& request,
-                                         QuazmereAPI::CVarneObluTraderSpi* spi) {
-  CVarneObluQryInstrumentField query;
-  std::memcpy(&query, request.Record, sizeof(query));
+std::vector<CVarneObluInstrumentField> CTraderDataMgr::FindInstruments(const CVarneObluQryInstrumentField& asked) {
+  CVarneObluQryInstrumentField query = asked;
   query.InstrumentID[sizeof(query.InstrumentID) - 1] = '\0';
   query.ExchangeID[sizeof(query.ExchangeID) - 1] = '\0';
   query.ProductID[sizeof(query.ProductID) - 1] = '\0';
@@ -223,6 +221,14 @@ void CTraderDataMgr::AnswerQryInstrument(const SQZFMsgField& request,
     }
     if (take) found.push_back(static_cast<const CVarneObluInstrumentField&>(stored));
   });
+  return found;
+}
+
+void CTraderDataMgr::AnswerQryInstrument(const SQZFMsgField& request,
+                                         QuazmereAPI::CVarneObluTraderSpi* spi) {
+  CVarneObluQryInstrumentField query;
+  std::memcpy(&query, request.Record, sizeof(query));
+  const std::vector<CVarneObluInstrumentField> found = FindInstruments(query);
 
   // The gate is asked before each call: a release made from inside one of
   // them ends the answer there.
@@ -257,9 +263,16 @@ int CTraderDataMgr::QueryAccountExtra(int channel) {
 bool CTraderDataMgr::ApplyAccountExtraAnswer(const char* answer) {
   CSList fields;
   if (!fields.Parse(answer) || std::strcmp(fields.GetAt(3), "Y") != 0) return false;
-  const double value = ToDoubleOrMax(fields.GetAt(4));
-  accountExtra_.Value = value == DBL_MAX ? 0.0 : value;
+  double value = ToDoubleOrMax(fields.GetAt(4));
+  if (value == DBL_MAX) value = 0.0;
+  __atomic_store(&accountExtra_.Value, &value, __ATOMIC_RELEASE);
   return true;
+}
+
+double CTraderDataMgr::GetAccountExtraValue() const {
+  double value = 0;
+  __atomic_load(&accountExtra_.Value, &value, __ATOMIC_ACQUIRE);
+  return value;
 }
 
 bool CTraderDataMgr::OnForcedDisconnect(SQZFMsgField& message,
@@ -445,6 +458,16 @@ bool CTraderDataMgr::IsInstrumentsLoaded() const {
 void CTraderDataMgr::SetInstrumentsLoaded(bool loaded) {
   CSectionGuard guard(instrumentLock_);
   instrumentsLoaded_ = loaded;
+}
+
+bool CTraderDataMgr::IsInstrumentCacheRead() const {
+  CSectionGuard guard(instrumentLock_);
+  return instrumentCacheRead_;
+}
+
+void CTraderDataMgr::SetInstrumentCacheRead(bool read) {
+  CSectionGuard guard(instrumentLock_);
+  instrumentCacheRead_ = read;
 }
 
 // --- tables --------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QZTradeApi.h"
 #include "QZTradeApiStruct.h"
@@ -141,6 +142,11 @@ class CTraderDataMgr {
   // the answer there). The caller holds the instance's callback gate (see
   // CCallbackGate) and writes the trace lines.
   void AnswerQryInstrument(const SQZFMsgField& request, QuazmereAPI::CVarneObluTraderSpi* spi);
+  // The instruments an instrument query asks for, copied out of the table
+  // in insertion order: instrument and exchange given, the first with both;
+  // else every one of the instrument, of the exchange, of the product, or
+  // all of them.
+  std::vector<CVarneObluInstrumentField> FindInstruments(const CVarneObluQryInstrumentField& query);
   // The account-extra query on `channel`: "R||0|6052|<header>|", sent
   // synchronously. 0 when the send failed, else 1 (the value is stored only
   // when the answer says "Y").
@@ -174,6 +180,9 @@ class CTraderDataMgr {
   // --- blocks of the session ----------------------------------------------
   SQZFLoginTimeField* GetTradingDay() { return &loginTime_; }
   SQZFAccountExtraField* GetAccountExtra() { return &accountExtra_; }
+  // The account-extra value as the last 6052 answer left it (read and
+  // written atomically: the query threads share it).
+  double GetAccountExtraValue() const;
   // The current front, kept by the front registry: copied in and out under
   // its lock.
   void SetCurrentFront(const SQZFFrontAddressField& front);
@@ -215,6 +224,10 @@ class CTraderDataMgr {
   std::string GetInsSyncParam2() const;
   bool IsInstrumentsLoaded() const;
   void SetInstrumentsLoaded(bool loaded);
+  // Whether the login read the session's instruments back from the
+  // instrument cache (so that "no changes since" can stand for them).
+  bool IsInstrumentCacheRead() const;
+  void SetInstrumentCacheRead(bool read);
 
   // --- tables ---------------------------------------------------------------
   // The addresses of the session tables. The exchange, instrument and
@@ -291,6 +304,7 @@ class CTraderDataMgr {
   char insSyncParam1_[21] = {};  // GUARDED_BY(instrumentLock_)
   char insSyncParam2_[25] = {};  // GUARDED_BY(instrumentLock_)
   bool instrumentsLoaded_ = false;  // GUARDED_BY(instrumentLock_)
+  bool instrumentCacheRead_ = false;  // GUARDED_BY(instrumentLock_)
 
   SQZFLoginInfoField loginInfo_;        // GUARDED_BY(loginLock_)
   SQZFLoginTimeField loginTime_;

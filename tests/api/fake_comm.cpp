@@ -40,6 +40,7 @@ int Open(int channel, const SQZFFrontAddressField& front, const char* text, char
   Record("open " + std::to_string(channel) + " " + front.Host + " " + text);
   std::memset(answer, 'A', kCommAnswerSize - 1);  // the library may fill the whole buffer
   answer[kCommAnswerSize - 1] = '\0';
+  std::memcpy(answer, FakeComm::openAnswer.c_str(), FakeComm::openAnswer.size() + 1);
   return FakeComm::openResult.load();
 }
 int ErrorText(int code, char* buffer, int size) {
@@ -54,6 +55,7 @@ std::atomic<int> FakeComm::cleanUpCalls{0};
 std::atomic<int> FakeComm::initResult{0};
 std::atomic<int> FakeComm::startConnectResult{0};
 std::atomic<int> FakeComm::openResult{0};
+std::string FakeComm::openAnswer = "A|||Y|1|ok|";
 std::atomic<int> FakeComm::status[512];
 
 void FakeComm::Reset() {
@@ -62,6 +64,7 @@ void FakeComm::Reset() {
   initResult = 0;
   startConnectResult = 0;
   openResult = 0;
+  openAnswer = "A|||Y|1|ok|";
   for (auto& s : status) s = 0;
   std::lock_guard<std::mutex> hold(g_mutex);
   g_events.clear();

@@ -51,6 +51,8 @@ class Front {
 
   // Request lines received so far, secrets masked, in arrival order.
   std::vector<std::string> RequestLog() const;
+  // The same with the session each came on and its function number.
+  std::vector<Request> Requests() const;
   // Waits until predicate() holds (true), or timeoutMs passed (false). The
   // predicate is re-evaluated whenever the front or a session changes.
   bool WaitUntil(const std::function<bool()>& predicate, int timeoutMs = 10000);
@@ -73,7 +75,7 @@ class Front {
   mutable qz::platform::Mutex mutex_;  // guards the members below
   qz::platform::CondVar changed_;
   std::vector<std::shared_ptr<Session>> sessions_;
-  std::vector<std::string> log_;
+  std::vector<Request> log_;
   std::uint64_t version_ = 0;
   bool stopping_ = false;
   bool refusing_ = false;

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "session/queues/msg_queues.h"
+#include "workers/core/query_gate.h"
 #include "workers/core/session_steps.h"
 #include "workers/core/trace_sink.h"
 #include "workers/core/trade_channel.h"
@@ -32,16 +33,19 @@ class CWorkerHost {
   // queues: the seven queues; sessions: the instance lookups (null: none is
   // ever found); channel: the library (null: CommTradeChannel()); steps:
   // the session steps (null: DefaultSessionSteps()); trace: the call trace of
-  // the callbacks (null: NoTraceSink()). None is owned; each outlives the
+  // the callbacks (null: NoTraceSink()); queryGate: the query channels' gate
+  // (null: a query goes out once its session is synchronised, on a channel
+  // the host keeps logged in itself). None is owned; each outlives the
   // workers.
   explicit CWorkerHost(CMsgQueues* queues, const ISessionDirectory* sessions = nullptr,
                        ITradeChannel* channel = nullptr, ISessionSteps* steps = nullptr,
-                       ITraceSink* trace = nullptr)
+                       ITraceSink* trace = nullptr, IQueryChannelGate* queryGate = nullptr)
       : queues_(queues),
         sessions_(sessions),
         channel_(channel != nullptr ? channel : &CommTradeChannel()),
         steps_(steps != nullptr ? steps : &DefaultSessionSteps()),
-        trace_(trace != nullptr ? trace : &NoTraceSink()) {}
+        trace_(trace != nullptr ? trace : &NoTraceSink()),
+        queryGate_(queryGate) {}
   virtual ~CWorkerHost() = default;
   CWorkerHost(const CWorkerHost&) = delete;
   CWorkerHost& operator=(const CWorkerHost&) = delete;
@@ -59,6 +63,7 @@ class CWorkerHost {
   ITradeChannel& Channel() const { return *channel_; }
   ISessionSteps& Steps() const { return *steps_; }
   ITraceSink& Trace() const { return *trace_; }
+  IQueryChannelGate* QueryGate() const { return queryGate_; }
 
  private:
   CMsgQueues* const queues_;
@@ -66,4 +71,5 @@ class CWorkerHost {
   ITradeChannel* const channel_;
   ISessionSteps* const steps_;
   ITraceSink* const trace_;
+  IQueryChannelGate* const queryGate_;
 };
