@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "comm/slist.h"
-#include "session/fields/field_utils.h"
+#include "runtime/text_utils.h"
 #include "session/datamgr/trader_data_mgr.h"
+#include "session/fields/field_utils.h"
 
 namespace {
 

@@ -31,8 +31,9 @@ std::string BoundedText(const char (&field)[N]) {
 
 }  // namespace
 
-CTraderDataMgr::CTraderDataMgr(SQZFSessionField* session, const char* flowPath, CMsgQueues* queues)
-    : session_(session), queues_(queues) {
+CTraderDataMgr::CTraderDataMgr(SQZFSessionField* session, const char* flowPath, CMsgQueues* queues,
+                               ITradeChannel* channel)
+    : session_(session), queues_(queues), channel_(channel != nullptr ? *channel : CommTradeChannel()) {
   SafeStrCopy(flowPath_, flowPath != nullptr ? flowPath : "", sizeof(flowPath_) - 1);
   std::memset(&loginInfo_, 0, sizeof(loginInfo_));
   std::memset(&loginTime_, 0, sizeof(loginTime_));
@@ -252,7 +253,7 @@ int CTraderDataMgr::QueryAccountExtra(int channel) {
   GetRequestHeader(header, sizeof(header));
   SafeFormat(request, sizeof(request), "R||0|6052|%s|", header);
   std::vector<char> answer(kCommReplySize, '\0');
-  const int result = CommSend(channel, request, answer.data());
+  const int result = channel_.Send(channel, request, answer.data());
   explicit_bzero(header, sizeof(header));
   explicit_bzero(request, sizeof(request));
   if (result != 0) return 0;
@@ -282,9 +283,9 @@ bool CTraderDataMgr::OnForcedDisconnect(SQZFMsgField& message,
     return true;
   }
   const int channel = session_->ChannelNo;
-  CommClose(channel);
-  CommClose(kQueryChannelBase - channel);
-  CommStopConnect(kQueryChannelBase - channel);
+  channel_.Close(channel);
+  channel_.Close(kQueryChannelBase - channel);
+  channel_.StopConnect(kQueryChannelBase - channel);
   SetConnectState(kSessionDisconnected);
   if (GetSecureLoginMode() == kLoginSecure) SetSecureLoginMode(kLoginSecureRelogin);
   ResetSession();

@@ -23,6 +23,7 @@
 
 #include "QZTradeApi.h"
 #include "QZTradeApiStruct.h"
+#include "comm/trade_channel.h"
 #include "runtime/index_file_queue.h"
 #include "runtime/locks.h"
 #include "session/fronts/address_tables.h"
@@ -88,8 +89,11 @@ class CTraderDataMgr {
   // session: the instance's session block (not owned; outlives this object).
   // flowPath: directory of the topic files (null reads as ""); no file is
   // opened here. queues: the manager's queues (not owned), for the local
-  // error reply; may be null in tests that queue nothing.
-  CTraderDataMgr(SQZFSessionField* session, const char* flowPath, CMsgQueues* queues);
+  // error reply; may be null in tests that queue nothing. channel: the
+  // communication library as the manager has it (not owned; null: the
+  // library itself, CommTradeChannel()).
+  CTraderDataMgr(SQZFSessionField* session, const char* flowPath, CMsgQueues* queues,
+                 ITradeChannel* channel = nullptr);
   // Wipes the login block (its passwords) before the memory is given back;
   // the topic files close the private and then the instrument file.
   virtual ~CTraderDataMgr();
@@ -99,6 +103,9 @@ class CTraderDataMgr {
   // --- session block -----------------------------------------------------
   SQZFSessionField* GetSession() const { return session_; }
   CMsgQueues* GetQueues() const { return queues_; }
+  // The library's calls of this session: the account-extra query, the
+  // forced log-out, the topic step's subscription and the alias lookup.
+  ITradeChannel& Channel() const { return channel_; }
   const char* GetFlowPath() const { return flowPath_; }
   void SetConnectState(int state);
   int GetConnectState() const;
@@ -295,6 +302,7 @@ class CTraderDataMgr {
   // Constant after construction.
   SQZFSessionField* const session_;
   CMsgQueues* const queues_;
+  ITradeChannel& channel_;
   char flowPath_[260];
 
   // Topic state: the resume types; the rest is the topic files' (topics_).

@@ -10,6 +10,7 @@
 #include "comm/slist.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
+#include "session/fields/answer_numbers.h"
 #include "session/fields/field_utils.h"
 #include "session/topics/topic_names.h"
 
@@ -317,7 +318,7 @@ InsCacheRead CTopicFiles::ReadInsTopicFile(const SQZFMsgField& loginRecord) {
       CSList fields;
       fields.Parse(first.Text);
       reuse = first.FunctionNo == kFnLogin && SameText(fields.GetAt(23), values.InsCacheTag.c_str()) &&
-              std::atoi(fields.GetAt(38)) == values.InsCacheNo &&
+              AnswerInt(fields.GetAt(38)) == values.InsCacheNo &&
               IsDateInWindow(fields.GetAt(8), values.TradingDay.c_str());
       if (!reuse) {
         ins_file_.Close();
@@ -454,13 +455,13 @@ bool CTopicFiles::Subscribe() {
     const TopicState state = State();
     SafeFormat(text, sizeof text, "R||0|5457|%s|1|2,%lld|2,%lld|", header,
                static_cast<long long>(state.lastSequence1), static_cast<long long>(state.lastSequence2));
-    std::vector<char> reply(kTopicReplySize, '\0');
+    std::vector<char> reply(kCommReplySize, '\0');
     if (host_.SendTradeRequest(text, reply.data()) != 0) return false;
     reply.back() = '\0';
     CSList answer;
     answer.Parse(reply.data());
-    return std::strcmp(answer.GetAt(3), "Y") == 0 && std::atoi(answer.GetAt(6)) != 0 &&
-           std::atoi(answer.GetAt(7)) != 0 && SameText(answer.GetAt(5), values.LoginText.c_str());
+    return std::strcmp(answer.GetAt(3), "Y") == 0 && AnswerInt(answer.GetAt(6)) != 0 &&
+           AnswerInt(answer.GetAt(7)) != 0 && SameText(answer.GetAt(5), values.LoginText.c_str());
   }
   static const struct {
     int function;
@@ -484,14 +485,14 @@ bool CTopicFiles::Subscribe() {
 void CTopicFiles::TrackTopicSequence(const SQZFMsgField& record) {
   CSList fields;
   fields.Parse(record.Text);
-  const int flow = std::atoi(fields.GetAt(1));
+  const int flow = AnswerInt(fields.GetAt(1));
   if (flow != 1 && flow != 2) return;
   CSList halves, before, after;
   halves.Parse(fields.GetAt(2), '/');
   before.Parse(halves.GetAt(0), ',');
   after.Parse(halves.GetAt(1), ',');
-  const long long sequence = std::atoll(before.GetAt(1));
-  const long long mark = std::atoll(after.GetAt(0));
+  const long long sequence = ParseDecimal(before.GetAt(1));
+  const long long mark = ParseDecimal(after.GetAt(0));
   CPMUTEX hold(topic_mutex_);
   std::int64_t& last = flow == 2 ? state_.lastSequence2 : state_.lastSequence1;
   std::int64_t& catchUpMark = flow == 2 ? state_.catchUpMark2 : state_.catchUpMark1;

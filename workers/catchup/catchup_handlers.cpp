@@ -8,6 +8,7 @@
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "session/dicts/dict_mgr.h"
+#include "session/fields/answer_numbers.h"
 #include "session/fields/field_utils.h"
 #include "session/topics/topic_files.h"
 #include "workers/core/queue_post.h"
@@ -154,7 +155,7 @@ class CCatchUp {
     Outcome out;
     const std::string query(record_.Text, strnlen(record_.Text, kQueryMax));
     std::memset(record_.Text, 0, sizeof(record_.Text));
-    std::vector<char> answer(kChannelReplySize, '\0');
+    std::vector<char> answer(kCommReplySize, '\0');
     if (host_.Channel().Send(channel_, query.c_str(), answer.data()) != 0) return out;
     answer.back() = '\0';
     out.sent = true;
@@ -279,12 +280,12 @@ class CCatchUp {
     Text(leg.Text5, instrument.c_str(), 80);
     leg.HedgeFlag = CQZFApiDictMgr::ConvertChar(r.Field(20)[0], ECodeMap::kHedgeFlagToApi);
     leg.Direction = CQZFApiDictMgr::ConvertChar(r.Field(21)[0], ECodeMap::kDirectionToApi);
-    leg.Number2 = std::atoi(r.Field(18));
-    leg.Amount1 = std::atof(r.Field(30));
-    leg.Amount2 = std::atof(r.Field(31));
-    leg.Amount3 = std::atof(r.Field(29));
-    leg.LegID = std::atoi(r.Field(8));
-    leg.Number3 = std::atoi(r.Field(38));
+    leg.Number2 = AnswerInt(r.Field(18));
+    leg.Amount1 = AnswerDouble(r.Field(30));
+    leg.Amount2 = AnswerDouble(r.Field(31));
+    leg.Amount3 = AnswerDouble(r.Field(29));
+    leg.LegID = AnswerInt(r.Field(8));
+    leg.Number3 = AnswerInt(r.Field(38));
     Text(leg.CombInstrumentID, sequenced ? r.Field(39) : " ", 80);
     CombPositionKey key;
     std::memset(&key, 0, sizeof(key));

@@ -14,7 +14,7 @@
 #include "workers/core/query_gate.h"
 #include "workers/core/session_steps.h"
 #include "workers/core/trace_sink.h"
-#include "workers/core/trade_channel.h"
+#include "comm/trade_channel.h"
 #include "workers/core/worker_session.h"
 
 // The live instances as the workers look them up. A handle keeps its
@@ -32,10 +32,11 @@ class CWorkerHost {
  public:
   // queues: the seven queues; sessions: the instance lookups (null: none is
   // ever found); channel: the library (null: CommTradeChannel()); steps:
-  // the session steps (null: DefaultSessionSteps()); trace: the call trace of
-  // the callbacks (null: NoTraceSink()); queryGate: the query channels' gate
-  // (null: a query goes out once its session is synchronised, on a channel
-  // the host keeps logged in itself). None is owned; each outlives the
+  // the session steps (null: this build's, MakeSessionSteps over the
+  // channel, owned by the host); trace: the call trace of the callbacks
+  // (null: NoTraceSink()); queryGate: the query channels' gate (null: a
+  // query goes out once its session is synchronised, on a channel the host
+  // keeps logged in itself). What is given is not owned and outlives the
   // workers.
   explicit CWorkerHost(CMsgQueues* queues, const ISessionDirectory* sessions = nullptr,
                        ITradeChannel* channel = nullptr, ISessionSteps* steps = nullptr,
@@ -43,7 +44,8 @@ class CWorkerHost {
       : queues_(queues),
         sessions_(sessions),
         channel_(channel != nullptr ? channel : &CommTradeChannel()),
-        steps_(steps != nullptr ? steps : &DefaultSessionSteps()),
+        ownSteps_(steps != nullptr ? nullptr : MakeSessionSteps(*channel_)),
+        steps_(steps != nullptr ? steps : ownSteps_.get()),
         trace_(trace != nullptr ? trace : &NoTraceSink()),
         queryGate_(queryGate) {}
   virtual ~CWorkerHost() = default;
@@ -69,6 +71,7 @@ class CWorkerHost {
   CMsgQueues* const queues_;
   const ISessionDirectory* const sessions_;
   ITradeChannel* const channel_;
+  const std::unique_ptr<ISessionSteps> ownSteps_;
   ISessionSteps* const steps_;
   ITraceSink* const trace_;
   IQueryChannelGate* const queryGate_;

@@ -21,7 +21,7 @@ bool Disconnect(SPushContext& c, EDisconnectCause cause) {
   // counts as open.
   const int channel = c.session.GetChannelNo();
   ITradeChannel& comm = c.host.Channel();
-  if (cause == EDisconnectCause::kSessionNotice || comm.Status(channel) > kChannelStopped) {
+  if (cause == EDisconnectCause::kSessionNotice || comm.Status(channel) > kStateStopped) {
     comm.Close(channel);
     comm.Close(kQueryChannelBase - channel);
     comm.StopConnect(kQueryChannelBase - channel);

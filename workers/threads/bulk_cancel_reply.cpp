@@ -7,8 +7,9 @@
 #include "comm/slist.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
-#include "workers/push/local_push_line.h"
+#include "session/fields/answer_numbers.h"
 #include "workers/core/queue_post.h"
+#include "workers/push/local_push_line.h"
 #include "workers/threads/trade_rsp_thread.h"
 
 namespace {
@@ -44,8 +45,8 @@ NamedOrder FindNamedOrder(CTraderDataMgr& dm, const char* exchangeId, const char
 void CTraderRspTradeThread::OnBulkCancel(Reply& r) {
   CSList f;
   f.Parse(r.record.Text);
-  if (r.ok() && std::atoi(f.GetAt(3)) != 0) {
-    r.info.ErrorID = std::atoi(f.GetAt(3));
+  if (r.ok() && AnswerInt(f.GetAt(3)) != 0) {
+    r.info.ErrorID = AnswerInt(f.GetAt(3));
     SafeStrCopy(r.info.ErrorMsg, f.GetAt(4), 255);
   }
   if (!r.ok()) {

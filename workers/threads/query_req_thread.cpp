@@ -165,11 +165,11 @@ void CTraderReqQryThread::Post(const SQZFMsgField& record) {
 }
 
 int CTraderReqQryThread::Exchange(Query& q, const std::string& request) {
-  // The library writes answers of up to kChannelReplySize bytes; the
+  // The library writes answers of up to kCommReplySize bytes; the
   // record's text keeps what fits.
-  std::vector<char> reply(kChannelReplySize, '\0');
+  std::vector<char> reply(kCommReplySize, '\0');
   const int rc = host()->Channel().Send(q.channel, request.c_str(), reply.data());
-  reply[kChannelReplySize - 1] = '\0';
+  reply[kCommReplySize - 1] = '\0';
   SetRecordText(q.record, reply.data());
   return rc;
 }
@@ -181,9 +181,9 @@ int CTraderReqQryThread::Fetch(Query& q, int count,
   ITradeChannel& channel = host()->Channel();
   const int queryChannel = q.channel;
   const SyncSend send = [&channel, queryChannel](const char* request, char* answer, int size) {
-    std::vector<char> reply(kChannelReplySize, '\0');
+    std::vector<char> reply(kCommReplySize, '\0');
     const int rc = channel.Send(queryChannel, request, reply.data());
-    reply[kChannelReplySize - 1] = '\0';
+    reply[kCommReplySize - 1] = '\0';
     SafeStrCopy(answer, reply.data(), static_cast<std::size_t>(size) - 1);
     return rc;
   };
@@ -248,9 +248,9 @@ void CTraderReqQryThread::DefaultQuery(Query& q) {
     // The account's extra value rides with its answer.
     const CHeader header(q.dm);
     std::string request = std::string("R||0|6052|") + header.c_str() + "|";
-    std::vector<char> reply(kChannelReplySize, '\0');
+    std::vector<char> reply(kCommReplySize, '\0');
     if (host()->Channel().Send(q.channel, request.c_str(), reply.data()) == 0) {
-      reply[kChannelReplySize - 1] = '\0';
+      reply[kCommReplySize - 1] = '\0';
       q.dm.ApplyAccountExtraAnswer(reply.data());
     }
     explicit_bzero(&request[0], request.size());

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "session/fields/answer_numbers.h"
 #include "workers/core/queue_post.h"
 
 namespace {
@@ -24,7 +25,7 @@ int FunctionOfLine(const char* line, std::size_t length) {
     ++n;
   }
   field[n] = '\0';
-  return std::atoi(field);
+  return AnswerInt(field);
 }
 
 }  // namespace
@@ -54,12 +55,8 @@ int CTraderRecvThread::QueuePushLines(CMsgQueue* queue, int instanceNo, const ch
   return queued;
 }
 
-namespace {
-constexpr int kNothingPushed = -2;
-}  // namespace
-
 void CTraderRecvThread::Run() {
-  std::vector<char> buffer(kChannelReplySize + 1, '\0');
+  std::vector<char> buffer(kCommReplySize + 1, '\0');
   while (!ShouldStop()) {
     CMsgQueue* queue = host()->GetQueue(kQueuePush);
     if (queue == nullptr) {
@@ -70,15 +67,15 @@ void CTraderRecvThread::Run() {
     int length = 0;
     const int rc = host()->Channel().ReceivePush(&channel, buffer.data(), &length, kQueuePopWaitMs);
     if (rc != 0) {
-      // Nothing within the wait (-2), or an error the library reported at
+      // Nothing within the wait (QZI_TIMEOUT), or an error the library reported at
       // once: then wait here, so that a library that is down is not polled
       // in a tight loop.
-      if (rc != kNothingPushed) SleepMs(kQueuePopWaitMs);
+      if (rc != QZI_TIMEOUT) SleepMs(kQueuePopWaitMs);
       continue;
     }
     std::shared_ptr<CWorkerSession> session = host()->FindSessionByChannel(channel);
     if (session == nullptr) continue;  // a query channel, or an instance that is gone
-    if (length < 0 || length > kChannelReplySize) length = kChannelReplySize;
+    if (length < 0 || length > kCommReplySize) length = kCommReplySize;
     QueuePushLines(queue, session->GetInstanceNo(), buffer.data(), length);
   }
 }

@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "comm/slist.h"
-#include "session/dicts/dict_mgr.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
+#include "session/dicts/dict_mgr.h"
+#include "session/fields/answer_numbers.h"
 #include "workers/core/login_answer.h"
-#include "workers/push/local_push_line.h"
 #include "session/queues/request_record.h"
 #include "workers/core/queue_post.h"
+#include "workers/push/local_push_line.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void BuildLoginAnswer(CTraderDataMgr& dm, const SQZFMsgField& record, CVarneOblu
   SafeStrCopy(out->UserID, login.UserID, sizeof(out->UserID) - 1);
   SafeStrCopy(out->SystemName, answer.GetAt(kLoginFieldSystemName), 40);
   out->FrontID = dm.GetSession()->FrontID;
-  out->SessionID = std::atoi(answer.GetAt(kLoginFieldSessionID));
+  out->SessionID = AnswerInt(answer.GetAt(kLoginFieldSessionID));
   SafeStrCopy(out->MaxOrderRef, "1", sizeof(out->MaxOrderRef) - 1);
   SafeStrCopy(out->ShfeTime, times.SHFETime, 8);
   SafeStrCopy(out->DceTime, times.DCETime, 8);
@@ -302,12 +303,12 @@ void CTraderRspTradeThread::OnBankTransfer(Reply& r) {
     const char* serial = f.GetAt(5);
     if (std::strlen(serial) > 8) serial += 8;
     SafeStrCopy(transfer.Text3, serial, 12);
-    transfer.Number1 = std::atoi(transfer.Text3);
+    transfer.Number1 = AnswerInt(transfer.Text3);
     SafeStrCopy(transfer.BankAccount, f.GetAt(8), 40);
     SafeStrCopy(transfer.AccountID, f.GetAt(4), 15);
     transfer.Number3 = transfer.Number1;
     SafeStrCopy(transfer.CurrencyID, CQZFApiDictMgr::ConvertString(f.GetAt(15), ETextMap::kCurrencyToApi), 3);
-    transfer.Amount1 = std::atof(f.GetAt(11));
+    transfer.Amount1 = AnswerDouble(f.GetAt(11));
     SafeStrCopy(transfer.Text8, f.GetAt(10), 35);
     if (toFuture) transfer.Code6 = '1';
     transfer.RequestID = r.requestId;

@@ -8,6 +8,7 @@
 
 #include "session/queues/request_record.h"
 #include "session/datamgr/trader_data_mgr.h"
+#include "tests/support/null_channel.h"
 
 namespace {
 
@@ -29,6 +30,20 @@ class RecordingSpi : public QuazmereAPI::CVarneObluTraderSpi {
   std::vector<int> requestIds;
   std::vector<int> errorIds;
   std::vector<int> reasons;
+};
+
+// Records the library calls of the data manager.
+class RecordingChannel : public qz_test::CNullChannel {
+ public:
+  int Close(int channel) override {
+    calls.push_back("close " + std::to_string(channel));
+    return 0;
+  }
+  int StopConnect(int channel) override {
+    calls.push_back("stop " + std::to_string(channel));
+    return 0;
+  }
+  std::vector<std::string> calls;
 };
 
 class DataMgrAnswersTest : public ::testing::Test {
@@ -53,7 +68,8 @@ class DataMgrAnswersTest : public ::testing::Test {
 
   SQZFSessionField session_;
   CMsgQueues queues_;
-  CTraderDataMgr data_{&session_, "/tmp", &queues_};
+  RecordingChannel channel_;
+  CTraderDataMgr data_{&session_, "/tmp", &queues_, &channel_};
 };
 
 TEST_F(DataMgrAnswersTest, InstrumentQueryFilters) {
@@ -119,12 +135,15 @@ TEST_F(DataMgrAnswersTest, ForcedLogout) {
   EXPECT_TRUE(data_.OnForcedDisconnect(notice, &spi));
   EXPECT_EQ(data_.GetConnectState(), kSessionSynchronised) << "a replayed notice changes nothing";
   EXPECT_TRUE(spi.reasons.empty());
+  EXPECT_TRUE(channel_.calls.empty());
 
   notice.RequestID = kPushServer;
   EXPECT_TRUE(data_.OnForcedDisconnect(notice, &spi));
   EXPECT_EQ(data_.GetConnectState(), kSessionDisconnected);
   EXPECT_EQ(data_.GetSecureLoginMode(), kLoginSecureRelogin);
   EXPECT_EQ(spi.reasons, std::vector<int>{0x2004});
+  // Both channels closed; the query channel does not come back on its own.
+  EXPECT_EQ(channel_.calls, (std::vector<std::string>{"close 2", "close 509", "stop 509"}));
   char header[129];
   data_.GetRequestHeader(header, sizeof(header));
   EXPECT_STREQ(header, "") << "the session is reset";

@@ -5,6 +5,7 @@
 
 #include "session/dicts/dict_mgr.h"
 #include "session/fields/field_utils.h"
+#include "tests/support/comma_locale.h"
 #include "tests/workers/push/push_fixture.h"
 #include "workers/catchup/catchup_handlers.h"
 #include "workers/core/answer_line.h"
@@ -81,6 +82,25 @@ TEST_F(PushTest, OrderAndTradePushesUpdateBothTablesAndNotifyInOrder) {
   EXPECT_EQ(trade.SettlementID, 1);
   // Both records are saved to the private flow (no sequenced push, 2002).
   EXPECT_EQ(Drain(kQueueFlow).size(), 2u);
+}
+
+// The host program's locale must not reach the pushed numbers: read with the
+// C library's locale-bound parsers, "71230.5" turns into 71230 under a
+// comma-decimal locale.
+TEST_F(PushTest, PricesReadTheSameUnderACommaDecimalLocale) {
+  {
+    qz_test::CCommaLocale comma;
+    if (!comma) GTEST_SKIP() << "no comma-decimal locale installed";
+    Line order = OrderPush("12", 4);
+    order.Set(45, "71229.75");  // the trigger price
+    Dispatch(order);
+    Dispatch(TradePush("12", "T900", 5));
+  }
+  ASSERT_EQ(spi_.orders.size(), 2u);
+  EXPECT_DOUBLE_EQ(spi_.orders[0].LimitPrice, 71230.5);
+  EXPECT_DOUBLE_EQ(spi_.orders[0].TriggerPrice, 71229.75);
+  ASSERT_EQ(spi_.trades.size(), 1u);
+  EXPECT_DOUBLE_EQ(spi_.trades[0].Price, 71230.5);
 }
 
 TEST_F(PushTest, ResentOrderAndTradeRaiseNothingAndAreNotSaved) {
