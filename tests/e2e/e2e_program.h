@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -23,10 +22,13 @@
 #include <vector>
 
 #include "QZTradeApi.h"
+#include "tests/support/answer_log.h"
 #include "tools/simfront/sim_front.h"
 #include "workers/threads/worker_thread.h"
 
 namespace e2e {
+
+using qz_test::Answer;
 
 constexpr int kWaitMs = 15000;  // safety net of every wait below
 
@@ -56,105 +58,19 @@ struct Call {
   bool isLast = false;
 };
 
-// One answer of a query as it arrived: the callback, its record's bytes
-// (empty for a null record), the error block and flags, the worker thread.
-struct Answer {
-  std::string name;
-  std::string thread;
-  std::vector<char> record;
-  int code = -999;
-  std::string text;
-  int requestId = 0;
-  bool isLast = false;
-  bool hadRecord() const { return !record.empty(); }
-  template <typename Record>
-  Record As() const {
-    Record r{};
-    if (record.size() == sizeof(r)) std::memcpy(&r, record.data(), sizeof(r));
-    return r;
-  }
-};
-
-// The query callbacks the answers of the trader queries come by.
-#define E2E_QUERY_CALLBACKS(X)                                                      \
-  X(OnRspQueryMaxOrderVolume, CVarneObluQueryMaxOrderVolumeField)                    \
-  X(OnRspQryOrder, CVarneObluOrderField)                                              \
-  X(OnRspQryTrade, CVarneObluTradeField)                                              \
-  X(OnRspQryInvestorPosition, CVarneObluInvestorPositionField)                        \
-  X(OnRspQryTradingAccount, CVarneObluTradingAccountField)                            \
-  X(OnRspQryInvestor, CVarneObluInvestorField)                                        \
-  X(OnRspQryTradingCode, CVarneObluTradingCodeField)                                  \
-  X(OnRspQryInstrumentMarginRate, CVarneObluInstrumentMarginRateField)                \
-  X(OnRspQryInstrumentCommissionRate, CVarneObluInstrumentCommissionRateField)        \
-  X(OnRspQryExchange, CVarneObluExchangeField)                                        \
-  X(OnRspQryProduct, CVarneObluProductField)                                          \
-  X(OnRspQryInstrument, CVarneObluInstrumentField)                                    \
-  X(OnRspQryDepthMarketData, CVarneObluDepthMarketDataField)                          \
-  X(OnRspQrySettlementInfo, CVarneObluSettlementInfoField)                            \
-  X(OnRspQryInvestorPositionDetail, CVarneObluInvestorPositionDetailField)            \
-  X(OnRspQryNotice, CVarneObluNoticeField)                                            \
-  X(OnRspQrySettlementInfoConfirm, CVarneObluSettlementInfoConfirmField)              \
-  X(OnRspQryInvestorPositionCombineDetail, CVarneObluInvestorPositionCombineDetailField) \
-  X(OnRspQryCFMMCTradingAccountKey, CVarneObluCFMMCTradingAccountKeyField)            \
-  X(OnRspQryEWarrantOffset, CVarneObluEWarrantOffsetField)                            \
-  X(OnRspQryExchangeMarginRate, CVarneObluExchangeMarginRateField)                    \
-  X(OnRspQryProductExchangeRate, CVarneObluProductExchangeRateField)                  \
-  X(OnRspQryOptionInstrTradeCost, CVarneObluOptionInstrTradeCostField)                \
-  X(OnRspQryOptionInstrCommRate, CVarneObluOptionInstrCommRateField)                  \
-  X(OnRspQryExecOrder, CVarneObluExecOrderField)                                      \
-  X(OnRspQryForQuote, CVarneObluForQuoteField)                                        \
-  X(OnRspQryQuote, CVarneObluQuoteField)                                              \
-  X(OnRspQryLock, CVarneObluLockField)                                                \
-  X(OnRspQryLockPosition, CVarneObluLockPositionField)                                \
-  X(OnRspQryFn6256, CVarneObluFn6256Field)                                            \
-  X(OnRspQryCombAction, CVarneObluCombActionField)                                    \
-  X(OnRspQryTransferSerial, CVarneObluTransferSerialField)                            \
-  X(OnRspQryAccountregister, CVarneObluAccountregisterField)                          \
-  X(OnRspQryContractBank, CVarneObluContractBankField)                                \
-  X(OnRspQryTradingNotice, CVarneObluTradingNoticeField)                              \
-  X(OnRspQryBrokerTradingParams, CVarneObluBrokerTradingParamsField)                  \
-  X(OnRspQryBrokerTradingAlgos, CVarneObluBrokerTradingAlgosField)                    \
-  X(OnRspQueryBankAccountMoneyByFuture, CVarneObluBankAccountQueryField)
-
 class ProgramSpi : public QuazmereAPI::CVarneObluTraderSpi {
  public:
-#define E2E_KEEP_ANSWER(name, Record)                                                         \
+#define E2E_KEEP_ANSWER(name, Record)                                                                   \
   void name(const Record* record, CVarneObluRspInfoField* info, int requestId, bool isLast) override { \
-    KeepAnswer(#name, record, sizeof(Record), info, requestId, isLast);                            \
+    queryAnswers_.Keep(#name, record, sizeof(Record), info, requestId, isLast);                            \
   }
-  E2E_QUERY_CALLBACKS(E2E_KEEP_ANSWER)
+  QZ_TEST_QUERY_CALLBACKS(E2E_KEEP_ANSWER)
 #undef E2E_KEEP_ANSWER
 
-  // Waits until `count` query answers arrived (any callback), or until
-  // `done` holds for them.
-  bool WaitAnswerCount(std::size_t count, int waitMs = kWaitMs) {
-    std::unique_lock<std::mutex> hold(mutex_);
-    return changed_.wait_for(hold, std::chrono::milliseconds(waitMs), [&] { return answersKept_.size() >= count; });
-  }
-  // Waits for the answer with is-last of that request id.
-  bool WaitLastAnswer(int requestId, int waitMs = kWaitMs) {
-    std::unique_lock<std::mutex> hold(mutex_);
-    return changed_.wait_for(hold, std::chrono::milliseconds(waitMs), [&] {
-      for (const Answer& a : answersKept_) {
-        if (a.requestId == requestId && a.isLast) return true;
-      }
-      return false;
-    });
-  }
-  // The answers of one request id, in arrival order (all with -1).
-  std::vector<Answer> Answers(int requestId = -1) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    std::vector<Answer> out;
-    for (const Answer& a : answersKept_) {
-      if (requestId < 0 || a.requestId == requestId) out.push_back(a);
-    }
-    return out;
-  }
-  // Runs inside each query answer, after it is kept (on the worker).
-  void OnEachAnswer(std::function<void(const Answer&)> hook) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    answerHook_ = std::move(hook);
-  }
+  // The query answers that arrived.
+  qz_test::CAnswerLog& QueryAnswers() { return queryAnswers_; }
+  bool WaitLastAnswer(int requestId, int waitMs = kWaitMs) { return queryAnswers_.WaitLast(requestId, waitMs); }
+  std::vector<Answer> Answers(int requestId = -1) { return queryAnswers_.Of(requestId); }
 
   void OnFrontConnected() override {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -267,29 +183,6 @@ class ProgramSpi : public QuazmereAPI::CVarneObluTraderSpi {
     calls_.push_back(std::move(call));
     changed_.notify_all();
   }
-  void KeepAnswer(const char* name, const void* record, std::size_t size, const CVarneObluRspInfoField* info,
-                  int requestId, bool isLast) {
-    Answer answer;
-    answer.name = name;
-    const CThreadBase* worker = CurrentWorkerThread();
-    answer.thread = worker != nullptr ? worker->GetName() : "";
-    if (record != nullptr) {
-      const char* bytes = static_cast<const char*>(record);
-      answer.record.assign(bytes, bytes + size);
-    }
-    answer.code = info != nullptr ? info->ErrorID : -999;
-    answer.text = info != nullptr ? info->ErrorMsg : "";
-    answer.requestId = requestId;
-    answer.isLast = isLast;
-    std::function<void(const Answer&)> hook;
-    {
-      std::lock_guard<std::mutex> hold(mutex_);
-      answersKept_.push_back(answer);
-      hook = answerHook_;
-      changed_.notify_all();
-    }
-    if (hook) hook(answer);
-  }
 
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -299,8 +192,7 @@ class ProgramSpi : public QuazmereAPI::CVarneObluTraderSpi {
   int answers_ = 0;
   LoginAnswer last_;
   std::vector<Call> calls_;
-  std::vector<Answer> answersKept_;
-  std::function<void(const Answer&)> answerHook_;
+  qz_test::CAnswerLog queryAnswers_;
 };
 
 inline std::string FrontAddress(std::uint16_t port) { return "tcp://127.0.0.1:" + std::to_string(port); }

@@ -280,6 +280,15 @@ class FakeTrace : public ITraceSink {
                             bool) override {
     Add("OnRspOrderInsert_Log$" + std::to_string(requestId) + "|" + std::to_string(info->ErrorID));
   }
+  // The query responses: "<member>$<request id>|<ErrorID>|<last>", and
+  // "|null" for a null record.
+#define FAKE_QUERY_TRACE(name, Record)                                                                    \
+  void name##_Log(const Record* record, const CVarneObluRspInfoField* info, int requestId, bool isLast) override { \
+    Add(std::string(#name "_Log$") + std::to_string(requestId) + "|" + std::to_string(info->ErrorID) + "|" +     \
+        (isLast ? "true" : "false") + (record == nullptr ? "|null" : ""));                                       \
+  }
+  QZ_QUERY_RESPONSES(FAKE_QUERY_TRACE)
+#undef FAKE_QUERY_TRACE
 
  private:
   void Add(std::string line) {
@@ -318,11 +327,43 @@ class FakeDirectory : public ISessionDirectory {
   std::map<int, std::shared_ptr<FakeSession>> sessions_;
 };
 
+// The query channels' gate: open once the record's session is
+// synchronised, waiting before; a test may script another word. Counts how
+// often it was asked.
+class FakeGate : public IQueryChannelGate {
+ public:
+  explicit FakeGate(const ISessionDirectory& sessions) : sessions_(sessions) {}
+  EQueryGate Pass(SQZFMsgField& record) override {
+    asked_.fetch_add(1);
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      if (scripted_) return word_;
+    }
+    std::shared_ptr<CWorkerSession> session = sessions_.FindSession(record.InstanceNo);
+    if (session == nullptr || session->GetDataMgr() == nullptr) return EQueryGate::kGone;
+    return session->GetDataMgr()->GetConnectState() == kSessionSynchronised ? EQueryGate::kOpen : EQueryGate::kWait;
+  }
+  // Every later pass gives `word`.
+  void Script(EQueryGate word) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    scripted_ = true;
+    word_ = word;
+  }
+  int Asked() const { return asked_.load(); }
+
+ private:
+  const ISessionDirectory& sessions_;
+  std::mutex mutex_;
+  bool scripted_ = false;
+  EQueryGate word_ = EQueryGate::kOpen;
+  std::atomic<int> asked_{0};
+};
+
 // The members are handed to the base before they are built: only their
 // addresses are taken. Workers on this host stop before it goes.
 class FakeHost : public CWorkerHost {
  public:
-  FakeHost() : CWorkerHost(&queues, &directory, &channel, &steps, &trace) {}
+  FakeHost() : CWorkerHost(&queues, &directory, &channel, &steps, &trace, &gate) {}
 
   std::shared_ptr<FakeSession> AddSession(int instanceNo, int channelNo) {
     auto session = std::make_shared<FakeSession>(instanceNo, channelNo, &queues);
@@ -336,6 +377,7 @@ class FakeHost : public CWorkerHost {
   FakeSteps steps;
   FakeDirectory directory;
   FakeTrace trace;
+  FakeGate gate{directory};
 };
 
 // Starts a worker on a host and stops it at the end of the scope.
