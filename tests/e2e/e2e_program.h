@@ -267,6 +267,11 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   bool ok() const { return api_ != nullptr; }
+  // Ends the instance now (the flow folder stays until the program goes).
+  void Release() {
+    if (api_ != nullptr) api_->Release();
+    api_ = nullptr;
+  }
   QuazmereAPI::CVarneObluTraderApi* api() { return api_; }
   ProgramSpi& spi() { return spi_; }
 

@@ -42,11 +42,11 @@ QueryAnswers::QueryAnswers(const LoginChainScenario& chain, QueryOptions options
     for (int f = 7; f <= 59; ++f) fields[f] = N(1000 + f) + ".25";
     rows_[6114].push_back(SimRow(fields));
   }
-  // 6130 and 6129: f4 investor, f5 exchange number, f7 instrument, the
-  // rates from f9.
+  // 6130 and 6129: f4 investor, f5 exchange number, f7 instrument (21 and
+  // 23 left empty, where a whole code would stand), the rates from f9.
   for (int function : {6130, 6129}) {
-    std::map<int, std::string> fields = {{4, user}, {5, ExchangeNoOf(0)}, {7, future(0)}};
-    for (int f = 9; f <= 27; ++f) fields[f] = "0.0" + N(f);
+    std::map<int, std::string> fields = {{4, user}, {5, ExchangeNoOf(0)}, {7, future(0)}, {21, ""}, {23, ""}};
+    for (int f : {9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22}) fields[f] = "0.0" + N(f);
     rows_[function].push_back(SimRow(fields));
   }
   // 6150: f3 exchange number, f5 instrument, prices and volumes, f45 the

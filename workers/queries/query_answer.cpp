@@ -26,6 +26,7 @@ bool CQueryAnswer::IsEmpty() const {
 }
 
 bool CQueryAnswer::Blank(int index) const { return IsEmptyField(F(index)); }
+std::string CQueryAnswer::Part(int index) const { return Blank(index) ? std::string() : std::string(F(index)); }
 int CQueryAnswer::Int(int index) const { return AnswerInt(F(index)); }
 double CQueryAnswer::Double(int index) const { return AnswerDouble(F(index)); }
 double CQueryAnswer::Price(int index) const { return ToDoubleOrMax(F(index)); }
@@ -77,13 +78,14 @@ int CQueryAnswer::VolumeMultiple(const char* exchangeId, const char* instrumentI
 }
 
 std::string CQueryAnswer::InstrumentCode(int a, int b, int c, std::size_t max) const {
-  std::string code = Blank(a) ? std::string(F(b)) + F(c) : std::string(F(a));
+  // An empty part adds nothing (not the blank an empty field reads as).
+  std::string code = Blank(a) ? Part(b) + Part(c) : std::string(F(a));
   if (code.size() > max) code.resize(max);
   return code;
 }
 
 std::string CQueryAnswer::CombinationCode(int b, int c, int d) const {
-  std::string code = Blank(d) ? std::string(F(c)) : std::string(F(b)) + " " + F(c) + "&" + F(d);
+  std::string code = Blank(d) ? Part(c) : Part(b) + " " + Part(c) + "&" + Part(d);
   if (code.size() > 80) code.resize(80);
   return code;
 }

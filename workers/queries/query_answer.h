@@ -65,6 +65,7 @@ class CQueryAnswer {
   // --- value rules -------------------------------------------------------------
   const char* F(int index) const { return fields_.GetAt(index); }
   bool Blank(int index) const;  // "" or " "
+  std::string Part(int index) const;  // the field, "" when blank
   int Int(int index) const;
   double Double(int index) const;
   double Price(int index) const;
@@ -79,8 +80,8 @@ class CQueryAnswer {
   // The instrument's volume multiple from the instrument table; 1 when the
   // instrument is unknown or its multiple is not above 0.
   int VolumeMultiple(const char* exchangeId, const char* instrumentId) const;
-  // Field a when it is not blank, else fields b and c joined, at most max
-  // characters.
+  // Field a when it is not blank, else fields b and c joined (a blank part
+  // adds nothing), at most max characters.
   std::string InstrumentCode(int a, int b, int c, std::size_t max = 80) const;
   // Field c when d is blank, else "b c&d", at most 80 characters.
   std::string CombinationCode(int b, int c, int d) const;
