@@ -14,8 +14,9 @@
 // caller answers that record instead of losing it.
 //
 // The back-off of records held again (NextDelay) doubles from kFirstDelayMs
-// up to kMaxDelayMs: a session that stays unready is looked at about once a
-// second, whatever number of its records wait.
+// up to kMaxDelayMs: a session that stays unready is looked at five times a
+// second, whatever number of its records wait, and its records go out at
+// most that long after it is ready.
 //
 // Threads: used by the one thread that owns it; not locked.
 #pragma once
@@ -30,7 +31,7 @@ class CDeferredRecords {
  public:
   static constexpr std::size_t kCapacity = 1023;  // as many as one queue holds
   static constexpr int kFirstDelayMs = 50;
-  static constexpr int kMaxDelayMs = 1000;
+  static constexpr int kMaxDelayMs = 200;
 
   enum EKind : int {
     kWaitForSession = 0,

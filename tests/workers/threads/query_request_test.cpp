@@ -350,7 +350,7 @@ TEST_F(QueryRequestTest, QueriesWaitForTheirSessionInOrderAndWithoutSpinning) {
   EXPECT_TRUE(host_.channel.Sent().empty());
   // Looked at with a back-off, a few times a second at most, and never put
   // back on its own queue.
-  EXPECT_LE(host_.gate.Asked(), 3 + 12);
+  EXPECT_LE(host_.gate.Asked(), 3 + 20);
 
   dm()->SetConnectState(kSessionSynchronised);
   SQZFMsgField later = MakeRecord(kInstance, 6045, "R||4|6045|x|");
