@@ -433,49 +433,49 @@ CAccountInfoTable* CTraderDataMgr::GetAccountTable() {
   return &accountTable_;
 }
 
-const char* CTraderDataMgr::GetInstrumentExchangeNo(const char* instrumentId) {
+std::string CTraderDataMgr::GetInstrumentExchangeNo(const char* instrumentId) {
   SQZFInstrInfoField key;
   std::memset(&key, 0, sizeof(key));
   SafeStrCopy(key.InstrumentID, instrumentId, sizeof(key.InstrumentID) - 1);
-  SQZFInstrInfoField* found = GetInstrumentTable()->Find(key);
-  return found != nullptr ? found->ExchangeNo : nullptr;
+  SQZFInstrInfoField found;
+  return GetInstrumentTable()->Find(key, &found) ? BoundedText(found.ExchangeNo) : std::string();
 }
 
-const char* CTraderDataMgr::GetClientID(const char* exchangeNo, char hedgeFlag) {
-  SQZFExchangeInfoField* exchange = FindExchangeByNo(exchangeNo);
-  if (exchange == nullptr) return nullptr;
+std::string CTraderDataMgr::GetClientID(const char* exchangeNo, char hedgeFlag) {
+  SQZFExchangeInfoField exchange;
+  if (!FindExchangeByNo(exchangeNo, &exchange)) return std::string();
   CVarneObluTradingCodeField key;
   std::memset(&key, 0, sizeof(key));
-  SafeStrCopy(key.ExchangeID, exchange->ExchangeID, sizeof(key.ExchangeID) - 1);
+  SafeStrCopy(key.ExchangeID, exchange.ExchangeID, sizeof(key.ExchangeID) - 1);
   key.ClientIDType = (hedgeFlag == '2' || hedgeFlag == '3') ? hedgeFlag : '1';
-  CVarneObluTradingCodeField* found = tradingCodeTable_.Find(key);
-  return found != nullptr ? found->ClientID : nullptr;
+  CVarneObluTradingCodeField found;
+  return tradingCodeTable_.Find(key, &found) ? BoundedText(found.ClientID) : std::string();
 }
 
-const char* CTraderDataMgr::GetExchangeInstID(const char* exchangeId, const char* instrumentId) {
+std::string CTraderDataMgr::GetExchangeInstID(const char* exchangeId, const char* instrumentId) {
   SQZFInstrInfoField key;
   std::memset(&key, 0, sizeof(key));
   SafeStrCopy(key.ExchangeID, exchangeId, sizeof(key.ExchangeID) - 1);
   SafeStrCopy(key.InstrumentID, instrumentId, sizeof(key.InstrumentID) - 1);
-  SQZFInstrInfoField* found = GetInstrumentTable()->Find(key);
-  return found != nullptr ? found->ExchangeInstrumentID : nullptr;
+  SQZFInstrInfoField found;
+  return GetInstrumentTable()->Find(key, &found) ? BoundedText(found.ExchangeInstrumentID) : std::string();
 }
 
-SQZFExchangeInfoField* CTraderDataMgr::FindExchangeByNo(const char* exchangeNo) {
+bool CTraderDataMgr::FindExchangeByNo(const char* exchangeNo, SQZFExchangeInfoField* out) {
   SQZFExchangeInfoField key;
   std::memset(&key, 0, sizeof(key));
   SafeStrCopy(key.ExchangeNo, exchangeNo, sizeof(key.ExchangeNo) - 1);
-  return GetExchangeTable()->Find(key);
+  return GetExchangeTable()->Find(key, out);
 }
 
-const char* CTraderDataMgr::GetExchangeNo(const char* exchangeId) {
-  SQZFExchangeInfoField* found = GetExchangeTable()->FindByExchangeID(exchangeId);
-  return found != nullptr ? found->ExchangeNo : nullptr;
+std::string CTraderDataMgr::GetExchangeNo(const char* exchangeId) {
+  SQZFExchangeInfoField found;
+  return GetExchangeTable()->FindByExchangeID(exchangeId, &found) ? BoundedText(found.ExchangeNo) : std::string();
 }
 
-const char* CTraderDataMgr::GetMarketCode(const char* exchangeNo) {
-  SQZFExchangeInfoField* found = FindExchangeByNo(exchangeNo);
-  return found != nullptr ? found->MarketCode : nullptr;
+std::string CTraderDataMgr::GetMarketCode(const char* exchangeNo) {
+  SQZFExchangeInfoField found;
+  return FindExchangeByNo(exchangeNo, &found) ? BoundedText(found.MarketCode) : std::string();
 }
 
 // --- combination legs ------------------------------------------------------------

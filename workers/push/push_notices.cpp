@@ -30,8 +30,9 @@ std::string ExchangeIdOfMarket(CTraderDataMgr& dm, const char* marketCode) {
   SQZFExchangeInfoField probe;
   std::memset(&probe, 0, sizeof(probe));
   Text(probe.MarketCode, marketCode);
-  SQZFExchangeInfoField* exchange = dm.GetExchangeTable()->FindByMarketCode(probe);
-  return exchange != nullptr ? std::string(exchange->ExchangeID, strnlen(exchange->ExchangeID, 8)) : "";
+  SQZFExchangeInfoField exchange;
+  if (!dm.GetExchangeTable()->FindByMarketCode(probe, &exchange)) return "";
+  return std::string(exchange.ExchangeID, strnlen(exchange.ExchangeID, 8));
 }
 
 // Instrument status (kind 6) and exchange status (kind 2). A local record
