@@ -20,11 +20,6 @@ constexpr int kFnCondOrderInsert = 6077;
 constexpr int kFnBulkCancel1 = 6131;
 constexpr int kFnBulkCancel2 = 6132;
 
-// The code and text of a secure login while this build has no secure-login
-// component.
-constexpr int kSecureLoginUnavailableCode = -1;
-extern const char kSecureLoginUnavailableText[];
-
 class CTraderReqTradeThread : public CTraderQueueThread {
  public:
   explicit CTraderReqTradeThread(CWorkerHost* host);
@@ -39,6 +34,8 @@ class CTraderReqTradeThread : public CTraderQueueThread {
   void SendCondOrder(CWorkerSession& session, SQZFMsgField& record, int channel);
   void SendBulkCancel(CWorkerSession& session, SQZFMsgField& record, int channel);
   void Login(CWorkerSession& session, SQZFMsgField& record, int channel);
+  // The second login (60111) through the secure-login component
+  // (workers/secure_login.cpp).
   void SecureLogin(CWorkerSession& session, SQZFMsgField& record, int channel);
   // The catch-up queries of the topic step (workers/catchup_handlers.h).
   void CatchUp(CWorkerSession& session, SQZFMsgField& record, int channel);
