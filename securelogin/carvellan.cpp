@@ -101,6 +101,8 @@ int CCarvellan::CheckCall(SCall& call, const char* loginText) {
 }
 
 int CCarvellan::Fail(SCall& call, const char* message, const char* detail) {
+  // The detail may come from a plug-in that did not terminate it.
+  call.errorDetail[sizeof call.errorDetail - 1] = '\0';
   if (call.reply != nullptr && call.replySize > 0) {
     SafeFormat(call.reply, static_cast<std::size_t>(call.replySize), "%s:%s", message,
                detail != nullptr ? detail : call.errorDetail);
