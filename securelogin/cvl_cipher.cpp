@@ -84,15 +84,3 @@ bool CvlCheckServerAnswer(const char* answerText, const char* answerKeyText,
   std::memset(plain, 0, sizeof plain);
   return same;
 }
-
-std::string CvlRandomDecimal(int digits) {
-  std::string text;
-  for (int i = 0; i < digits; ++i) {
-    std::uint8_t byte = 255;
-    do {
-      if (!qz::platform::RandomBytes(&byte, 1)) return std::string();
-    } while (byte >= 250 || (i == 0 && byte % 10 == 0));
-    text.push_back(static_cast<char>('0' + byte % 10));
-  }
-  return text;
-}

@@ -35,7 +35,3 @@ bool CvlEncipherVerificationDigits(const std::string& sharedKeyText, const char 
 // under the answer key text (two-key triple DES when it is longer than 8
 // characters) is the verification code.
 bool CvlCheckServerAnswer(const char* answerText, const char* answerKeyText, const std::uint8_t code[kCvlCodeSize]);
-
-// A random decimal number of exactly `digits` digits (no leading zero) from
-// the operating system's random source; "" when it fails.
-std::string CvlRandomDecimal(int digits);

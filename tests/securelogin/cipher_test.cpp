@@ -117,13 +117,4 @@ TEST(CvlServerAnswer, OnlyTheCodeUnderTheAnswerKeyInEightBytesPasses) {
   EXPECT_FALSE(CvlCheckServerAnswer(answer.c_str(), "AnswerKey-0816", code));
 }
 
-TEST(CvlRandomDecimal, GivesExactlyTheDigitsAsked) {
-  for (int i = 0; i < 50; ++i) {
-    const std::string n = CvlRandomDecimal(8);
-    ASSERT_EQ(8u, n.size());
-    EXPECT_NE('0', n[0]);
-    EXPECT_EQ(std::string::npos, n.find_first_not_of("0123456789"));
-  }
-}
-
 }  // namespace
