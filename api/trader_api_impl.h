@@ -27,9 +27,9 @@
 #include <string>
 
 #include "QZTradeApi.h"
-#include "session/session_field.h"
-#include "session/trader_data_mgr.h"
-#include "workers/worker_session.h"
+#include "session/datamgr/session_field.h"
+#include "session/datamgr/trader_data_mgr.h"
+#include "workers/core/worker_session.h"
 
 class CTraderApiMgr;
 

@@ -6,7 +6,7 @@
 #include "api/trader_api_mgr.h"
 #include "api/trader_log.h"
 #include "securelogin/cvl_api.h"
-#include "session/request_record.h"
+#include "session/queues/request_record.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ bool CTraderApiImpl::Push(int queueNo, const SQZFMsgField& record) {
 }
 
 int CTraderApiImpl::QueueTrade(const SQZFMsgField& record) {
-  return Push(kQueueTradeReq, record) ? 0 : 1;
+  return Push(kQueueTradeReq, record) ? QuazmereAPI::kReqQueued : QuazmereAPI::kReqQueueFull;
 }
 
 void CTraderApiImpl::Release() {
@@ -38,7 +38,7 @@ void CTraderApiImpl::Release() {
 int CTraderApiImpl::Init() {
   CTraderLog::Init_Log();
   if (mgr_ != nullptr) {
-    const int started = mgr_->GetCommOps().StartConnect(session_.ChannelNo);
+    const int started = mgr_->Channel().StartConnect(session_.ChannelNo);
     if (started != 0) return started;
   }
   dataMgr_->GetFrontRegistry()->InitPortal(dataMgr_->GetConnectState());
@@ -47,8 +47,7 @@ int CTraderApiImpl::Init() {
   SQZFMsgField connect;
   std::memset(&connect, 0, sizeof(connect));
   connect.InstanceNo = session_.InstanceNo;
-  // The reverse of the request methods: 1 when the connect record is queued.
-  return Push(kQueueConnect, connect) ? 1 : 0;
+  return Push(kQueueConnect, connect) ? QuazmereAPI::kInitQueued : QuazmereAPI::kInitQueueFull;
 }
 
 int CTraderApiImpl::Join() { return 0; }

@@ -19,7 +19,7 @@
 #include "QZTradeApi.h"
 #include "bench/bench_orders.h"
 #include "runtime/index_file_queue.h"
-#include "session/msg_field.h"
+#include "session/queues/msg_field.h"
 #include "tools/simfront/login_chain_scenario.h"
 #include "tools/simfront/order_book.h"
 #include "tools/simfront/sim_front.h"

@@ -11,8 +11,8 @@
 #include "comm/comm_wrappers.h"
 #include "tools/simfront/login_chain_scenario.h"
 #include "tools/simfront/sim_front.h"
-#include "workers/login_loaders.h"
-#include "workers/login_sync_binding.h"
+#include "workers/login/login_loaders.h"
+#include "workers/login/login_sync_binding.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void BM_FullInstrumentLoadLoopback(benchmark::State& state) {
     CommCleanUp();
     return;
   }
-  Session session(CommChannelSend(0));
+  Session session(ChannelSend(CommTradeChannel(), 0));
   if (!QryExchanges(session.ctx).Ok()) state.SkipWithError("exchanges not loaded");
   for (auto _ : state) {
     session.instruments.Clear();

@@ -2,7 +2,7 @@
 // and the step call that every method runs.
 #include "securelogin/carvellan.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -29,8 +29,8 @@ void KeepAddresses(SCvlLoginState& s, const CSList& text) {
 
 void FillFromLastLogin(const SCvlLoginState& s, CSList& text) {
   if (LineFieldText(text, 6).empty()) SetLineField(text, 6, s.customer);
-  if (std::atoi(LineFieldText(text, 1).c_str()) == 0 && s.mac[0] != '\0') SetLineField(text, 1, s.mac);
-  if (std::atoi(LineFieldText(text, 8).c_str()) == 0 && s.ip[0] != '\0') SetLineField(text, 8, s.ip);
+  if (ParseDecimal(LineFieldText(text, 1).c_str()) == 0 && s.mac[0] != '\0') SetLineField(text, 1, s.mac);
+  if (ParseDecimal(LineFieldText(text, 8).c_str()) == 0 && s.ip[0] != '\0') SetLineField(text, 8, s.ip);
 }
 
 }  // namespace

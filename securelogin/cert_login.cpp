@@ -2,7 +2,7 @@
 // customer's certificate detail, the certificate exchange the server asks
 // for, the proof of the server, the signature, and step 2; its short
 // re-login by step 9.
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -81,7 +81,7 @@ int CCarvellan::CertificateLogin(SCall& call) {
   Keep(s.answer34, call.answerFields, 34);
   Keep(s.answer35, call.answerFields, 35);
   Keep(s.answer39, call.answerFields, 39);
-  s.envelopeMode = std::atoi(LineFieldText(call.answerFields, 40).c_str());
+  s.envelopeMode = static_cast<int>(ParseDecimal(LineFieldText(call.answerFields, 40).c_str()));
   if (s.envelopeMode == kEnvelopeOpened) return Fail(call, "不支持的数字信封方式", "服务器要求的验证码无法取得");
   SetLineField(call.text, 7, s.savedPassword);
 
@@ -96,7 +96,7 @@ int CCarvellan::CertificateLogin(SCall& call) {
 
   // The customer's certificate: the server holds one (its id), none (upload
   // it) or refuses.
-  const int held = std::atoi(s.answer35);
+  const std::int64_t held = ParseDecimal(s.answer35);
   if (held == 0) {
     result = UploadCertificate(call);
     if (result < kCvlSuccess) return result;

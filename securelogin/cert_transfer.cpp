@@ -2,7 +2,7 @@
 // step 1 logged in: the customer's certificate up (5492, in pieces of 128
 // characters) and the server's certificate down (5493, then one fetch per
 // piece).
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -85,7 +85,7 @@ int CCarvellan::DownloadCertificate(SCall& call) {
   }
   // The piece count is the server's word: only what a certificate can need
   // is fetched, and the pieces must fit the certificate's size.
-  const int pieces = std::atoi(LineFieldText(call.answerFields, 4).c_str());
+  const std::int64_t pieces = ParseDecimal(LineFieldText(call.answerFields, 4).c_str());
   if (pieces < 1 || pieces > kDownloadPiecesMax) {
     return Fail(call, "下载证书失败", "证书分段数不在1到16之间");
   }

@@ -11,8 +11,8 @@
 
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
-#include "session/msg_field.h"
-#include "session/session_field.h"
+#include "session/queues/msg_field.h"
+#include "session/datamgr/session_field.h"
 #include "tests/api/mgr_fixture.h"
 #include "tests/runtime/log_reader.h"
 

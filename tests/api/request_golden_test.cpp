@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "runtime/platform/files.h"
-#include "session/field_utils.h"
-#include "session/request_record.h"
+#include "session/fields/field_utils.h"
+#include "session/queues/request_record.h"
 #include "tests/api/request_fixture.h"
 
 namespace {

@@ -23,7 +23,7 @@
 
 #include "QZTradeApi.h"
 #include "tools/simfront/sim_front.h"
-#include "workers/worker_thread.h"
+#include "workers/threads/worker_thread.h"
 
 namespace e2e {
 

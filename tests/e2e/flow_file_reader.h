@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/index_file_queue.h"
-#include "session/msg_field.h"
+#include "session/queues/msg_field.h"
 
 namespace e2e {
 

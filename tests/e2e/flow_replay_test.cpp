@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "QZTradeApi.h"
-#include "session/msg_field.h"
+#include "session/queues/msg_field.h"
 #include "tests/e2e/flow_file_reader.h"
 #include "tools/simfront/login_chain_scenario.h"
 #include "tools/simfront/order_book.h"

@@ -9,13 +9,13 @@
 #include "comm/qzi_api.h"
 #include "runtime/api_log.h"
 #include "tests/runtime/scratch_dir.h"
-#include "tests/workers/push_fixture.h"
+#include "tests/workers/push/push_fixture.h"
 #include "tools/simfront/order_book.h"
 #include "tools/simfront/sim_front.h"
-#include "workers/recv_thread.h"
-#include "workers/rtn_thread.h"
-#include "workers/trade_req_thread.h"
-#include "workers/trade_rsp_thread.h"
+#include "workers/threads/recv_thread.h"
+#include "workers/threads/rtn_thread.h"
+#include "workers/threads/trade_req_thread.h"
+#include "workers/threads/trade_rsp_thread.h"
 
 namespace {
 

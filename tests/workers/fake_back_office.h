@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "workers/answer_line.h"
+#include "workers/core/answer_line.h"
 
 // A record or answer line "A|||f3|f4|..." with the given fields set (by
 // their number) and every other field empty.

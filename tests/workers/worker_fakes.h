@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "runtime/thread_base.h"
-#include "session/msg_queues.h"
-#include "workers/worker_host.h"
+#include "session/queues/msg_queues.h"
+#include "tests/support/null_channel.h"
+#include "workers/core/worker_host.h"
 
 namespace workers_test {
 
@@ -66,7 +67,7 @@ class FakeSession : public CWorkerSession {
 
 // The library: Open and Send answer through a script; pushes are fed by
 // the test.
-class FakeChannel : public ITradeChannel {
+class FakeChannel : public qz_test::CNullChannel {
  public:
   // Runs under the channel's lock: a script must not call back into it.
   using Script = std::function<int(const std::string& request, std::string* answer)>;
@@ -89,24 +90,21 @@ class FakeChannel : public ITradeChannel {
     changed_.notify_all();
   }
 
-  int Open(int, const SQZFFrontAddressField&, const char* loginText, char* reply) override {
+  int Open(int, const SCommEndpoint&, const char* loginText, char* reply) override {
     return Run(open_, loginText, reply);
   }
   int Send(int, const char* request, char* reply) override { return Run(send_, request, reply); }
   int ReceivePush(int* channel, char* buffer, int* length, int timeoutMs) override {
     std::unique_lock<std::mutex> hold(mutex_);
     if (!changed_.wait_for(hold, std::chrono::milliseconds(timeoutMs), [this] { return !pushes_.empty(); })) {
-      return -2;
+      return QZI_TIMEOUT;
     }
     *channel = pushes_.front().first;
     const std::string& data = pushes_.front().second;
-    std::memcpy(buffer, data.data(), std::min<std::size_t>(data.size(), kChannelReplySize - 1));
+    std::memcpy(buffer, data.data(), std::min<std::size_t>(data.size(), kCommReplySize - 1));
     *length = static_cast<int>(data.size());
     pushes_.pop_front();
     return 0;
-  }
-  void ErrorText(int code, char* buffer, int size) override {
-    std::snprintf(buffer, static_cast<std::size_t>(size), "error text %d", code);
   }
   int Close(int channel) override {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -146,8 +144,8 @@ class FakeChannel : public ITradeChannel {
       sent_.emplace_back(request);
       if (script) rc = script(request, &answer);
     }
-    std::strncpy(reply, answer.c_str(), kChannelReplySize - 1);
-    reply[kChannelReplySize - 1] = '\0';
+    std::strncpy(reply, answer.c_str(), kCommReplySize - 1);
+    reply[kCommReplySize - 1] = '\0';
     return rc;
   }
 

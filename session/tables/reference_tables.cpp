@@ -1,0 +1,44 @@
+#include "session/tables/reference_tables.h"
+
+#include "session/tables/table_keys.h"
+
+using qztable::Field;
+
+std::string CInstrumentInfoTable::MakeKey(const SQZFInstrInfoField& record) {
+  return qztable::KeyTextText(Field(record.ExchangeID), Field(record.InstrumentID));
+}
+
+SQZFInstrInfoField* CInstrumentInfoTable::Find(const SQZFInstrInfoField& record) {
+  try {
+    const std::string key = MakeKey(record);
+    CPMUTEX hold(mutex_);
+    if (SQZFInstrInfoField* found = FindLocked(key)) return found;
+    const qztable::FieldText wanted = Field(record.InstrumentID);
+    return FindFirstInKeyOrder([&](const SQZFInstrInfoField& stored) {
+      return qztable::SameText(Field(stored.InstrumentID), wanted);
+    });
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void CInstrumentInfoTable::Remove(const SQZFInstrInfoField& record) {
+  try {
+    const std::string key = MakeKey(record);
+    CPMUTEX hold(mutex_);
+    // The record the index points at goes, not a byte-identical copy of the
+    // argument: a removal built from a change notice rarely matches the
+    // stored record in every field.
+    if (SQZFInstrInfoField* stored = FindLocked(key)) EraseStored(stored);
+  } catch (const std::bad_alloc&) {
+    // No key could be made: nothing is removed.
+  }
+}
+
+std::string CTradingCodeTable::MakeKey(const CVarneObluTradingCodeField& record) {
+  return qztable::KeyTextChar(Field(record.ExchangeID), record.ClientIDType);
+}
+
+std::string CAccountInfoTable::MakeKey(const CVarneObluAccountregisterField& record) {
+  return qztable::KeyText(Field(record.BankID));
+}

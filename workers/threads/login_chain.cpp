@@ -1,0 +1,139 @@
+// The login of the trade-request thread: open and log in the trade channel,
+// then the synchronisation chain, then the answer on queue 2.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/api_log.h"
+#include "runtime/text_utils.h"
+#include "session/fronts/front_endpoint.h"
+#include "workers/core/login_answer.h"
+#include "workers/core/queue_post.h"
+#include "workers/threads/answer_errors.h"
+#include "workers/threads/trade_req_thread.h"
+
+const char kNotSynchronisedText[] = "不在已同步状态：";
+
+namespace {
+
+// Marks the record as failed at a step of the chain.
+bool StepFailed(SQZFMsgField& record, const char* step) {
+  std::memset(&record.RspInfo, 0, sizeof(record.RspInfo));
+  record.RspInfo.ErrorID = 1;
+  SafeFormat(record.RspInfo.ErrorMsg, sizeof(record.RspInfo.ErrorMsg), "%s%s", kNotSynchronisedText, step);
+  return false;
+}
+
+// What the login answer tells of the session.
+SLoginResult LoginResultOf(const CAnswerLine& answer) {
+  SLoginResult result;
+  result.SettlementConfirmed = answer.Field(kLoginFieldSettlementConfirmed);
+  result.CosRight = answer.Field(kLoginFieldCosRight);
+  result.SessionID = answer.Field(kLoginFieldSessionID);
+  result.LoginText = answer.Field(kLoginFieldLoginText);
+  result.InsCacheTag = answer.Field(kLoginFieldSystemName);
+  result.InsCacheNo = answer.Field(kLoginFieldInsCacheNo);
+  return result;
+}
+
+}  // namespace
+
+void CTraderReqTradeThread::Login(CWorkerSession& session, SQZFMsgField& record, int channel) {
+  CTraderDataMgr& dm = *session.GetDataMgr();
+  const std::string loginText(record.Text, strnlen(record.Text, 1023));
+  std::memset(record.Text, 0, sizeof(record.Text));
+
+  SQZFFrontAddressField front;
+  dm.GetCurrentFront(&front);
+  std::vector<char> reply(kCommReplySize, '\0');
+  const int rc = host()->Channel().Open(channel, EndpointOf(front), loginText.c_str(), reply.data());
+  reply[kCommReplySize - 1] = '\0';
+  SetRecordText(record, reply.data());
+
+  if (rc != 0) {
+    SetSendError(host()->Channel(), record, rc);  // the state stays as it is
+  } else {
+    const CAnswerLine answer(record.Text);
+    if (answer.IsNo()) {
+      SetAnswerError(record, answer);
+      dm.SetConnectState(kSessionFrontFound);
+    } else if (Synchronise(dm, record, answer, channel)) {
+      dm.SetConnectState(kSessionSynchronised);
+    } else {
+      dm.SetConnectState(kSessionFrontFound);
+    }
+  }
+  PostLoginAnswer(dm, record);
+}
+
+bool CTraderReqTradeThread::Synchronise(CTraderDataMgr& dm, SQZFMsgField& record, const CAnswerLine& answer,
+                                        int channel) {
+  ISessionSteps& steps = host()->Steps();
+  dm.SetLoginResult(LoginResultOf(answer));
+  const int systemInfo = steps.QrySystemInfo(dm, channel, answer.Field(kLoginFieldTradingDay),
+                                             answer.Field(kLoginFieldLoginTime));
+
+  if (systemInfo != 0) {
+    if (steps.QrySystemParams(dm, channel) != 0) return StepFailed(record, "前置机查询失败");
+    if (steps.QryExchanges(dm, channel) != 0) return StepFailed(record, "交易所查询失败");
+    if (steps.QryExchangeTimes(dm, channel) != 0) return StepFailed(record, "时间查询失败");
+    // The cache is read only now: its name carries the system mode and the
+    // push setting, which on this path only 9901 has brought, and its rows
+    // take their exchange from the table that 6038 has just filled. Read
+    // before them, the first login of the day would name one file and every
+    // later login of the instance another, and the rows would lack their
+    // exchange.
+    const bool cacheReused = steps.ReadInsTopicFile(dm, record);
+    if (!dm.IsInstrumentsLoaded()) {
+      const std::string param1 = dm.GetInsSyncParam1();
+      const std::string param2 = dm.GetInsSyncParam2();
+      // "No changes" only speaks for instruments the cache brought: without a
+      // qualifying cache (none, another day, unreadable) the table holds none,
+      // so everything is loaded whatever the back office answers.
+      if (steps.QryInstrumentChanges(dm, channel, param1.c_str(), param2.c_str()) != 0 || !cacheReused) {
+        steps.ClearInstruments(dm);
+        if (steps.LoadAllInstruments(dm, channel) != 0) return StepFailed(record, "合约查询失败");
+      } else {
+        // The cache read at login stands: only the combinations and the
+        // products are loaded afresh.
+        if (steps.QryCombInstruments(dm, channel) != 0) return StepFailed(record, "组合合约查询失败");
+        if (steps.QryProducts(dm, channel) != 0) return StepFailed(record, "品种查询失败");
+        dm.SetInstrumentsLoaded(true);
+      }
+    }
+    if (steps.QryTradingCodes(dm, channel) != 0) return StepFailed(record, "交易编码查询失败");
+    steps.QryAccountRegisters(dm, channel);  // its result does not decide the login
+  } else {
+    steps.ReadInsTopicFile(dm, record);  // 6250 brought the values of its name and the exchanges
+    if (dm.GetSession()->SequencedPush == 0 && steps.QryExchanges(dm, channel) != 0) {
+      return StepFailed(record, "交易所查询失败");
+    }
+  }
+  if (!steps.ReadTopicFile(dm, record, channel)) return StepFailed(record, "主题订阅失败");
+  return true;
+}
+
+void CTraderReqTradeThread::PostLoginAnswer(CTraderDataMgr& dm, const SQZFMsgField& record) {
+  CMsgQueue* queue = host()->GetQueue(kQueueTradeRsp);
+  if (queue == nullptr) {
+    PostRecord(queue, kQueueTradeRsp, record, kQueueShortWaitMs, "login");
+    return;
+  }
+  if (queue->Push(record, kQueueShortWaitMs)) return;
+  // The answer is the program's only news of the login: it waits for room
+  // instead of being dropped.
+  ApiLog().Write(1, "login answer of instance %d (function %d) waits for room on queue %d", record.InstanceNo,
+                 record.FunctionNo, kQueueTradeRsp);
+  while (!ShouldStop()) {
+    if (queue->Push(record, kQueueShortWaitMs)) {
+      ApiLog().Write(1, "login answer of instance %d delivered to queue %d", record.InstanceNo, kQueueTradeRsp);
+      return;
+    }
+  }
+  // Stopped before there was room: the program never hears of the login,
+  // so the session must not look synchronised.
+  if (dm.GetConnectState() == kSessionSynchronised) dm.SetConnectState(kSessionFrontFound);
+  ApiLog().Write(1, "login answer of instance %d (function %d) not delivered: the library is stopping",
+                 record.InstanceNo, record.FunctionNo);
+}

@@ -1,0 +1,30 @@
+#include "workers/threads/worker_thread.h"
+
+namespace {
+thread_local CThreadBase* t_currentWorker = nullptr;
+}  // namespace
+
+CThreadBase* CurrentWorkerThread() { return t_currentWorker; }
+
+bool CTraderWorkerThread::InitInstance() {
+  t_currentWorker = this;
+  return true;
+}
+
+void CTraderWorkerThread::ExitInstance() { t_currentWorker = nullptr; }
+
+void CTraderQueueThread::Run() {
+  CMsgQueue* queue = host() != nullptr ? host()->GetQueue(queueNo_) : nullptr;
+  SQZFMsgField record;
+  while (!ShouldStop()) {
+    if (queue == nullptr) {
+      SleepMs(kQueuePopWaitMs);
+      continue;
+    }
+    if (queue->Pop(record, kQueuePopWaitMs)) Handle(record);
+  }
+}
+
+// Threads without handlers of their own drop the record.
+void CTraderQueueThread::Handle(SQZFMsgField& /*record*/) {}
+

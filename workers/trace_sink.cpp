@@ -1,6 +1,0 @@
-#include "workers/trace_sink.h"
-
-ITraceSink& NoTraceSink() {
-  static ITraceSink none;
-  return none;
-}
