@@ -24,6 +24,7 @@
 #include "securelogin/cvl_api.h"
 #include "securelogin/cvl_paths.h"
 #include "tests/e2e/e2e_program.h"
+#include "tests/e2e/flow_file_reader.h"
 #include "tests/runtime/log_reader.h"
 #include "tests/runtime/scratch_dir.h"
 #include "tools/simfront/login_chain_scenario.h"
@@ -77,6 +78,8 @@ class SecureProgram {
     if (!program_->spi().WaitAnswers(++answers_)) return e2e::LoginAnswer();
     return program_->spi().LastAnswer();
   }
+
+  const std::string& dir() const { return dir_.path(); }
 
   // Releases the program and returns every line of the process log.
   std::vector<std::string> ReleaseAndReadLog() {
@@ -145,6 +148,16 @@ TEST_F(SecureLoginEndToEnd, TheAliasTheSecureLoginAndTheChainReachStateFour) {
   EXPECT_EQ(CommLocalMacAddress(), step.Field(1));
   EXPECT_TRUE(e2e::Received(*front_, 6029));
   ExpectNoSecret(program.ReleaseAndReadLog());
+
+  // The login answer opened the session's private flow, without the
+  // request's password.
+  const std::vector<e2e::FlowRecord> flow = e2e::ReadPrivateFlow(program.dir(), kInvestor);
+  ASSERT_FALSE(flow.empty());
+  EXPECT_EQ(kFnExtLogin, flow[0].record.FunctionNo);
+  CQZEMailLoginField kept;
+  std::memcpy(&kept, flow[0].record.Record, sizeof kept);
+  EXPECT_STREQ("", kept.Password);
+  EXPECT_STREQ(kAlias, kept.EMailUser);
 }
 
 TEST_F(SecureLoginEndToEnd, RefusalsAnswerOnceWithACodeAndLeaveStateThree) {
