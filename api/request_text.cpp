@@ -39,9 +39,7 @@ SExchangeTexts LookupExchange(CTraderDataMgr& data, const std::string& exchangeI
   texts.ExchangeNo = CutText(data.GetExchangeNo(exchangeId.c_str()).c_str(), 8);
   if (texts.ExchangeNo.empty()) return texts;
   texts.MarketCode = CutText(data.GetMarketCode(texts.ExchangeNo.c_str()).c_str(), 20);
-  const SQZFSessionField* session = data.GetSession();
-  const int syncBy6250 = session != nullptr ? __atomic_load_n(&session->SyncBy6250, __ATOMIC_ACQUIRE) : 0;
-  if (withClient && syncBy6250 != 1) {
+  if (withClient && data.GetSyncValues().SyncBy6250 != 1) {
     texts.ClientCode = CutText(data.GetClientID(texts.ExchangeNo.c_str(), hedgeFlag).c_str(), 10);
   }
   return texts;

@@ -164,7 +164,7 @@ int CTraderApiImpl::ReqOrderAction(CVarneObluInputOrderActionField* pInputOrderA
     found = orders.Find(key, &order);
   } else if (!IsEmptyField(sysId.c_str())) {
     found = orders.FindBySysID(exchangeId.c_str(), sysId.c_str(), &order);
-    if (found && __atomic_load_n(&session_.SequencedPush, __ATOMIC_ACQUIRE) == 0) {
+    if (found && !dataMgr_->IsSequencedPush()) {
       auto* copy = reinterpret_cast<CVarneObluInputOrderActionField*>(record.Record);
       copy->FrontID = order.FrontID;
       copy->SessionID = order.SessionID;

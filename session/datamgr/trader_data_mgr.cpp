@@ -92,10 +92,46 @@ void CTraderDataMgr::SetLoginResult(const SLoginResult& r) {
   if (!IsEmptyField(r.InsCacheNo)) session_->InsCacheNo = static_cast<int>(ParseDecimal(r.InsCacheNo));
 }
 
+CTraderDataMgr::SLoginValues CTraderDataMgr::GetLoginValues() const {
+  SLoginValues values;
+  if (session_ == nullptr) return values;
+  CSectionGuard guard(sessionLock_);
+  values.LoginText = BoundedText(session_->LoginText);
+  values.InsCacheTag = BoundedText(session_->InsCacheTag);
+  values.InsCacheNo = session_->InsCacheNo;
+  values.CosRight = session_->CosRight;
+  values.SettlementConfirmed = session_->SettlementConfirmed;
+  return values;
+}
+
 void CTraderDataMgr::SetSettlementConfirmed(bool confirmed) {
   if (session_ == nullptr) return;
   CSectionGuard guard(sessionLock_);
   session_->SettlementConfirmed = confirmed ? 1 : 0;
+}
+
+SLoginSyncValues CTraderDataMgr::GetSyncValues() const {
+  SLoginSyncValues values;
+  if (session_ == nullptr) return values;
+  CSectionGuard guard(sessionLock_);
+  values.SystemMode = __atomic_load_n(&session_->SystemMode, __ATOMIC_ACQUIRE);
+  values.FrontID = __atomic_load_n(&session_->FrontID, __ATOMIC_ACQUIRE);
+  values.SequencedPush = __atomic_load_n(&session_->SequencedPush, __ATOMIC_ACQUIRE);
+  values.SyncBy6250 = __atomic_load_n(&session_->SyncBy6250, __ATOMIC_ACQUIRE);
+  return values;
+}
+
+void CTraderDataMgr::SetSyncValues(const SLoginSyncValues& values) {
+  if (session_ == nullptr) return;
+  CSectionGuard guard(sessionLock_);
+  __atomic_store_n(&session_->SystemMode, values.SystemMode, __ATOMIC_RELEASE);
+  __atomic_store_n(&session_->FrontID, values.FrontID, __ATOMIC_RELEASE);
+  __atomic_store_n(&session_->SequencedPush, values.SequencedPush, __ATOMIC_RELEASE);
+  __atomic_store_n(&session_->SyncBy6250, values.SyncBy6250, __ATOMIC_RELEASE);
+}
+
+bool CTraderDataMgr::IsSequencedPush() const {
+  return session_ != nullptr && __atomic_load_n(&session_->SequencedPush, __ATOMIC_ACQUIRE) == 1;
 }
 
 std::string CTraderDataMgr::GetMaxOrderRef() const {

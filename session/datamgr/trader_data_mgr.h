@@ -117,6 +117,24 @@ class CTraderDataMgr {
   void SetLoginResult(const SLoginResult& result);
   // After an accepted settlement confirmation.
   void SetSettlementConfirmed(bool confirmed);
+  // What the login result left in the session block, one copy under the
+  // session lock.
+  struct SLoginValues {
+    std::string LoginText;
+    std::string InsCacheTag;
+    int InsCacheNo = 0;
+    int CosRight = 0;
+    int SettlementConfirmed = 0;
+  };
+  SLoginValues GetLoginValues() const;
+  // The login synchronisation's values (SystemMode, FrontID, SequencedPush,
+  // SyncBy6250): written together under the session lock by the login chain,
+  // read from any thread - all four as one copy under the lock, or each one
+  // atomically.
+  SLoginSyncValues GetSyncValues() const;
+  void SetSyncValues(const SLoginSyncValues& values);
+  // Whether the back office sequences this session's pushes (SequencedPush 1).
+  bool IsSequencedPush() const;
   // MaxOrderRef as a copy (13 bytes with the terminator).
   std::string GetMaxOrderRef() const;
   // FrontID and SessionID, read together under the session lock.

@@ -257,7 +257,7 @@ class CCatchUp {
     dm_.GetLoginInfo(&login);
     const std::string broker(login.BrokerID, strnlen(login.BrokerID, sizeof(login.BrokerID) - 1));
     explicit_bzero(&login, sizeof(login));
-    const bool sequenced = dm_.GetSession()->SequencedPush == 1;
+    const bool sequenced = dm_.IsSequencedPush();
     const Outcome out = Query([&](const CAnswerLine& r) { AddLeg(r, broker.c_str(), sequenced); });
     if (out.sent && out.no) host_.Trace().LogError("Query OpenCombinePosition failed!");
     if (out.count > 0 && out.allFetched) dm_.BuildCombInstruments();

@@ -116,7 +116,7 @@ template <typename More, typename Fill>
 bool KeepOrder(SPushContext& c, const OrderKey& key, int notifySequence, const SOrderUpdate& u, More more,
                Fill fill) {
   c.dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "");
-  const bool plainFrontPush = c.dm.GetSession()->SequencedPush != 1 && c.record.RequestID != kPushLocal;
+  const bool plainFrontPush = !c.dm.IsSequencedPush() && c.record.RequestID != kPushLocal;
   bool repeatsLocalNotice = false;
   const auto update = [&](CVarneObluOrderField& order) {
     const bool firstSeenLocally = plainFrontPush && order.NotifySequence == 0;
@@ -246,7 +246,7 @@ bool HandleTradePush(SPushContext& c) {
   trade.Direction = Code(f, 15, ECodeMap::kDirectionToApi);
   if (dm.GetTradeTable()->Contains(trade)) return false;  // a trade seen before
 
-  const bool sequenced = dm.GetSession()->SequencedPush == 1;
+  const bool sequenced = dm.IsSequencedPush();
   CVarneObluOrderField order;
   bool known = false;
   if (c.record.RequestID == kPushServer || sequenced) {
