@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "api/request_rows.h"
 #include "api/request_text.h"
 #include "session/datamgr/trader_data_mgr.h"
 #include "session/dicts/dict_mgr.h"
@@ -36,7 +35,7 @@ class CQueryValues {
   // from the instrument table; an unknown instrument leaves all empty.
   SExchangeTexts ByInstrument(const std::string& instrumentId) {
     if (IsEmptyField(instrumentId.c_str())) return SExchangeTexts();
-    return LookupExchangeNo(data_, CutText(data_.GetInstrumentExchangeNo(instrumentId.c_str()), 8), false, '1');
+    return LookupExchangeNo(data_, CutText(data_.GetInstrumentExchangeNo(instrumentId.c_str()).c_str(), 8), false, '1');
   }
   CTraderDataMgr& Data() { return data_; }
 
@@ -94,7 +93,7 @@ bool BuildOrders(CQueryValues& v, SQZFMsgField& r) {
   if (!IsEmptyField(sysId.c_str())) {
     COrderTable& orders = *v.Data().GetOrderTable();
     CVarneObluOrderField order;
-    if (CopyRow(orders, orders.FindBySysID(exchangeId.c_str(), sysId.c_str()), &order)) {
+    if (orders.FindBySysID(exchangeId.c_str(), sysId.c_str(), &order)) {
       localId = BoundedText(order.OrderLocalID, 12);
     }
   }

@@ -35,8 +35,7 @@ bool HasBadField(const void* record, const qz::records::RecordDesc& desc,
 
 SExchangeTexts LookupExchange(CTraderDataMgr& data, const std::string& exchangeId, bool withClient,
                               char hedgeFlag) {
-  // The table hands out pointers into its rows: copy at once, bounded.
-  return LookupExchangeNo(data, CutText(data.GetExchangeNo(exchangeId.c_str()), 8), withClient, hedgeFlag);
+  return LookupExchangeNo(data, CutText(data.GetExchangeNo(exchangeId.c_str()).c_str(), 8), withClient, hedgeFlag);
 }
 
 SExchangeTexts LookupExchangeNo(CTraderDataMgr& data, const std::string& exchangeNo, bool withClient,
@@ -44,11 +43,9 @@ SExchangeTexts LookupExchangeNo(CTraderDataMgr& data, const std::string& exchang
   SExchangeTexts texts;
   texts.ExchangeNo = exchangeNo.substr(0, 8);
   if (texts.ExchangeNo.empty()) return texts;
-  texts.MarketCode = CutText(data.GetMarketCode(texts.ExchangeNo.c_str()), 20);
-  const SQZFSessionField* session = data.GetSession();
-  const int syncBy6250 = session != nullptr ? __atomic_load_n(&session->SyncBy6250, __ATOMIC_ACQUIRE) : 0;
-  if (withClient && syncBy6250 != 1) {
-    texts.ClientCode = CutText(data.GetClientID(texts.ExchangeNo.c_str(), hedgeFlag), 10);
+  texts.MarketCode = CutText(data.GetMarketCode(texts.ExchangeNo.c_str()).c_str(), 20);
+  if (withClient && data.GetSyncValues().SyncBy6250 != 1) {
+    texts.ClientCode = CutText(data.GetClientID(texts.ExchangeNo.c_str(), hedgeFlag).c_str(), 10);
   }
   return texts;
 }

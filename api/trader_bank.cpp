@@ -15,7 +15,6 @@
 #include <string>
 
 #include "api/record_fields.h"
-#include "api/request_rows.h"
 #include "api/request_text.h"
 #include "api/trader_api_impl.h"
 #include "api/trader_log.h"
@@ -33,14 +32,14 @@ namespace {
 
 std::string CTraderApiImpl::RegisteredBankAccount(const char* bankId) {
   // Without the long login the account registers are not loaded: empty.
-  if (__atomic_load_n(&session_.SyncBy6250, __ATOMIC_ACQUIRE) == 1) return std::string();
+  if (dataMgr_->GetSyncValues().SyncBy6250 == 1) return std::string();
   CVarneObluAccountregisterField key;
   std::memset(&key, 0, sizeof(key));
   // The register is keyed by the three-character bank code.
   std::memcpy(key.BankID, bankId, strnlen(bankId, 3));
   CAccountInfoTable& registers = *dataMgr_->GetAccountTable();
   CVarneObluAccountregisterField row;
-  if (!qz::req::CopyRow(registers, registers.Find(key), &row)) return std::string();
+  if (!registers.Find(key, &row)) return std::string();
   return BoundedText(row.BankAccount, 40);
 }
 

@@ -92,10 +92,46 @@ void CTraderDataMgr::SetLoginResult(const SLoginResult& r) {
   if (!IsEmptyField(r.InsCacheNo)) session_->InsCacheNo = static_cast<int>(ParseDecimal(r.InsCacheNo));
 }
 
+CTraderDataMgr::SLoginValues CTraderDataMgr::GetLoginValues() const {
+  SLoginValues values;
+  if (session_ == nullptr) return values;
+  CSectionGuard guard(sessionLock_);
+  values.LoginText = BoundedText(session_->LoginText);
+  values.InsCacheTag = BoundedText(session_->InsCacheTag);
+  values.InsCacheNo = session_->InsCacheNo;
+  values.CosRight = session_->CosRight;
+  values.SettlementConfirmed = session_->SettlementConfirmed;
+  return values;
+}
+
 void CTraderDataMgr::SetSettlementConfirmed(bool confirmed) {
   if (session_ == nullptr) return;
   CSectionGuard guard(sessionLock_);
   session_->SettlementConfirmed = confirmed ? 1 : 0;
+}
+
+SLoginSyncValues CTraderDataMgr::GetSyncValues() const {
+  SLoginSyncValues values;
+  if (session_ == nullptr) return values;
+  CSectionGuard guard(sessionLock_);
+  values.SystemMode = __atomic_load_n(&session_->SystemMode, __ATOMIC_ACQUIRE);
+  values.FrontID = __atomic_load_n(&session_->FrontID, __ATOMIC_ACQUIRE);
+  values.SequencedPush = __atomic_load_n(&session_->SequencedPush, __ATOMIC_ACQUIRE);
+  values.SyncBy6250 = __atomic_load_n(&session_->SyncBy6250, __ATOMIC_ACQUIRE);
+  return values;
+}
+
+void CTraderDataMgr::SetSyncValues(const SLoginSyncValues& values) {
+  if (session_ == nullptr) return;
+  CSectionGuard guard(sessionLock_);
+  __atomic_store_n(&session_->SystemMode, values.SystemMode, __ATOMIC_RELEASE);
+  __atomic_store_n(&session_->FrontID, values.FrontID, __ATOMIC_RELEASE);
+  __atomic_store_n(&session_->SequencedPush, values.SequencedPush, __ATOMIC_RELEASE);
+  __atomic_store_n(&session_->SyncBy6250, values.SyncBy6250, __ATOMIC_RELEASE);
+}
+
+bool CTraderDataMgr::IsSequencedPush() const {
+  return session_ != nullptr && __atomic_load_n(&session_->SequencedPush, __ATOMIC_ACQUIRE) == 1;
 }
 
 std::string CTraderDataMgr::GetMaxOrderRef() const {
@@ -193,8 +229,9 @@ int CTraderDataMgr::PostLocalError(const SQZFMsgField& request, const char* meth
 
 // --- local answers and notices ------------------------------------------------
 
-std::vector<CVarneObluInstrumentField> CTraderDataMgr::FindInstruments(const CVarneObluQryInstrumentField& asked) {
-  CVarneObluQryInstrumentField query = asked;
+std::vector<CVarneObluInstrumentField> CTraderDataMgr::FindInstruments(const SQZFMsgField& request) {
+  CVarneObluQryInstrumentField query;
+  std::memcpy(&query, request.Record, sizeof(query));
   query.InstrumentID[sizeof(query.InstrumentID) - 1] = '\0';
   query.ExchangeID[sizeof(query.ExchangeID) - 1] = '\0';
   query.ProductID[sizeof(query.ProductID) - 1] = '\0';
@@ -225,28 +262,6 @@ std::vector<CVarneObluInstrumentField> CTraderDataMgr::FindInstruments(const CVa
   return found;
 }
 
-void CTraderDataMgr::AnswerQryInstrument(const SQZFMsgField& request,
-                                         QuazmereAPI::CVarneObluTraderSpi* spi) {
-  CVarneObluQryInstrumentField query;
-  std::memcpy(&query, request.Record, sizeof(query));
-  const std::vector<CVarneObluInstrumentField> found = FindInstruments(query);
-
-  // The gate is asked before each call: a release made from inside one of
-  // them ends the answer there.
-  const CCallbackGate& gate = releaseDrain_.Callbacks();
-  if (spi == nullptr || gate.IsClosed()) return;
-  CVarneObluRspInfoField info = request.RspInfo;
-  if (found.empty()) {
-    spi->OnRspQryInstrument(nullptr, &info, request.RequestID, true);
-    return;
-  }
-  for (std::size_t i = 0; i < found.size() && !gate.IsClosed(); ++i) {
-    spi->OnRspQryInstrument(&found[i], &info, request.RequestID, i + 1 == found.size());
-  }
-  // Reopening the instrument topic file for appending joins here with the
-  // topic-file work.
-}
-
 int CTraderDataMgr::QueryAccountExtra(int channel) {
   char request[256];
   char header[sizeof(loginInfo_.RequestHeader)];
@@ -274,24 +289,6 @@ double CTraderDataMgr::GetAccountExtraValue() const {
   double value = 0;
   __atomic_load(&accountExtra_.Value, &value, __ATOMIC_ACQUIRE);
   return value;
-}
-
-bool CTraderDataMgr::OnForcedDisconnect(SQZFMsgField& message,
-                                        QuazmereAPI::CVarneObluTraderSpi* spi) {
-  if (session_ == nullptr) return true;
-  if (message.RequestID == kPushFromFlowFile || GetConnectState() == kSessionDisconnected) {
-    return true;
-  }
-  const int channel = session_->ChannelNo;
-  channel_.Close(channel);
-  channel_.Close(kQueryChannelBase - channel);
-  channel_.StopConnect(kQueryChannelBase - channel);
-  SetConnectState(kSessionDisconnected);
-  if (GetSecureLoginMode() == kLoginSecure) SetSecureLoginMode(kLoginSecureRelogin);
-  ResetSession();
-  if (spi != nullptr && !releaseDrain_.Callbacks().IsClosed()) spi->OnFrontDisconnected(QuazmereAPI::kDisconnectForcedLogout);
-  if (queues_ != nullptr) queues_->Push(kQueueConnect, message, kQueueWaitMs);
-  return true;
 }
 
 // --- login block -----------------------------------------------------------
@@ -433,6 +430,18 @@ int CTraderDataMgr::GetSecureLoginPolicy() const {
   return secureLoginPolicy_;
 }
 
+bool CTraderDataMgr::TakeSecureComponent() {
+  CSectionGuard guard(secureLoginLock_);
+  const bool first = !secureComponent_;
+  secureComponent_ = true;
+  return first;
+}
+
+bool CTraderDataMgr::HoldsSecureComponent() const {
+  CSectionGuard guard(secureLoginLock_);
+  return secureComponent_;
+}
+
 // --- instrument synchronisation ----------------------------------------------
 
 void CTraderDataMgr::SetInsSyncParams(const char* param1, const char* param2) {
@@ -488,49 +497,49 @@ CAccountInfoTable* CTraderDataMgr::GetAccountTable() {
   return &accountTable_;
 }
 
-const char* CTraderDataMgr::GetInstrumentExchangeNo(const char* instrumentId) {
+std::string CTraderDataMgr::GetInstrumentExchangeNo(const char* instrumentId) {
   SQZFInstrInfoField key;
   std::memset(&key, 0, sizeof(key));
   SafeStrCopy(key.InstrumentID, instrumentId, sizeof(key.InstrumentID) - 1);
-  SQZFInstrInfoField* found = GetInstrumentTable()->Find(key);
-  return found != nullptr ? found->ExchangeNo : nullptr;
+  SQZFInstrInfoField found;
+  return GetInstrumentTable()->Find(key, &found) ? BoundedText(found.ExchangeNo) : std::string();
 }
 
-const char* CTraderDataMgr::GetClientID(const char* exchangeNo, char hedgeFlag) {
-  SQZFExchangeInfoField* exchange = FindExchangeByNo(exchangeNo);
-  if (exchange == nullptr) return nullptr;
+std::string CTraderDataMgr::GetClientID(const char* exchangeNo, char hedgeFlag) {
+  SQZFExchangeInfoField exchange;
+  if (!FindExchangeByNo(exchangeNo, &exchange)) return std::string();
   CVarneObluTradingCodeField key;
   std::memset(&key, 0, sizeof(key));
-  SafeStrCopy(key.ExchangeID, exchange->ExchangeID, sizeof(key.ExchangeID) - 1);
+  SafeStrCopy(key.ExchangeID, exchange.ExchangeID, sizeof(key.ExchangeID) - 1);
   key.ClientIDType = (hedgeFlag == '2' || hedgeFlag == '3') ? hedgeFlag : '1';
-  CVarneObluTradingCodeField* found = tradingCodeTable_.Find(key);
-  return found != nullptr ? found->ClientID : nullptr;
+  CVarneObluTradingCodeField found;
+  return tradingCodeTable_.Find(key, &found) ? BoundedText(found.ClientID) : std::string();
 }
 
-const char* CTraderDataMgr::GetExchangeInstID(const char* exchangeId, const char* instrumentId) {
+std::string CTraderDataMgr::GetExchangeInstID(const char* exchangeId, const char* instrumentId) {
   SQZFInstrInfoField key;
   std::memset(&key, 0, sizeof(key));
   SafeStrCopy(key.ExchangeID, exchangeId, sizeof(key.ExchangeID) - 1);
   SafeStrCopy(key.InstrumentID, instrumentId, sizeof(key.InstrumentID) - 1);
-  SQZFInstrInfoField* found = GetInstrumentTable()->Find(key);
-  return found != nullptr ? found->ExchangeInstrumentID : nullptr;
+  SQZFInstrInfoField found;
+  return GetInstrumentTable()->Find(key, &found) ? BoundedText(found.ExchangeInstrumentID) : std::string();
 }
 
-SQZFExchangeInfoField* CTraderDataMgr::FindExchangeByNo(const char* exchangeNo) {
+bool CTraderDataMgr::FindExchangeByNo(const char* exchangeNo, SQZFExchangeInfoField* out) {
   SQZFExchangeInfoField key;
   std::memset(&key, 0, sizeof(key));
   SafeStrCopy(key.ExchangeNo, exchangeNo, sizeof(key.ExchangeNo) - 1);
-  return GetExchangeTable()->Find(key);
+  return GetExchangeTable()->Find(key, out);
 }
 
-const char* CTraderDataMgr::GetExchangeNo(const char* exchangeId) {
-  SQZFExchangeInfoField* found = GetExchangeTable()->FindByExchangeID(exchangeId);
-  return found != nullptr ? found->ExchangeNo : nullptr;
+std::string CTraderDataMgr::GetExchangeNo(const char* exchangeId) {
+  SQZFExchangeInfoField found;
+  return GetExchangeTable()->FindByExchangeID(exchangeId, &found) ? BoundedText(found.ExchangeNo) : std::string();
 }
 
-const char* CTraderDataMgr::GetMarketCode(const char* exchangeNo) {
-  SQZFExchangeInfoField* found = FindExchangeByNo(exchangeNo);
-  return found != nullptr ? found->MarketCode : nullptr;
+std::string CTraderDataMgr::GetMarketCode(const char* exchangeNo) {
+  SQZFExchangeInfoField found;
+  return FindExchangeByNo(exchangeNo, &found) ? BoundedText(found.MarketCode) : std::string();
 }
 
 // --- combination legs ------------------------------------------------------------

@@ -117,6 +117,24 @@ class CTraderDataMgr {
   void SetLoginResult(const SLoginResult& result);
   // After an accepted settlement confirmation.
   void SetSettlementConfirmed(bool confirmed);
+  // What the login result left in the session block, one copy under the
+  // session lock.
+  struct SLoginValues {
+    std::string LoginText;
+    std::string InsCacheTag;
+    int InsCacheNo = 0;
+    int CosRight = 0;
+    int SettlementConfirmed = 0;
+  };
+  SLoginValues GetLoginValues() const;
+  // The login synchronisation's values (SystemMode, FrontID, SequencedPush,
+  // SyncBy6250): written together under the session lock by the login chain,
+  // read from any thread - all four as one copy under the lock, or each one
+  // atomically.
+  SLoginSyncValues GetSyncValues() const;
+  void SetSyncValues(const SLoginSyncValues& values);
+  // Whether the back office sequences this session's pushes (SequencedPush 1).
+  bool IsSequencedPush() const;
   // MaxOrderRef as a copy (13 bytes with the terminator).
   std::string GetMaxOrderRef() const;
   // FrontID and SessionID, read together under the session lock.
@@ -138,22 +156,14 @@ class CTraderDataMgr {
   int PostLocalError(const SQZFMsgField& request, const char* methodName, int code);
 
   // --- local answers and notices ----------------------------------------
-  // Answers an instrument query (the request record's area holds its
-  // CVarneObluQryInstrumentField) from the instrument table: every match in
-  // insertion order through spi->OnRspQryInstrument, the last with bIsLast;
-  // no match gives one call with a null record. Instrument and exchange
-  // given: the first record with both; else instrument only, exchange only,
-  // product only, or everything. The records are copied out before the
-  // calls, so no table lock is held while the program runs. A null spi makes
-  // no calls, nor does a begun release (a release made inside one call ends
-  // the answer there). The caller holds the instance's callback gate (see
-  // CCallbackGate) and writes the trace lines.
-  void AnswerQryInstrument(const SQZFMsgField& request, QuazmereAPI::CVarneObluTraderSpi* spi);
-  // The instruments an instrument query asks for, copied out of the table
-  // in insertion order: instrument and exchange given, the first with both;
-  // else every one of the instrument, of the exchange, of the product, or
-  // all of them.
-  std::vector<CVarneObluInstrumentField> FindInstruments(const CVarneObluQryInstrumentField& query);
+  // The instruments an instrument query asks for (the request record's
+  // area holds its CVarneObluQryInstrumentField), copied out of the table in
+  // insertion order: instrument and exchange given, the first record with
+  // both; else instrument only, exchange only, product only, or everything.
+  // The query-reply handler answers with them, one OnRspQryInstrument each
+  // (a null record when there are none); nothing of the session calls the
+  // program itself.
+  std::vector<CVarneObluInstrumentField> FindInstruments(const SQZFMsgField& request);
   // The account-extra query on `channel`: "R||0|6052|<header>|", sent
   // synchronously. 0 when the send failed, else 1 (the value is stored only
   // when the answer says "Y").
@@ -161,14 +171,6 @@ class CTraderDataMgr {
   // Stores field 4 of a "Y" answer line as the account-extra value; false
   // (nothing stored) for any other answer.
   bool ApplyAccountExtraAnswer(const char* answer);
-  // A forced log-out notice: unless replayed from the flow file or already
-  // disconnected, closes both channels, stops the query channel's automatic
-  // connecting, marks the session disconnected (a secure login then needs a
-  // secure re-login), resets the session, tells spi (kDisconnectForcedLogout) and
-  // queues the record on queue 0 so that the connect thread reconnects.
-  // Runs on the push thread under the push lock, inside the callback gate;
-  // spi is not told once the release has begun. Always true.
-  bool OnForcedDisconnect(SQZFMsgField& message, QuazmereAPI::CVarneObluTraderSpi* spi);
 
   // --- login block ---------------------------------------------------------
   // Copies the block and rebuilds RequestHeader ("%s|%s|%s|%s", at most 128
@@ -224,6 +226,11 @@ class CTraderDataMgr {
   std::string GetSecureLoginPath() const;
   void SetSecureLoginPolicy(int policy);
   int GetSecureLoginPolicy() const;  // -1 when none
+  // The session's one use of the secure-login component: true the first
+  // time only (the caller then starts the component, and Release ends this
+  // session's use of it).
+  bool TakeSecureComponent();
+  bool HoldsSecureComponent() const;
 
   // --- instrument synchronisation -----------------------------------------
   void SetInsSyncParams(const char* param1, const char* param2);
@@ -257,19 +264,18 @@ class CTraderDataMgr {
   // Fronts, name servers, the portal and the current front of the session.
   CFrontRegistry* GetFrontRegistry() { return &frontRegistry_; }
 
-  // Lookups into the reference tables; null when nothing matches. The
-  // records stay valid until their table is cleared; their contents may
-  // change under the reader.
+  // Lookups into the reference tables, copied out under each table's lock;
+  // "" (or false) when nothing matches.
   // The instrument's exchange number (found with an empty exchange).
-  const char* GetInstrumentExchangeNo(const char* instrumentId);
-  const char* GetExchangeNo(const char* exchangeId);
-  SQZFExchangeInfoField* FindExchangeByNo(const char* exchangeNo);
-  const char* GetMarketCode(const char* exchangeNo);
+  std::string GetInstrumentExchangeNo(const char* instrumentId);
+  std::string GetExchangeNo(const char* exchangeId);
+  bool FindExchangeByNo(const char* exchangeNo, SQZFExchangeInfoField* out);
+  std::string GetMarketCode(const char* exchangeNo);
   // The client code at the exchange of that number for the hedge flag
   // ('2' and '3' are their own client-ID types, anything else is '1').
-  const char* GetClientID(const char* exchangeNo, char hedgeFlag);
+  std::string GetClientID(const char* exchangeNo, char hedgeFlag);
   // The instrument's exchange-side code.
-  const char* GetExchangeInstID(const char* exchangeId, const char* instrumentId);
+  std::string GetExchangeInstID(const char* exchangeId, const char* instrumentId);
 
   // --- combination legs -----------------------------------------------------
   void AddCombLeg(const CombPositionKey& key, const CVarneObluInvestorPositionCombineDetailField& leg);
@@ -318,6 +324,7 @@ class CTraderDataMgr {
   SQZFLoginTimeField loginTime_;
   char secureLoginPath_[256] = {};  // GUARDED_BY(secureLoginLock_)
   int secureLoginPolicy_ = -1;      // GUARDED_BY(secureLoginLock_)
+  bool secureComponent_ = false;    // GUARDED_BY(secureLoginLock_)
 
   // The session tables (the address tables are the registry's), then the
   // combination legs.

@@ -46,11 +46,11 @@ inline void SetTestLogin(CTraderDataMgr& dm) {
 
 class FakeSession : public CWorkerSession {
  public:
-  FakeSession(int instanceNo, int channelNo, CMsgQueues* queues) {
+  FakeSession(int instanceNo, int channelNo, CMsgQueues* queues, ITradeChannel* channel = nullptr) {
     std::memset(&block_, 0, sizeof(block_));
     block_.InstanceNo = instanceNo;
     block_.ChannelNo = channelNo;
-    dm_ = std::make_unique<CTraderDataMgr>(&block_, "", queues);
+    dm_ = std::make_unique<CTraderDataMgr>(&block_, "", queues, channel);
   }
   int GetInstanceNo() const override { return block_.InstanceNo; }
   int GetChannelNo() const override { return block_.ChannelNo; }
@@ -366,7 +366,7 @@ class FakeHost : public CWorkerHost {
   FakeHost() : CWorkerHost(&queues, &directory, &channel, &steps, &trace, &gate) {}
 
   std::shared_ptr<FakeSession> AddSession(int instanceNo, int channelNo) {
-    auto session = std::make_shared<FakeSession>(instanceNo, channelNo, &queues);
+    auto session = std::make_shared<FakeSession>(instanceNo, channelNo, &queues, &channel);
     directory.Add(session);
     return session;
   }

@@ -66,16 +66,14 @@ bool HandleExecOrder(SPushContext& c, const CSList& f, const SRecordKey& key, ch
     r.ActionType = First(f, 40);
     Text(r.ExecOrderLocalID, f.GetAt(8), 12);
     Text(r.ClientID, f.GetAt(15), 10);
-    Text(r.ExchangeInstrumentID, c.dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID), 30);
+    Text(r.ExchangeInstrumentID, c.dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID).c_str(), 30);
     Text(r.ExchangeExecOrderID, f.GetAt(14), 20);
     r.ExecResult = Code(f, 11, ECodeMap::kExerciseResultToApi);
   };
   auto notify = [&](const CVarneObluExecOrderField& r) {
     CVarneObluExecOrderField copy = r;
-    if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
-      RunCallback("OnRtnExecOrder", [&] { spi->OnRtnExecOrder(&copy); });
-    }
-    c.host.Trace().OnRtnExecOrder_Log(&copy);
+    c.session.CallTrader("OnRtnExecOrder", [&](auto& spi) { spi.OnRtnExecOrder(&copy); },
+                         [&] { c.host.Trace().OnRtnExecOrder_Log(&copy); });
   };
   return KeepAndNotify(c, *c.dm.GetExecOrderTable(), "ExecOrder", probe, Int(f, 24), update, fill, notify);
 }
@@ -94,16 +92,14 @@ bool HandleLock(SPushContext& c, const CSList& f, const SRecordKey& key, char su
     r.LockType = Code(f, kKindField, ECodeMap::kLockTypeToApi);
     Text(r.LockLocalID, f.GetAt(8), 12);
     Text(r.MemberID, f.GetAt(15), 10);
-    Text(r.ExchangeInstrumentID, c.dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID), 30);
+    Text(r.ExchangeInstrumentID, c.dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID).c_str(), 30);
     Text(r.ExchangeLockID, f.GetAt(14), 20);
     r.LockStatus = Code(f, 11, ECodeMap::kStatusClassToApi);
   };
   auto notify = [&](const CVarneObluLockField& r) {
     CVarneObluLockField copy = r;
-    if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
-      RunCallback("OnRtnLock", [&] { spi->OnRtnLock(&copy); });
-    }
-    c.host.Trace().OnRtnLock_Log(&copy);
+    c.session.CallTrader("OnRtnLock", [&](auto& spi) { spi.OnRtnLock(&copy); },
+                         [&] { c.host.Trace().OnRtnLock_Log(&copy); });
   };
   return KeepAndNotify(c, *c.dm.GetLockTable(), "Lock", probe, Int(f, 24), update, fill, notify);
 }

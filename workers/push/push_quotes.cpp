@@ -74,9 +74,7 @@ bool HandleQuotePush(SPushContext& c) {
   // Quotes have no line in the call trace.
   auto notify = [&](const CVarneObluQuoteField& r) {
     CVarneObluQuoteField copy = r;
-    if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
-      RunCallback("OnRtnQuote", [&] { spi->OnRtnQuote(&copy); });
-    }
+    c.session.CallTrader("OnRtnQuote", [&](auto& spi) { spi.OnRtnQuote(&copy); });
   };
   return KeepAndNotify(c, *dm.GetQuoteTable(), "Quote", probe, Int(f, 51), update, fill, notify);
 }
@@ -109,7 +107,7 @@ bool HandleCombActionPush(SPushContext& c) {
     Text(r.ActionLocalID, f.GetAt(10), 12);
     Text(r.ExchangeID, ExchangeIdOf(dm, f.GetAt(11)).c_str());
     Text(r.ClientID, f.GetAt(12), 10);
-    Text(r.ExchangeInstrumentID, dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID), 30);
+    Text(r.ExchangeInstrumentID, dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID).c_str(), 30);
     r.ActionStatus = Code(f, 30, ECodeMap::kStatusClassToApi);
     r.NotifySequence = notifySequence;
     Text(r.TradingDay, f.GetAt(8), 8);
@@ -121,10 +119,8 @@ bool HandleCombActionPush(SPushContext& c) {
   };
   auto notify = [&](const CVarneObluCombActionField& r) {
     CVarneObluCombActionField copy = r;
-    if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
-      RunCallback("OnRtnCombAction", [&] { spi->OnRtnCombAction(&copy); });
-    }
-    c.host.Trace().OnRtnCombAction_Log(&copy);
+    c.session.CallTrader("OnRtnCombAction", [&](auto& spi) { spi.OnRtnCombAction(&copy); },
+                         [&] { c.host.Trace().OnRtnCombAction_Log(&copy); });
   };
   return KeepAndNotify(c, *dm.GetCombActionTable(), "CombAction", probe, notifySequence, update, fill, notify);
 }
@@ -167,7 +163,7 @@ bool HandleOptionCombActionPush(SPushContext& c) {
     Text(r.ActionLocalID, f.GetAt(9), 12);
     Text(r.ExchangeID, ExchangeIdOf(dm, f.GetAt(10)).c_str());
     Text(r.MemberID, f.GetAt(11), 10);
-    Text(r.ExchangeInstrumentID, dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID), 30);
+    Text(r.ExchangeInstrumentID, dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID).c_str(), 30);
     r.ActionStatus = Code(f, 38, ECodeMap::kStatusClassToApi);
     Text(r.TradingDay, f.GetAt(8), 8);
     r.NotifySequence = notifySequence;

@@ -6,7 +6,6 @@
 
 #include "comm/slist.h"
 #include "session/fields/field_utils.h"
-#include "session/tables/row_copy.h"
 #include "session/fields/answer_numbers.h"
 #include "workers/queries/query_answer.h"
 
@@ -107,9 +106,9 @@ void OnOrders(CQueryAnswer& a) {
                                     // but never over what the pushes have brought: a stored
                                     // order keeps its state and its notify sequence.
                                     CTraderDataMgr& dm = a.Dm();
-                                    if (dm.GetSession()->SequencedPush != 1) return;
+                                    if (!dm.IsSequencedPush()) return;
                                     COrderTable& orders = *dm.GetOrderTable();
-                                    if (orders.Find(o) == nullptr) orders.AddOrUpdate(o);
+                                    if (!orders.Contains(o)) orders.AddOrUpdate(o);
                                   });
 }
 
@@ -132,7 +131,7 @@ void OnTrades(CQueryAnswer& a) {
           // The reference of the traded order, when the session knows it.
           COrderTable& orders = *a.Dm().GetOrderTable();
           CVarneObluOrderField order;
-          if (CopyStoredRow(orders, orders.FindBySysID(t.ExchangeID, t.ExchangeOrderID), &order)) {
+          if (orders.FindBySysID(t.ExchangeID, t.ExchangeOrderID, &order)) {
             A::Put(t.OrderRef, std::string(order.OrderRef, strnlen(order.OrderRef, sizeof(order.OrderRef) - 1)));
           }
         }

@@ -11,7 +11,7 @@
 #include "session/fields/answer_numbers.h"
 #include "session/fields/field_utils.h"
 #include "session/queues/request_record.h"
-#include "session/tables/row_copy.h"
+#include "session/topics/topic_files.h"
 #include "workers/queries/query_answer.h"
 
 using QuazmereAPI::CVarneObluTraderSpi;
@@ -43,10 +43,7 @@ void OnLockPositions(CQueryAnswer& a) {
 
   // The volumes come with a second query, one per line of this answer.
   std::string client;
-  if (dm.GetSession()->SyncBy6250 != 1) {
-    const char* code = dm.GetClientID(a.F(5), '1');
-    if (code != nullptr) client.assign(code, strnlen(code, 10));
-  }
+  if (dm.GetSyncValues().SyncBy6250 != 1) client = dm.GetClientID(a.F(5), '1').substr(0, 10);
   char header[sizeof(SQZFLoginInfoField::RequestHeader)];
   dm.GetRequestHeader(header, sizeof(header));
   SQZFMsgField next;
@@ -71,7 +68,7 @@ void OnLockPositionVolumes(CQueryAnswer& a) {
   A::Put(key.ExchangeID, a.Exchange(8));
   CLockPositionTable& table = *a.Dm().GetLockPositionTable();
   Record row;
-  if (!CopyStoredRow(table, table.Find(key), &row)) {
+  if (!table.Find(key, &row)) {
     a.Respond<Record>("OnRspQryLockPosition", nullptr, true, callback, trace);
     return;
   }
@@ -269,7 +266,7 @@ void OnSettlementConfirm(CQueryAnswer& a) {
   constexpr auto callback = &CVarneObluTraderSpi::OnRspQrySettlementInfoConfirm;
   constexpr auto trace = &ITraceSink::OnRspQrySettlementInfoConfirm_Log;
   if (a.IsError()) return a.Respond<Record>("OnRspQrySettlementInfoConfirm", nullptr, true, callback, trace);
-  if (__atomic_load_n(&a.Dm().GetSession()->SettlementConfirmed, __ATOMIC_ACQUIRE) == 0) {
+  if (a.Dm().GetLoginValues().SettlementConfirmed == 0) {
     CVarneObluRspInfoField& info = a.Info();
     std::memset(&info, 0, sizeof(info));
     info.ErrorID = kNotConfirmedCode;
@@ -288,16 +285,20 @@ void OnSettlementConfirm(CQueryAnswer& a) {
 void OnInstruments(CQueryAnswer& a) {
   using Record = CVarneObluInstrumentField;
   constexpr auto callback = &CVarneObluTraderSpi::OnRspQryInstrument;
-  if (a.IsError()) {
-    return a.Respond<Record>("OnRspQryInstrument", nullptr, true, callback, &ITraceSink::OnRspQryInstrument_Log);
-  }
+  constexpr auto trace = &ITraceSink::OnRspQryInstrument_Log;
+  if (a.IsError()) return a.Respond<Record>("OnRspQryInstrument", nullptr, true, callback, trace);
   // The instruments are copied out of the table first: no table lock is
-  // held while the program runs. An answer from the table writes no trace
-  // lines (it may be tens of thousands of records).
-  const std::vector<Record> found = a.Dm().FindInstruments(a.Request<CVarneObluQryInstrumentField>());
-  if (found.empty()) return a.Respond<Record>("OnRspQryInstrument", nullptr, true, callback, kNoTrace<Record>);
+  // held while the program runs. One trace line per instrument; none for an
+  // answer without one.
+  const std::vector<Record> found = a.Dm().FindInstruments(a.Message());
+  if (found.empty()) a.Respond<Record>("OnRspQryInstrument", nullptr, true, callback, kNoTrace<Record>);
   for (std::size_t i = 0; i < found.size(); ++i) {
-    a.Respond("OnRspQryInstrument", &found[i], i + 1 == found.size(), callback, kNoTrace<Record>);
+    a.Respond("OnRspQryInstrument", &found[i], i + 1 == found.size(), callback, trace);
+  }
+  // The instrument cache is closed and opened again for appending.
+  if (CTopicFiles* files = a.Dm().GetTopicFiles()) {
+    files->CloseTopicFile(true);
+    files->OpenTopicFile(CIndexFileQueue::kAppend, false, true);
   }
 }
 

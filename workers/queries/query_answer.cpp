@@ -5,7 +5,6 @@
 #include "session/dicts/dict_mgr.h"
 #include "session/fields/answer_numbers.h"
 #include "session/fields/field_utils.h"
-#include "session/tables/row_copy.h"
 
 
 CQueryAnswer::CQueryAnswer(CWorkerHost& host, CWorkerSession& session, CTraderDataMgr& dm, SQZFMsgField& record)
@@ -44,9 +43,8 @@ const char* CQueryAnswer::StatusText(int index, EStatusTextMap map) const {
 
 std::string CQueryAnswer::Exchange(int index) const {
   if (Blank(index)) return std::string();
-  CExchangeInfoTable& table = *dm_.GetExchangeTable();
   SQZFExchangeInfoField exchange;
-  if (!CopyStoredRow(table, dm_.FindExchangeByNo(F(index)), &exchange)) return std::string();
+  if (!dm_.FindExchangeByNo(F(index), &exchange)) return std::string();
   return std::string(exchange.ExchangeID, strnlen(exchange.ExchangeID, sizeof(exchange.ExchangeID) - 1));
 }
 
@@ -57,8 +55,7 @@ bool FindInstrument(CTraderDataMgr& dm, const char* exchangeId, const char* inst
   std::memset(&key, 0, sizeof(key));
   SafeStrCopy(key.ExchangeID, exchangeId, sizeof(key.ExchangeID) - 1);
   SafeStrCopy(key.InstrumentID, instrumentId, sizeof(key.InstrumentID) - 1);
-  CInstrumentInfoTable& table = *dm.GetInstrumentTable();
-  return CopyStoredRow(table, table.Find(key), out);
+  return dm.GetInstrumentTable()->Find(key, out);
 }
 
 }  // namespace

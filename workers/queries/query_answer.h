@@ -101,9 +101,10 @@ class CQueryAnswer {
   }
 
   // --- callbacks -------------------------------------------------------------------
-  // Calls the trader callback's `callback` (when one is registered and the
-  // release has not begun), its exception caught and logged; then the trace
-  // line (when `trace` is given) with the same arguments.
+  // Calls the trader callback's `callback` through the session's one way to
+  // the program (CallTrader: inside the callback gate, guarded), then the
+  // trace line (when `trace` is given) with the same arguments; nothing at
+  // all once the release has begun.
   template <typename Record, typename Callback, typename Trace>
   void Respond(const char* name, const Record* record, bool isLast, Callback callback, Trace trace);
   // Steps 1 and 2 of the pattern: true (and answered) for an error or an
@@ -134,12 +135,11 @@ constexpr TraceOf<Record> kNoTrace = nullptr;
 
 template <typename Record, typename Callback, typename Trace>
 void CQueryAnswer::Respond(const char* name, const Record* record, bool isLast, Callback callback, Trace trace) {
-  // Read at each call: null once a callback of this record released the
-  // instance.
-  if (QuazmereAPI::CVarneObluTraderSpi* spi = session_.GetTraderSpi()) {
-    RunCallback(name, [&] { (spi->*callback)(record, &info_, requestId_, isLast); });
-  }
-  if (trace != nullptr) (host_.Trace().*trace)(record, &info_, requestId_, isLast);
+  session_.CallTrader(
+      name, [&](QuazmereAPI::CVarneObluTraderSpi& spi) { (spi.*callback)(record, &info_, requestId_, isLast); },
+      [&] {
+        if (trace != nullptr) (host_.Trace().*trace)(record, &info_, requestId_, isLast);
+      });
 }
 
 template <typename Record, typename Callback, typename Trace>

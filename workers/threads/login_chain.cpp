@@ -103,7 +103,7 @@ bool CTraderReqTradeThread::Synchronise(CTraderDataMgr& dm, SQZFMsgField& record
     // 6250 brought the values of its name and the exchanges; the instruments
     // are loaded on the query channel when a query first needs them.
     dm.SetInstrumentCacheRead(steps.ReadInsTopicFile(dm, record));
-    if (dm.GetSession()->SequencedPush == 0 && steps.QryExchanges(dm, channel) != 0) {
+    if (!dm.IsSequencedPush() && steps.QryExchanges(dm, channel) != 0) {
       return StepFailed(record, "交易所查询失败");
     }
   }

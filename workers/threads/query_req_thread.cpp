@@ -40,7 +40,7 @@ class CHeader {
   char text_[sizeof(SQZFLoginInfoField::RequestHeader)];
 };
 
-bool LoadDue(CTraderDataMgr& dm) { return dm.GetSession()->SyncBy6250 == 1 && !dm.IsInstrumentsLoaded(); }
+bool LoadDue(CTraderDataMgr& dm) { return dm.GetSyncValues().SyncBy6250 == 1 && !dm.IsInstrumentsLoaded(); }
 
 // The texts of a failed instrument load, by step.
 const char* const kLocalLoadTexts[3] = {"查询合约失败", "查询组合合约失败", "查询品种失败"};

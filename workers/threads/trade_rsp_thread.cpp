@@ -18,16 +18,16 @@ namespace {
 using QuazmereAPI::CVarneObluTraderSpi;
 
 // A response callback of the trader callback object (when registered),
-// then its trace line (always). An exception of the callback is logged by
-// RunCallback and the thread goes on.
+// then its trace line (always, unless the answer has none), through
+// CallTrader.
 template <typename Record, typename Callback, typename Trace>
 void Respond(CTraderRspTradeThread::Reply& r, const char* name, Record* record, Callback callback,
              Trace trace) {
-  // Read at each call: null once a callback of this record released the instance.
-  if (CVarneObluTraderSpi* spi = r.session.GetTraderSpi()) {
-    RunCallback(name, [&] { (spi->*callback)(record, &r.info, r.requestId, r.isLast); });
-  }
-  if (trace != nullptr) (r.trace.*trace)(record, &r.info, r.requestId, r.isLast);
+  r.session.CallTrader(
+      name, [&](CVarneObluTraderSpi& spi) { (spi.*callback)(record, &r.info, r.requestId, r.isLast); },
+      [&] {
+        if (trace != nullptr) (r.trace.*trace)(record, &r.info, r.requestId, r.isLast);
+      });
 }
 
 // The login answer record from the answer line and the session's blocks.
@@ -43,7 +43,7 @@ void BuildLoginAnswer(CTraderDataMgr& dm, const SQZFMsgField& record, CVarneOblu
   SafeStrCopy(out->BrokerID, login.BrokerID, sizeof(out->BrokerID) - 1);
   SafeStrCopy(out->UserID, login.UserID, sizeof(out->UserID) - 1);
   SafeStrCopy(out->SystemName, answer.GetAt(kLoginFieldSystemName), 40);
-  out->FrontID = dm.GetSession()->FrontID;
+  out->FrontID = dm.GetSyncValues().FrontID;
   out->SessionID = AnswerInt(answer.GetAt(kLoginFieldSessionID));
   SafeStrCopy(out->MaxOrderRef, "1", sizeof(out->MaxOrderRef) - 1);
   SafeStrCopy(out->ShfeTime, times.SHFETime, 8);
@@ -107,7 +107,7 @@ void CTraderRspTradeThread::Handle(SQZFMsgField& record) {
 }
 
 void CTraderRspTradeThread::PostLocalPush(Reply& r, int pushNo, const char* ref) {
-  if (r.dm.GetSession()->SequencedPush == 1) return;
+  if (r.dm.IsSequencedPush()) return;
   CSList answer;
   answer.Parse(r.record.Text);
   SQZFLoginInfoField login;

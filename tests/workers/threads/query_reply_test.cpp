@@ -173,18 +173,18 @@ TEST_F(QueryReplyTest, AnsweredOrdersJoinTheTableOnlyWithSequencedPushAndNeverOv
   std::strcpy(key.OrderRef, "10");
   key.FrontID = 1;
   key.SessionID = 2;
-  ASSERT_NE(dm()->GetOrderTable()->Find(key), nullptr);
+  CVarneObluOrderField pushed;
+  ASSERT_TRUE(dm()->GetOrderTable()->Find(key, &pushed));
 
   // A pushed state already stored stays, with its notify sequence.
-  CVarneObluOrderField pushed = *dm()->GetOrderTable()->Find(key);
   pushed.OrderStatus = '0';
   pushed.NotifySequence = 9;
   ASSERT_TRUE(dm()->GetOrderTable()->AddOrUpdate(pushed));
   EXPECT_EQ(Reply(kFnQryOrder, line("1#2#10", 'n').c_str()).size(), 1u);
-  const CVarneObluOrderField* stored = dm()->GetOrderTable()->Find(key);
-  ASSERT_NE(stored, nullptr);
-  EXPECT_EQ(stored->OrderStatus, '0');
-  EXPECT_EQ(stored->NotifySequence, 9);
+  CVarneObluOrderField stored;
+  ASSERT_TRUE(dm()->GetOrderTable()->Find(key, &stored));
+  EXPECT_EQ(stored.OrderStatus, '0');
+  EXPECT_EQ(stored.NotifySequence, 9);
 }
 
 TEST_F(QueryReplyTest, TheLibraryAnswersAlgorithmsConfirmationsAndInstrumentsItself) {
