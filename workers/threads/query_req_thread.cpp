@@ -71,20 +71,10 @@ CTraderReqQryThread::CTraderReqQryThread(CWorkerHost* host)
 
 // --- the loop and the gate ---------------------------------------------------------
 
-void CTraderReqQryThread::Run() {
-  CMsgQueue* queue = host() != nullptr ? host()->GetQueue(kQueueQueryReq) : nullptr;
-  SQZFMsgField record;
-  while (!ShouldStop()) {
-    TakeDue();
-    // Never longer than the next held record's time, never a spin: with
-    // nothing due the pop waits.
-    const int wait = deferred_.MsUntilNext(NowMs(), kQueuePopWaitMs);
-    if (queue == nullptr) {
-      SleepMs(wait > 0 ? wait : 1);
-      continue;
-    }
-    if (queue->Pop(record, wait)) Handle(record);
-  }
+int CTraderReqQryThread::PopWaitMs() {
+  // Never longer than the next held record's time, never a spin: with
+  // nothing due the pop waits.
+  return deferred_.MsUntilNext(NowMs(), kQueuePopWaitMs);
 }
 
 EQueryGate CTraderReqQryThread::PassGate(SQZFMsgField& record, CTraderDataMgr& dm) {

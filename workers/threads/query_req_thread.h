@@ -38,7 +38,6 @@ constexpr int kQueryWaitListFull = -4003;
 class CTraderReqQryThread : public CTraderQueueThread {
  public:
   explicit CTraderReqQryThread(CWorkerHost* host);
-  void Run() override;
 
   // One query record, as Run hands it over (public so that tests can drive
   // it without the queue).
@@ -61,7 +60,10 @@ class CTraderReqQryThread : public CTraderQueueThread {
   EQueryGate PassGate(SQZFMsgField& record, CTraderDataMgr& dm);
   // Holds the record back for its session; a full holder answers it.
   void Wait(const SQZFMsgField& record, int attempts);
-  // Takes up what has come due.
+  // Takes up what has come due (before each pop), and waits no longer than
+  // the next held record's time.
+  void BeforePop() override { TakeDue(); }
+  int PopWaitMs() override;
   void TakeDue();
   // Sends a record whose gate has opened: prints its text when the query
   // method left it to the send, then runs its handler.
