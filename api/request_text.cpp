@@ -1,11 +1,11 @@
 #include "api/request_text.h"
 
-#include <string.h>  // explicit_bzero
 
 #include <vector>
 
 #include "comm/comm_wrappers.h"
 #include "comm/slist.h"
+#include "runtime/platform/memory.h"
 #include "session/field_utils.h"
 #include "session/trader_data_mgr.h"
 
@@ -127,6 +127,6 @@ std::string RewriteOrderFields(const std::string& text, char priceType, char val
 
 CLoginCopy::CLoginCopy(const CTraderDataMgr& data) { data.GetLoginInfo(&block_); }
 
-CLoginCopy::~CLoginCopy() { explicit_bzero(&block_, sizeof(block_)); }
+CLoginCopy::~CLoginCopy() { qz::platform::SecureZero(&block_, sizeof(block_)); }
 
 }  // namespace qz::req

@@ -3,14 +3,18 @@
 // The library is built with hidden visibility; only what carries this mark
 // (the four interface classes, their callback interfaces and the factory
 // statics) is exported from libQZTradeAPI.so. In a calling program the mark
-// is harmless.
+// is harmless. A build may set the mark itself: the Windows DLL defines its
+// interface with QZ_API_EXPORT=__declspec(dllexport), and its installed CMake
+// package and pkg-config file give programs QZ_API_EXPORT=__declspec(dllimport).
 #ifndef QZ_API_EXPORT_H
 #define QZ_API_EXPORT_H
 
+#ifndef QZ_API_EXPORT
 #if defined(__GNUC__)
 #define QZ_API_EXPORT __attribute__((visibility("default")))
 #else
 #define QZ_API_EXPORT
+#endif
 #endif
 
 #endif  // QZ_API_EXPORT_H

@@ -4,6 +4,7 @@
 // drops to state 6, the program hears OnFrontDisconnected and the connect
 // thread is asked to reconnect.
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "workers/push_dispatch.h"
 #include "workers/queue_post.h"
 
@@ -34,7 +35,7 @@ bool Disconnect(SPushContext& c, EDisconnectCause cause) {
     SQZFLoginInfoField login;
     dm.GetLoginInfo(&login);
     ApiLog().Write(1, "[%d]OnFrontDisconnected:%s", channel, login.UserID);
-    explicit_bzero(&login, sizeof(login));
+    qz::platform::SecureZero(&login, sizeof(login));
   } else {
     dm.ResetSession();  // the next login starts with fresh topics and login values
   }

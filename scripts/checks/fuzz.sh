@@ -22,7 +22,7 @@ sources=(
   tests/fuzz/codec_fuzz.cpp
   comm/package.cpp comm/package_framer.cpp comm/package_keys.cpp
   comm/des.cpp comm/crc16.cpp comm/body_compress.cpp
-  runtime/locks.cpp runtime/platform/sync.cpp runtime/platform/clock.cpp runtime/platform/random.cpp
+  runtime/locks.cpp runtime/platform/posix/sync.cpp runtime/platform/posix/clock.cpp runtime/platform/posix/random.cpp
 )
 echo "fuzz: building $out/codec_fuzz with $cxx"
 (cd "$root" && "$cxx" -std=c++17 -O1 -g -Wall -Wextra \

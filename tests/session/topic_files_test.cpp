@@ -333,8 +333,9 @@ TEST_F(TopicFilesTest, AnyUserIdGivesAFlowInsideTheFlowFolder) {
     ASSERT_TRUE(a.files->SaveTopicRecord(Order(1), false));
     const std::string base = a.files->PrivateBaseName();
     a.files.reset();
-    EXPECT_EQ(base.substr(0, dir.path().size() + 8), dir.path() + "/QZFlow/");
-    EXPECT_EQ(base.find('/', dir.path().size() + 8), std::string::npos) << base;
+    const char sep = qz::platform::kFilesSeparator;
+    EXPECT_EQ(base.substr(0, dir.path().size() + 8), dir.path() + sep + "QZFlow" + sep);
+    EXPECT_EQ(base.find_first_of("/\\", dir.path().size() + 8), std::string::npos) << base;
     EXPECT_EQ(Stored(dir.path(), base), (std::vector<int>{kFnLogin, 16002}));
   }
 }
