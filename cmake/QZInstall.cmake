@@ -13,8 +13,8 @@ target_include_directories(QZTradeAPI INTERFACE $<INSTALL_INTERFACE:${CMAKE_INST
 if(WIN32)
   # A program that includes the headers imports the interface from the DLL.
   set_property(TARGET QZTradeAPI APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS
-               "$<INSTALL_INTERFACE:QZ_API_EXPORT=__declspec(dllimport)>")
-  set(QZ_PC_CFLAGS " \"-DQZ_API_EXPORT=__declspec(dllimport)\"")
+               $<INSTALL_INTERFACE:QZ_API_IMPORT>)
+  set(QZ_PC_CFLAGS " -DQZ_API_IMPORT")
 else()
   set(QZ_PC_CFLAGS "")
 endif()

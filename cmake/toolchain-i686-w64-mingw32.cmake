@@ -14,9 +14,10 @@ set(CMAKE_RANLIB ${QZ_MINGW_TRIPLE}-gcc-ranlib-posix CACHE FILEPATH "ranlib")
 set(CMAKE_OBJDUMP ${QZ_MINGW_TRIPLE}-objdump CACHE FILEPATH "objdump")
 set(CMAKE_NM ${QZ_MINGW_TRIPLE}-nm CACHE FILEPATH "nm")
 
-# Libraries and headers come from the cross environment only; programs (the
-# code generator, python) from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${QZ_MINGW_TRIPLE})
+# Libraries and headers come from the cross environment only (a caller may
+# add roots, such as an installed QZTradeAPI, with -DCMAKE_FIND_ROOT_PATH);
+# programs (the code generator, python) from the build machine.
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${QZ_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
