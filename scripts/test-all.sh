@@ -11,7 +11,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 scripts/install-deps.sh
 
-jobs=$(nproc)
+# QZ_JOBS caps the parallel jobs on a shared machine (default: every core).
+jobs=${QZ_JOBS:-$(nproc)}
 kinds=("$@")
 ((${#kinds[@]})) || kinds=(normal asan tsan win32)
 
