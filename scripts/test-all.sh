@@ -34,10 +34,14 @@ stop_wine() {
 trap stop_wine EXIT
 start_wine() {
   [ -n "$wine_started" ] && return 0
-  # Makes the prefix once (cmake/wine-run.sh), then keeps the server up.
-  "$root/cmake/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1 || true
+  # A server of this prefix that is still winding down is ended first (the
+  # prefix is this build's own); then one that stays up, and the prefix is
+  # made once (cmake/wine-run.sh).
+  mkdir -p "$QZ_WINEPREFIX"
+  WINEPREFIX=$QZ_WINEPREFIX wineserver -k 2>/dev/null || true
   WINEPREFIX=$QZ_WINEPREFIX wineserver -p
   wine_started=1
+  "$root/cmake/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1 || true
 }
 
 for kind in "${kinds[@]}"; do
