@@ -1,13 +1,13 @@
 #include "api/request_text.h"
 
-#include <string.h>  // explicit_bzero
 
 #include <vector>
 
 #include "comm/comm_wrappers.h"
 #include "comm/slist.h"
-#include "session/fields/field_utils.h"
+#include "runtime/platform/memory.h"
 #include "session/datamgr/trader_data_mgr.h"
+#include "session/fields/field_utils.h"
 
 namespace qz::req {
 
@@ -109,6 +109,6 @@ SOrderKindFields OrderKindFields(char convertedPriceType, char convertedValidity
 
 CLoginCopy::CLoginCopy(const CTraderDataMgr& data) { data.GetLoginInfo(&block_); }
 
-CLoginCopy::~CLoginCopy() { explicit_bzero(&block_, sizeof(block_)); }
+CLoginCopy::~CLoginCopy() { qz::platform::SecureZero(&block_, sizeof(block_)); }
 
 }  // namespace qz::req

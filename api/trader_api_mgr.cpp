@@ -4,15 +4,15 @@
 #include <mutex>
 #include <new>
 #include <vector>
-#include <string.h>  // explicit_bzero
 
 #include "api/trader_log.h"
 #include "api/worker_trace.h"
-#include "workers/core/answer_line.h"
-#include "workers/core/queue_post.h"
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "session/fronts/front_endpoint.h"
+#include "workers/core/answer_line.h"
+#include "workers/core/queue_post.h"
 #include "workers/threads/connect_thread.h"
 #include "workers/threads/flow_thread.h"
 #include "workers/threads/query_threads.h"
@@ -440,11 +440,11 @@ EQueryGate CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
   const int result = comm.Open(queryChannel, EndpointOf(front), text, answer.data());
   answer[kCommReplySize - 1] = '\0';
   // The copies hold the passwords.
-  explicit_bzero(&login, sizeof(login));
-  explicit_bzero(text, sizeof(text));
-  explicit_bzero(&front, sizeof(front));
+  qz::platform::SecureZero(&login, sizeof(login));
+  qz::platform::SecureZero(text, sizeof(text));
+  qz::platform::SecureZero(&front, sizeof(front));
   if (result != 0) {
-    explicit_bzero(answer.data(), answer.size());
+    qz::platform::SecureZero(answer.data(), answer.size());
     ReportQueryLoginError(queues_, record, result, comm);
     return EQueryGate::kAnswered;
   }
@@ -455,13 +455,13 @@ EQueryGate CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
   if (!line.IsYes()) {
     const std::string message = line.IsNo() ? line.ErrorText() : "";
     const int code = line.RefusalCode();
-    explicit_bzero(answer.data(), answer.size());
+    qz::platform::SecureZero(answer.data(), answer.size());
     ApiLog().Write(1, "[%d]query channel login refused: %d %s", queryChannel, code, message.c_str());
     comm.Close(queryChannel);
     ReportQueryLoginError(queues_, record, code, message.c_str());
     return EQueryGate::kAnswered;
   }
-  explicit_bzero(answer.data(), answer.size());
+  qz::platform::SecureZero(answer.data(), answer.size());
   return EQueryGate::kOpen;
 }
 

@@ -18,6 +18,7 @@
 #include "api/request_text.h"
 #include "api/trader_api_impl.h"
 #include "api/trader_log.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "session/dicts/dict_mgr.h"
 #include "session/queues/request_record.h"
@@ -78,10 +79,10 @@ int CTraderApiImpl::BankRequest(const char* method, int functionNo, int requestI
   // The text carries the passwords to the channel; the record area, which
   // the answer hands back to the program, keeps neither.
   Record* copy = reinterpret_cast<Record*>(message.Record);
-  explicit_bzero(copy->Password, sizeof(copy->Password));
-  explicit_bzero(copy->BankPassword, sizeof(copy->BankPassword));
+  qz::platform::SecureZero(copy->Password, sizeof(copy->Password));
+  qz::platform::SecureZero(copy->BankPassword, sizeof(copy->BankPassword));
   const bool queued = Push(functionNo == kFnQueryBankAccount ? kQueueQueryReq : kQueueTradeReq, message);
-  explicit_bzero(&message, sizeof(message));
+  qz::platform::SecureZero(&message, sizeof(message));
   return queued ? QuazmereAPI::kReqQueued : QuazmereAPI::kReqQueueFull;
 }
 

@@ -1,6 +1,7 @@
 // The answers of the order (6145), trade (6013, 6053), position (6014,
 // 6171), position-detail (6151, 6152), exercise-order (62572), lock (62573)
 // and quote (6166) queries.
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -202,7 +203,12 @@ bool IsOrdinary(const char* text) {
   const std::size_t first = word.find_first_not_of(' ');
   if (first == std::string::npos) return false;
   word = word.substr(first, word.find_last_not_of(' ') - first + 1);
-  return strcasecmp(word.c_str(), "ordinary") == 0;
+  static const char kOrdinary[] = "ordinary";
+  if (word.size() != sizeof(kOrdinary) - 1) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(word[i])) != kOrdinary[i]) return false;
+  }
+  return true;
 }
 
 void OnPositionDetails(CQueryAnswer& a) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "comm/slist.h"
+#include "runtime/platform/memory.h"
 #include "session/fields/answer_numbers.h"
 #include "session/fields/field_utils.h"
 #include "session/queues/request_record.h"
@@ -50,10 +51,10 @@ void OnLockPositions(CQueryAnswer& a) {
   BuildRequestRecord(next, a.Message().InstanceNo, kFnQryLockPositionVolume, a.RequestId(), a.Message().Record,
                      sizeof(CVarneObluQryLockPositionField), "R||%d|6265|%s|%s|%s|%s|%s|", a.RequestId(), header,
                      a.F(5), client.c_str(), a.F(6), a.F(14));
-  explicit_bzero(header, sizeof(header));
+  qz::platform::SecureZero(header, sizeof(header));
   next.IsLast = 1;
   const bool queued = PostRecord(a.Host().GetQueue(kQueueQueryReq), kQueueQueryReq, next, kQueueWaitMs, "lock positions");
-  explicit_bzero(next.Text, sizeof(next.Text));
+  qz::platform::SecureZero(next.Text, sizeof(next.Text));
   if (!queued) a.Respond<Record>("OnRspQryLockPosition", nullptr, true, callback, trace);
 }
 

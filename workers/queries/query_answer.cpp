@@ -2,6 +2,7 @@
 
 #include <cfloat>
 
+#include "runtime/platform/memory.h"
 #include "session/dicts/dict_mgr.h"
 #include "session/fields/answer_numbers.h"
 #include "session/fields/field_utils.h"
@@ -96,7 +97,7 @@ std::string CQueryAnswer::LoginBroker() const {
   SQZFLoginInfoField login;
   dm_.GetLoginInfo(&login);
   std::string broker(login.BrokerID, strnlen(login.BrokerID, sizeof(login.BrokerID) - 1));
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
   return broker;
 }
 
@@ -104,6 +105,6 @@ std::string CQueryAnswer::LoginUser() const {
   SQZFLoginInfoField login;
   dm_.GetLoginInfo(&login);
   std::string user(login.UserID, strnlen(login.UserID, sizeof(login.UserID) - 1));
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
   return user;
 }

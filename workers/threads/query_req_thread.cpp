@@ -1,6 +1,5 @@
 #include "workers/threads/query_req_thread.h"
 
-#include <string.h>  // explicit_bzero
 
 #include <cstring>
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "runtime/api_log.h"
 #include "runtime/platform/clock.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "session/queues/request_record.h"
 #include "workers/core/queue_post.h"
@@ -31,7 +31,7 @@ std::uint64_t NowMs() { return qz::platform::MonotonicMs(); }
 class CHeader {
  public:
   explicit CHeader(const CTraderDataMgr& dm) { dm.GetRequestHeader(text_, sizeof(text_)); }
-  ~CHeader() { explicit_bzero(text_, sizeof(text_)); }
+  ~CHeader() { qz::platform::SecureZero(text_, sizeof(text_)); }
   CHeader(const CHeader&) = delete;
   CHeader& operator=(const CHeader&) = delete;
   const char* c_str() const { return text_; }
@@ -179,7 +179,7 @@ int CTraderReqQryThread::Fetch(Query& q, int count,
   };
   const int rc = FetchRecords(send, fetch.c_str(), count,
                               [&](const char* line, const CAnswerLine& record, int) { onRecord(line, record); });
-  explicit_bzero(&fetch[0], fetch.size());
+  qz::platform::SecureZero(&fetch[0], fetch.size());
   return rc;
 }
 
@@ -243,7 +243,7 @@ void CTraderReqQryThread::DefaultQuery(Query& q) {
       reply[kCommReplySize - 1] = '\0';
       q.dm.ApplyAccountExtraAnswer(reply.data());
     }
-    explicit_bzero(&request[0], request.size());
+    qz::platform::SecureZero(&request[0], request.size());
   }
   std::string request = RequestOf(q.record);
   for (;;) {
@@ -258,7 +258,7 @@ void CTraderReqQryThread::DefaultQuery(Query& q) {
                  static_cast<int>(strnlen(position.InstrumentID, sizeof(position.InstrumentID))),
                  position.InstrumentID);
       request = text;
-      explicit_bzero(text, sizeof(text));
+      qz::platform::SecureZero(text, sizeof(text));
       q.record.FunctionNo = kFnQryPosition;
       std::memcpy(&q.record.RspInfo, &RightRspInfo(), sizeof(q.record.RspInfo));
       continue;

@@ -9,6 +9,7 @@
 #include "QZTradeApiStructVoc.h"
 #include "comm/comm_wrappers.h"
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "securelogin/comm_secure_login.h"
 #include "securelogin/cvl_api.h"
@@ -82,7 +83,7 @@ std::string SecureLoginPath(const SQZFMsgField& record) {
   request.Text1[sizeof request.Text1 - 1] = '\0';
   char path[256];
   SafeFormat(path, sizeof path, "%s\\%s", request.EMailUser, request.Text1);
-  explicit_bzero(&request, sizeof request);
+  qz::platform::SecureZero(&request, sizeof request);
   return path;
 }
 
@@ -107,7 +108,7 @@ void CTraderReqTradeThread::SecureLogin(CWorkerSession& session, SQZFMsgField& r
     StartComponent(dm);
     result = CVL_ReLogin(channel, &server, loginText.c_str(), answer.get(), kCommReplySize, nullptr,
                          kSecureLoginTimeoutMs);
-    explicit_bzero(&server, sizeof server);
+    qz::platform::SecureZero(&server, sizeof server);
     if (result == kCvlSuccess) ApiLog().Write(1, "CVL_ReLogin success\n");
   } else if (QueryInvestorByAlias(dm, host()->Channel(), record).empty()) {
     std::memset(&record.RspInfo, 0, sizeof(record.RspInfo));
@@ -137,13 +138,13 @@ void CTraderReqTradeThread::SecureLogin(CWorkerSession& session, SQZFMsgField& r
                                    kCommReplySize);
     }
   }
-  explicit_bzero(&front, sizeof front);  // the copy held the proxy password
+  qz::platform::SecureZero(&front, sizeof front);  // the copy held the proxy password
 
   bool loggedIn = false;
   if (attempted) {
     answer[kCommReplySize - 1] = '\0';
     SetRecordText(record, answer.get());
-    explicit_bzero(answer.get(), kCommReplySize);
+    qz::platform::SecureZero(answer.get(), kCommReplySize);
     const CAnswerLine line(record.Text);
     if (result != kCvlSuccess) {
       SetSecureError(record, result, line);
