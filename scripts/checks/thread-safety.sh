@@ -6,13 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
-cxx=${QZ_TSA_CXX:-}
-if [ -z "$cxx" ]; then
-  for c in clang++ clang++-14; do
-    if command -v "$c" >/dev/null; then cxx=$c; break; fi
-  done
-fi
-[ -n "$cxx" ] || { echo "thread-safety: clang++ not found (see scripts/install-deps.sh)" >&2; exit 1; }
+cxx=$("$root/scripts/find-clang.sh" "${QZ_TSA_CXX:-}" thread-safety)
 
 # runtime/platform/ and the reader/writer lock implement the locks the
 # annotations describe: their own bodies take and give back the OS
