@@ -11,6 +11,7 @@
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "session/fronts/front_endpoint.h"
+#include "session/queues/queue_post.h"
 #include "workers/threads/connect_thread.h"
 #include "workers/threads/flow_thread.h"
 #include "workers/threads/query_threads.h"
@@ -57,7 +58,7 @@ void ReportQueryLoginError(CMsgQueues& queues, SQZFMsgField& record, int code, c
   std::memset(&record.RspInfo, 0, sizeof(record.RspInfo));
   record.RspInfo.ErrorID = code;
   SafeStrCopy(record.RspInfo.ErrorMsg, text != nullptr ? text : "", sizeof(record.RspInfo.ErrorMsg) - 1);
-  queues.Push(kQueueQueryRsp, record, kQueueWaitMs);
+  PostRecord(queues.Get(kQueueQueryRsp), kQueueQueryRsp, record, kQueueWaitMs, "query login");
 }
 
 void ReportQueryLoginError(CMsgQueues& queues, SQZFMsgField& record, int code,
@@ -398,7 +399,7 @@ void CTraderApiMgr::OnStatusChange(int channel, int oldStatus, int newStatus) {
     record.InstanceNo = FindIndexByChannel(channel);
     record.FunctionNo = kPushChannelLost;
     record.RequestID = kPushDisconnect;
-    queues_.Push(kQueuePush, record, kQueueWaitMs);  // dropped when full
+    PostRecord(queues_.Get(kQueuePush), kQueuePush, record, kQueueWaitMs, "lost channel");
   }
   if (oldStatus != newStatus) {
     CTraderLog::LogError("OnStatusChange_B2C%s%d%s%d%s%d%s", "$", channel, "|", oldStatus, "|",
@@ -413,7 +414,7 @@ int CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
   if (api == nullptr || api->GetDataMgr() == nullptr) return 1;
   CTraderDataMgr* data = api->GetDataMgr();
   if (data->GetConnectState() != kSessionSynchronised) {
-    queues_.Push(kQueueQueryReq, record, kQueueWaitMs);  // retried on a later pop
+    PostRecord(queues_.Get(kQueueQueryReq), kQueueQueryReq, record, kQueueWaitMs, "query retry");  // a later pop retries it
     return 1;
   }
   const int queryChannel = kQueryChannelBase - api->GetChannelNo();

@@ -4,7 +4,7 @@
 // closed, the session drops to state 6, the program hears
 // OnFrontDisconnected and the connect thread is asked to reconnect.
 #include "runtime/api_log.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 #include "workers/push/push_dispatch.h"
 
 namespace {

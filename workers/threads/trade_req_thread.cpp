@@ -10,7 +10,7 @@
 #include "runtime/text_utils.h"
 #include "workers/threads/answer_errors.h"
 #include "workers/catchup/catchup_handlers.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 
 const char kSecureLoginUnavailableText[] = "安全登录组件尚未提供";
 
