@@ -223,6 +223,11 @@ class CTraderDataMgr {
   std::string GetSecureLoginPath() const;
   void SetSecureLoginPolicy(int policy);
   int GetSecureLoginPolicy() const;  // -1 when none
+  // The session's one use of the secure-login component: true the first
+  // time only (the caller then starts the component, and Release ends this
+  // session's use of it).
+  bool TakeSecureComponent();
+  bool HoldsSecureComponent() const;
 
   // --- instrument synchronisation -----------------------------------------
   void SetInsSyncParams(const char* param1, const char* param2);
@@ -306,10 +311,13 @@ class CTraderDataMgr {
   char insSyncParam1_[21] QZ_GUARDED_BY(instrumentLock_) = {};
   char insSyncParam2_[25] QZ_GUARDED_BY(instrumentLock_) = {};
   bool instrumentsLoaded_ QZ_GUARDED_BY(instrumentLock_) = false;
+
   SQZFLoginInfoField loginInfo_ QZ_GUARDED_BY(loginLock_);
   SQZFLoginTimeField loginTime_;
   char secureLoginPath_[256] QZ_GUARDED_BY(secureLoginLock_) = {};
   int secureLoginPolicy_ QZ_GUARDED_BY(secureLoginLock_) = -1;
+  bool secureComponent_ QZ_GUARDED_BY(secureLoginLock_) = false;
+
   // The session tables (the address tables are the registry's), then the
   // combination legs.
   CExchangeInfoTable exchangeTable_;

@@ -12,8 +12,6 @@
 #include "workers/catchup/catchup_handlers.h"
 #include "session/queues/queue_post.h"
 
-const char kSecureLoginUnavailableText[] = "安全登录组件尚未提供";
-
 namespace {
 
 constexpr std::size_t kRequestMax = 1023;  // characters of a request text sent
@@ -152,16 +150,4 @@ void CTraderReqTradeThread::SendBulkCancel(CWorkerSession& session, SQZFMsgField
     record.IsLast = i + 1 == kept.size() ? 1 : 0;
     PostAnswer(record);
   }
-}
-
-void CTraderReqTradeThread::SecureLogin(CWorkerSession& session, SQZFMsgField& record, int /*channel*/) {
-  // The secure-login component is not part of this build: the login is
-  // refused, clearly and once, and the session stays where it was.
-  std::memset(&record.RspInfo, 0, sizeof(record.RspInfo));
-  record.RspInfo.ErrorID = kSecureLoginUnavailableCode;
-  SafeStrCopy(record.RspInfo.ErrorMsg, kSecureLoginUnavailableText, sizeof(record.RspInfo.ErrorMsg) - 1);
-  std::memset(record.Text, 0, sizeof(record.Text));
-  ApiLog().Write(1, "secure login of instance %d refused: %s", session.GetInstanceNo(),
-                 "the secure-login component is not built");
-  PostLoginAnswer(*session.GetDataMgr(), record);
 }
