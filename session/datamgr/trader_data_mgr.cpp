@@ -12,6 +12,7 @@
 #include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "session/fields/field_utils.h"
+#include "session/queues/queue_post.h"
 #include "session/datamgr/session_topics.h"
 
 namespace {
@@ -223,7 +224,9 @@ int CTraderDataMgr::PostLocalError(const SQZFMsgField& request, const char* meth
     default:
       break;
   }
-  if (queues_ != nullptr) queues_->Push(kQueueTradeRsp, reply, kQueueShortWaitMs);
+  if (queues_ != nullptr) {
+    PostRecord(queues_->Get(kQueueTradeRsp), kQueueTradeRsp, reply, kQueueShortWaitMs, "local error");
+  }
   return -code;
 }
 
@@ -281,14 +284,14 @@ bool CTraderDataMgr::ApplyAccountExtraAnswer(const char* answer) {
   if (!fields.Parse(answer) || std::strcmp(fields.GetAt(3), "Y") != 0) return false;
   double value = ToDoubleOrMax(fields.GetAt(4));
   if (value == DBL_MAX) value = 0.0;
-  __atomic_store(&accountExtra_.Value, &value, __ATOMIC_RELEASE);
+  CSectionGuard guard(accountLock_);
+  accountExtra_.Value = value;
   return true;
 }
 
 double CTraderDataMgr::GetAccountExtraValue() const {
-  double value = 0;
-  __atomic_load(&accountExtra_.Value, &value, __ATOMIC_ACQUIRE);
-  return value;
+  CSectionGuard guard(accountLock_);
+  return accountExtra_.Value;
 }
 
 // --- login block -----------------------------------------------------------
@@ -588,7 +591,10 @@ void CTraderDataMgr::ResetTopicState() { GetTopicFiles()->ResetSequences(); }
 
 void CTraderDataMgr::ResetSession() {
   ResetTopicState();
-  Wipe(accountExtra_);
+  {
+    CSectionGuard guard(accountLock_);
+    Wipe(accountExtra_);
+  }
   {
     CSectionGuard guard(loginLock_);
     Wipe(loginInfo_);

@@ -33,7 +33,7 @@
 #include "runtime/text_utils.h"
 #include "session/dicts/code_maps.h"
 #include "session/queues/msg_field.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 #include "workers/core/worker_host.h"
 
 class CQueryAnswer {

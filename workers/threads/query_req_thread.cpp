@@ -9,8 +9,8 @@
 #include "runtime/platform/clock.h"
 #include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
+#include "session/queues/queue_post.h"
 #include "session/queues/request_record.h"
-#include "workers/core/queue_post.h"
 #include "workers/login/instrument_load.h"
 #include "workers/threads/answer_errors.h"
 

@@ -9,9 +9,9 @@
 #include "runtime/text_utils.h"
 #include "session/dicts/dict_mgr.h"
 #include "session/fields/answer_numbers.h"
-#include "workers/core/login_answer.h"
+#include "session/queues/queue_post.h"
 #include "session/queues/request_record.h"
-#include "workers/core/queue_post.h"
+#include "workers/core/login_answer.h"
 #include "workers/push/local_push_line.h"
 
 namespace {
