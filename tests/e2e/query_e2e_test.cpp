@@ -250,6 +250,16 @@ TEST_F(QueryEndToEnd, AccountRatesMarketDataStatementsAndVolumes) {
   EXPECT_EQ(got[0].name, "OnRspQueryMaxOrderVolume");
   EXPECT_EQ(got[0].As<CVarneObluQueryMaxOrderVolumeField>().MaxVolume, 42);
   EXPECT_NE(SessionsOf(trading_->front, 6044).front(), SessionsOf(trading_->front, 6250).front());
+
+  // Closing (flag '1'): 6068, whose answer is a record; the speculation
+  // volume is its field 6.
+  volume.OpenCloseFlag = '1';
+  ASSERT_EQ(Api().ReqQueryMaxOrderVolume(&volume, 67), 0);
+  got = AnswersOf(67);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_TRUE(got[0].isLast);
+  EXPECT_EQ(got[0].As<CVarneObluQueryMaxOrderVolumeField>().MaxVolume, 42);
+  EXPECT_EQ(SessionsOf(trading_->front, 6068).size(), 1u);
 }
 
 TEST_F(QueryEndToEnd, InstrumentsAreAnsweredFromTheSessionEvenAThousandOfThem) {

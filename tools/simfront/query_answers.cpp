@@ -156,11 +156,12 @@ void QueryAnswers::Install(Scenario& scenario) const {
     const std::string row = market.empty() ? std::string() : market.front();
     return Answer::Raw("A|" + r.Field(1) + "|" + r.Field(2) + "|Y|" + row);
   });
-  // The maximum volumes: 6044 in field 4, 6068 in fields 6 (speculation)
-  // and 7 (hedge), 6108 in 7 and 8 with the investor in 4.
+  // The maximum volumes: 6044 in field 4 of the answer line; 6068 in one
+  // record, fields 6 (speculation) and 7 (hedge); 6108 in 7 and 8 of the
+  // answer line with the investor in 4.
   scenario.On(6044, [o](const Request& r) { return Answer::Raw(SingleAnswer(r, {{3, "Y"}, {4, N(o.MaxVolume)}})); });
-  scenario.On(6068, [o](const Request& r) {
-    return Answer::Raw(SingleAnswer(r, {{3, "Y"}, {4, "1"}, {6, N(o.MaxVolume)}, {7, N(o.MaxVolume + 1)}}));
+  scenario.On(6068, [o](const Request&) {
+    return Answer::WithRecords({SimRow({{6, N(o.MaxVolume)}, {7, N(o.MaxVolume + 1)}})});
   });
   scenario.On(6108, [o](const Request& r) {
     return Answer::Raw(SingleAnswer(r, {{3, "Y"}, {4, r.Field(6)}, {7, N(o.MaxVolume)}, {8, N(o.MaxVolume + 1)}}));
