@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "runtime/platform/memory.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 #include "workers/push/push_fields.h"
 
 using namespace push_fields;
