@@ -46,6 +46,10 @@ class GateSpi : public CVarneObluTraderSpi {
   std::atomic<bool> returned{false};     // the held callback has returned
   std::atomic<bool> releaseDone{false};  // set by the program right after Release returned
   std::atomic<bool> releasedInside{false};
+  // Set by the program once it has made all its calls: a release from inside
+  // a callback waits for it, since the program may not call the instance
+  // any more once it is released.
+  std::atomic<bool> callsMade{true};
   std::atomic<int> chosenCalls{0};
   std::atomic<int> lateCalls{0};
 
@@ -55,9 +59,7 @@ class GateSpi : public CVarneObluTraderSpi {
     if (name != callback_ || chosenCalls++ != 0) return;
     entered.set_value();
     if (act_ == Act::kRelease) {
-      // Not before the program has stopped using the instance: the release
-      // deletes it.
-      cue.get_future().wait_for(std::chrono::milliseconds(kWaitMs));
+      for (int i = 0; i < kWaitMs && !callsMade.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       api_->Release();
       releasedInside = true;
       return;
@@ -138,9 +140,10 @@ TEST(ReleaseCallbacks, ReleaseInsideACallbackReturnsAndWhatFollowsIsNotDelivered
   CVarneObluTraderApi* api = CVarneObluTraderApi::CreateObluTraderApi((dir + "/").c_str());
   ASSERT_NE(api, nullptr);
   spi.SetApi(api);
+  spi.callsMade = false;
   api->RegisterSpi(&spi);
   QueueRefusedInserts(api, kQueuedAnswers);
-  spi.cue.set_value();  // the program is done with api: the callback may release it
+  spi.callsMade = true;
   ASSERT_EQ(spi.entered.get_future().wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
   ASSERT_TRUE(TradeRepliesHandled(other)) << "the trade-reply thread is stuck in the release";
   EXPECT_TRUE(spi.releasedInside);
