@@ -1817,9 +1817,10 @@ const FieldDesc kCQZConditionalOrderFieldFields[] = {
     {"Text7", FieldKind::kText, 465, 161, false, false, nullptr, 0},
     {"Text8", FieldKind::kText, 626, 9, false, false, nullptr, 0},
     {"Text9", FieldKind::kText, 635, 9, false, false, nullptr, 0},
-    {"ReservedTail", FieldKind::kText, 644, 12, false, true, nullptr, 0},
+    {"TriggerKind", FieldKind::kChar, 644, 1, false, false, nullptr, 0},
+    {"TriggerPrice", FieldKind::kDouble, 648, 8, false, false, nullptr, 0},
 };
-const RecordDesc kCQZConditionalOrderField = {"CQZConditionalOrderField", 656, kCQZConditionalOrderFieldFields, 25};
+const RecordDesc kCQZConditionalOrderField = {"CQZConditionalOrderField", 656, kCQZConditionalOrderFieldFields, 26};
 
 const FieldDesc kCQZProfitAndLossOrderFieldFields[] = {
     {"BrokerID", FieldKind::kText, 0, 11, false, false, nullptr, 0},

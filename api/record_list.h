@@ -1410,7 +1410,8 @@
   X(CQZConditionalOrderField, Text7) \
   X(CQZConditionalOrderField, Text8) \
   X(CQZConditionalOrderField, Text9) \
-  X(CQZConditionalOrderField, ReservedTail) \
+  X(CQZConditionalOrderField, TriggerKind) \
+  X(CQZConditionalOrderField, TriggerPrice) \
   X(CQZProfitAndLossOrderField, BrokerID) \
   X(CQZProfitAndLossOrderField, InvestorID) \
   X(CQZProfitAndLossOrderField, ProfitAndLossOrderNo) \

@@ -86,6 +86,9 @@ constexpr int kFnQryExecOrder = 62572;
 constexpr int kFnQryLock = 62573;
 constexpr int kFnQryLockPosition = 62534;
 constexpr int kFnExtLogin = 60111;
+// Both logins (the trader's and the second login of the further-requests
+// interface) give the session its login answer.
+constexpr bool IsLoginFunction(int functionNo) { return functionNo == kFnLogin || functionNo == kFnExtLogin; }
 // Push numbers 16002 to 16017; 16007 is the lost trade channel.
 constexpr int kPushFirst = 16002;
 constexpr int kPushLast = 16017;

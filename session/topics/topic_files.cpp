@@ -29,11 +29,16 @@ std::string FlowFolder(const char* flowPath) {
 }
 
 // The copy that goes to disk: a login record is kept without the secrets
-// of the login request it carries.
+// of the login request it carries. The second login's answer is stored as a
+// login answer like any other, without its request record (which holds its
+// password).
 SQZFMsgField ForDisk(const SQZFMsgField& record) {
   SQZFMsgField copy;
   std::memcpy(&copy, &record, sizeof copy);
-  if (copy.FunctionNo == kFnLogin) {
+  if (copy.FunctionNo == kFnExtLogin) {
+    copy.FunctionNo = kFnLogin;
+    std::memset(copy.Record, 0, sizeof copy.Record);
+  } else if (copy.FunctionNo == kFnLogin) {
     static_assert(sizeof(CVarneObluReqUserLoginField) <= sizeof copy.Record, "login request fits the record area");
     std::memset(copy.Record + offsetof(CVarneObluReqUserLoginField, Password), 0,
                 sizeof(CVarneObluReqUserLoginField::Password));
@@ -243,7 +248,7 @@ bool CTopicFiles::SaveTopicRecord(const SQZFMsgField& record, bool instrument) {
       DrainHeldLocked();
       return AppendPrivateLocked(record);
     case Flow::kAwaitingLogin:
-      if (record.FunctionNo == kFnLogin) {
+      if (IsLoginFunction(record.FunctionNo)) {
         const bool ok = AppendPrivateLocked(record);
         private_flow_ = Flow::kOpen;
         DrainHeldLocked();
@@ -252,7 +257,7 @@ bool CTopicFiles::SaveTopicRecord(const SQZFMsgField& record, bool instrument) {
       return HoldLocked(record);
     case Flow::kClosed:
       // The login record is written by the topic step once the flow is open.
-      if (record.FunctionNo == kFnLogin) return true;
+      if (IsLoginFunction(record.FunctionNo)) return true;
       return HoldLocked(record);
     case Flow::kNotOwned:
       return true;  // another session writes the flow: nothing is saved

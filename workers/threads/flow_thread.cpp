@@ -10,7 +10,7 @@ void CQZFFlowThread::Handle(SQZFMsgField& record) {
   }
   ISessionSteps& steps = host()->Steps();
   if (record.FunctionNo != kFnInstrumentRow) steps.SaveTopicRecord(*dm, record, false);
-  if (record.FunctionNo == kFnInstrumentRow || record.FunctionNo == kFnLogin) {
+  if (record.FunctionNo == kFnInstrumentRow || IsLoginFunction(record.FunctionNo)) {
     steps.SaveTopicRecord(*dm, record, true);
   }
 }
