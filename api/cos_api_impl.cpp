@@ -12,28 +12,15 @@
 using qz::records::DescriptorOf;
 using qz::req::BoundedText;
 using qz::req::HasBadField;
-using qz::req::kBadFieldValue;
+using QuazmereAPI::kReqBadField;
+using QuazmereAPI::kReqRefused;
 
 namespace {
 
-constexpr int kFnCondInsert = 6077;
-constexpr int kFnCondModify = 6079;
-constexpr int kFnCondRemove = 6080;
-constexpr int kFnCondStateAlter = 6081;
-constexpr int kFnCondSelect = 6083;
-constexpr int kFnPLInsert = 6073;
-constexpr int kFnPLModify = 6075;
-constexpr int kFnPLRemove = 6076;
-
-constexpr int kMapDirection = 1;
-constexpr int kMapHedge = 3;
-constexpr int kMapOpenClose = 7;
-constexpr int kTextMapCurrency = 1;
-
-char Conv(char code, int map) { return CQZFApiDictMgr::ConvertChar(code, map); }
+char Conv(char code, ECodeMap map) { return CQZFApiDictMgr::ConvertChar(code, map); }
 
 std::string Currency(const std::string& currency) {
-  return CQZFApiDictMgr::ConvertString(currency.c_str(), kTextMapCurrency);
+  return CQZFApiDictMgr::ConvertString(currency.c_str(), ETextMap::kCurrencyToBack);
 }
 
 // The two trigger forms of a conditional order: kind '0' sends the fixed
@@ -52,18 +39,18 @@ CCosApiImpl::CCosApiImpl(CTraderApiImpl* owner) : ctx_(owner) {}
 int CCosApiImpl::SendConditionalOrder(const CQZInputConditionalOrderField* order, int nRequestID,
                                       bool modify) {
   const char* name = modify ? "ReqModifyConditionalOrder" : "ReqInitInsertConditionalOrder";
-  const int function = modify ? kFnCondModify : kFnCondInsert;
+  const int function = modify ? kFnCondOrderModify : kFnCondOrderInsert;
   if (order == nullptr) return ctx_.RefuseNull(function, nRequestID, name);
   SQZFMsgField record;
   const CQZInputConditionalOrderField& o = *order;
-  const char direction = Conv(o.Direction, kMapDirection);
-  const char openClose = Conv(o.OpenCloseFlag, kMapOpenClose);
-  const char hedge = Conv(o.HedgeFlag, kMapHedge);
+  const char direction = Conv(o.Direction, ECodeMap::kDirectionToBack);
+  const char openClose = Conv(o.OpenCloseFlag, ECodeMap::kOpenCloseToBack);
+  const char hedge = Conv(o.HedgeFlag, ECodeMap::kHedgeFlagToBack);
   // A trigger kind of neither form has no text to send.
   if (HasBadField(&o, DescriptorOf<CQZInputConditionalOrderField>(),
                   {direction, openClose, hedge, o.PriceCondition, o.ValidityKind}) ||
       (o.TriggerKind != '0' && o.TriggerKind != '1')) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   // The insert travels with its whole record; the modify with none.
   BuildRequestRecord(record, ctx_.InstanceNo(), function, nRequestID, modify ? nullptr : &o,
@@ -115,20 +102,20 @@ int CCosApiImpl::SendConditionalAction(const CQZConditionalOrderActionField* act
   if (action == nullptr) return ctx_.RefuseNull(functionNo, nRequestID, name);
   SQZFMsgField record;
   const CQZConditionalOrderActionField& a = *action;
-  const bool sendsCode = functionNo != kFnCondRemove;
+  const bool sendsCode = functionNo != kFnCondOrderRemove;
   if (HasBadField(&a, DescriptorOf<CQZConditionalOrderActionField>()) || (sendsCode && a.ActionCode == '\0')) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   BuildRequestRecord(record, ctx_.InstanceNo(), functionNo, nRequestID, nullptr, 0, nullptr);
   if (!ctx_.IsSynchronised()) return ctx_.Refuse(record, name, kLocalNotLoggedIn);
   if (!ctx_.HasCosRight()) return ctx_.Refuse(record, name, kLocalNoRight);
   const qz::req::CLoginCopy login(ctx_.Data());
   switch (functionNo) {
-    case kFnCondRemove:
+    case kFnCondOrderRemove:
       FormatRequestText(record, "R||%d|6080|" QZ_EXT_HEADER "|%d|", nRequestID, QZ_HEADER_R(a, login.Get()),
                         a.ConditionalOrderNo);
       break;
-    case kFnCondStateAlter:
+    case kFnCondOrderStateAlter:
       FormatRequestText(record, "R||%d|6081|" QZ_EXT_HEADER "|%d|%c|", nRequestID, QZ_HEADER_R(a, login.Get()),
                         a.ConditionalOrderNo, a.ActionCode);
       break;
@@ -142,31 +129,31 @@ int CCosApiImpl::SendConditionalAction(const CQZConditionalOrderActionField* act
 
 int CCosApiImpl::ReqRemoveConditionalOrder(CQZConditionalOrderActionField* pConditionalOrderAction,
                                            int nRequestID) {
-  return SendConditionalAction(pConditionalOrderAction, nRequestID, kFnCondRemove, "ReqRemoveConditionalOrder");
+  return SendConditionalAction(pConditionalOrderAction, nRequestID, kFnCondOrderRemove, "ReqRemoveConditionalOrder");
 }
 
 int CCosApiImpl::ReqStateAlterConditionalOrder(CQZConditionalOrderActionField* pConditionalOrderAction,
                                                int nRequestID) {
-  return SendConditionalAction(pConditionalOrderAction, nRequestID, kFnCondStateAlter,
+  return SendConditionalAction(pConditionalOrderAction, nRequestID, kFnCondOrderStateAlter,
                                "ReqStateAlterConditionalOrder");
 }
 
 int CCosApiImpl::ReqSelectConditionalOrder(CQZConditionalOrderActionField* pConditionalOrderAction,
                                            int nRequestID) {
-  return SendConditionalAction(pConditionalOrderAction, nRequestID, kFnCondSelect, "ReqSelectConditionalOrder");
+  return SendConditionalAction(pConditionalOrderAction, nRequestID, kFnCondOrderSelect, "ReqSelectConditionalOrder");
 }
 
 int CCosApiImpl::ReqInsertProfitAndLossOrder(CQZInputProfitAndLossOrderField* pInputProfitAndLossOrder,
                                              int nRequestID) {
   const char* name = "ReqInsertProfitAndLossOrder";
-  if (pInputProfitAndLossOrder == nullptr) return ctx_.RefuseNull(kFnPLInsert, nRequestID, name);
+  if (pInputProfitAndLossOrder == nullptr) return ctx_.RefuseNull(kFnProfitLossInsert, nRequestID, name);
   SQZFMsgField record;
   const CQZInputProfitAndLossOrderField& o = *pInputProfitAndLossOrder;
   if (HasBadField(&o, DescriptorOf<CQZInputProfitAndLossOrderField>(),
                   {o.PriceCondition, o.Direction, o.OpenCloseFlag, o.TriggerKind})) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
-  BuildRequestRecord(record, ctx_.InstanceNo(), kFnPLInsert, nRequestID, nullptr, 0, nullptr);
+  BuildRequestRecord(record, ctx_.InstanceNo(), kFnProfitLossInsert, nRequestID, nullptr, 0, nullptr);
   if (!ctx_.IsSynchronised()) return ctx_.Refuse(record, name, kLocalNotLoggedIn);
   if (!ctx_.HasCosRight()) return ctx_.Refuse(record, name, kLocalNoRight);
   if (!qz::ext::IsAcceptablePrice(o.StopLossPrice) ||
@@ -189,14 +176,14 @@ int CCosApiImpl::ReqInsertProfitAndLossOrder(CQZInputProfitAndLossOrderField* pI
 int CCosApiImpl::ReqModifyProfitAndLossOrder(CQZModifyProfitAndLossOrderField* pModifyProfitAndLossOrder,
                                              int nRequestID) {
   const char* name = "ReqModifyProfitAndLossOrder";
-  if (pModifyProfitAndLossOrder == nullptr) return ctx_.RefuseNull(kFnPLModify, nRequestID, name);
+  if (pModifyProfitAndLossOrder == nullptr) return ctx_.RefuseNull(kFnProfitLossModify, nRequestID, name);
   SQZFMsgField record;
   const CQZModifyProfitAndLossOrderField& o = *pModifyProfitAndLossOrder;
   if (HasBadField(&o, DescriptorOf<CQZModifyProfitAndLossOrderField>(),
                   {o.PriceCondition, o.Direction, o.OpenCloseFlag, o.TriggerKind})) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
-  BuildRequestRecord(record, ctx_.InstanceNo(), kFnPLModify, nRequestID, nullptr, 0, nullptr);
+  BuildRequestRecord(record, ctx_.InstanceNo(), kFnProfitLossModify, nRequestID, nullptr, 0, nullptr);
   if (!ctx_.IsSynchronised()) return ctx_.Refuse(record, name, kLocalNotLoggedIn);
   if (!ctx_.HasCosRight()) return ctx_.Refuse(record, name, kLocalNoRight);
   if (!qz::ext::AllFinite({o.StopLossPrice, o.TakeProfitPrice, o.SpreadPrice, o.TriggerPrice})) {
@@ -214,11 +201,11 @@ int CCosApiImpl::ReqModifyProfitAndLossOrder(CQZModifyProfitAndLossOrderField* p
 int CCosApiImpl::ReqRemoveProfitAndLossOrder(CQZProfitAndLossOrderActionField* pProfitAndLossOrderAction,
                                              int nRequestID) {
   const char* name = "ReqRemoveProfitAndLossOrder";
-  if (pProfitAndLossOrderAction == nullptr) return ctx_.RefuseNull(kFnPLRemove, nRequestID, name);
+  if (pProfitAndLossOrderAction == nullptr) return ctx_.RefuseNull(kFnProfitLossRemove, nRequestID, name);
   SQZFMsgField record;
   const CQZProfitAndLossOrderActionField& a = *pProfitAndLossOrderAction;
-  if (HasBadField(&a, DescriptorOf<CQZProfitAndLossOrderActionField>())) return kBadFieldValue;
-  BuildRequestRecord(record, ctx_.InstanceNo(), kFnPLRemove, nRequestID, nullptr, 0, nullptr);
+  if (HasBadField(&a, DescriptorOf<CQZProfitAndLossOrderActionField>())) return kReqBadField;
+  BuildRequestRecord(record, ctx_.InstanceNo(), kFnProfitLossRemove, nRequestID, nullptr, 0, nullptr);
   if (!ctx_.IsSynchronised()) return ctx_.Refuse(record, name, kLocalNotLoggedIn);
   if (!ctx_.HasCosRight()) return ctx_.Refuse(record, name, kLocalNoRight);
   const qz::req::CLoginCopy login(ctx_.Data());
@@ -234,10 +221,10 @@ int CCosApiImpl::ReqRemoveProfitAndLossOrder(CQZProfitAndLossOrderActionField* p
 // serve the extension interfaces yet: nothing is sent.
 int CCosApiImpl::ReqQueryConditionalOrder(CQZConditionalOrderActionField* /*pConditionalOrderAction*/,
                                           int /*nRequestID*/) {
-  return -1;
+  return kReqRefused;
 }
 
 int CCosApiImpl::ReqQueryProfitAndLossOrder(CQZProfitAndLossOrderActionField* /*pProfitAndLossOrderAction*/,
                                             int /*nRequestID*/) {
-  return -1;
+  return kReqRefused;
 }

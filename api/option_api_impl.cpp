@@ -17,17 +17,10 @@
 using qz::records::DescriptorOf;
 using qz::req::BoundedText;
 using qz::req::HasBadField;
-using qz::req::kBadFieldValue;
+using QuazmereAPI::kReqBadField;
+using QuazmereAPI::kReqRefused;
 
 namespace {
-
-constexpr int kFnPurchaseLimitUpdate = 6282;
-constexpr int kFnPositionLimitUpdate = 6280;
-constexpr int kFnAutoExecAction = 6268;
-constexpr int kFnOptionCombInsert = 6269;
-constexpr int kFnThreeLegInsert = 6170;
-
-constexpr int kMapHedge = 3;
 
 // The longest reference triple: two ints and a 12-digit reference.
 const char kWidestTriple[] = "-2147483648#-2147483648#999999999999";
@@ -52,7 +45,7 @@ int COptionApiImpl::ReqPurchaseLimitAmtUpdate(CQZPurchaseLimitAmtUpdateField* pP
   const char* name = "ReqPurchaseLimitAmtUpdate";
   if (pPurchaseLimitAmtUpdate == nullptr) return ctx_.RefuseNull(kFnPurchaseLimitUpdate, nRequestID, name);
   const CQZPurchaseLimitAmtUpdateField& u = *pPurchaseLimitAmtUpdate;
-  if (HasBadField(&u, DescriptorOf<CQZPurchaseLimitAmtUpdateField>())) return kBadFieldValue;
+  if (HasBadField(&u, DescriptorOf<CQZPurchaseLimitAmtUpdateField>())) return kReqBadField;
   SQZFMsgField record;
   BuildRequestRecord(record, ctx_.InstanceNo(), kFnPurchaseLimitUpdate, nRequestID, &u, sizeof(u), nullptr);
   if (!ctx_.IsSynchronised()) return ctx_.Refuse(record, name, kLocalNotLoggedIn);
@@ -72,7 +65,7 @@ int COptionApiImpl::ReqPositionLimitVolUpdate(CQZPositionLimitVolUpdateField* pP
   if (pPositionLimitVolUpdate == nullptr) return ctx_.RefuseNull(kFnPositionLimitUpdate, nRequestID, name);
   const CQZPositionLimitVolUpdateField& u = *pPositionLimitVolUpdate;
   if (HasBadField(&u, DescriptorOf<CQZPositionLimitVolUpdateField>(), {u.LimitKind, u.LimitDirection})) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   SQZFMsgField record;
   BuildRequestRecord(record, ctx_.InstanceNo(), kFnPositionLimitUpdate, nRequestID, &u, sizeof(u), nullptr);
@@ -88,11 +81,11 @@ int COptionApiImpl::ReqPositionLimitVolUpdate(CQZPositionLimitVolUpdateField* pP
 
 int COptionApiImpl::ReqAutoExecOrderAction(CQZAutoExecOrderActionField* pAutoExecOrderAction, int nRequestID) {
   const char* name = "ReqAutoExecOrderAction";
-  if (pAutoExecOrderAction == nullptr) return ctx_.RefuseNull(kFnAutoExecAction, nRequestID, name);
+  if (pAutoExecOrderAction == nullptr) return ctx_.RefuseNull(kFnAutoExecOrderAction, nRequestID, name);
   const CQZAutoExecOrderActionField& a = *pAutoExecOrderAction;
-  if (HasBadField(&a, DescriptorOf<CQZAutoExecOrderActionField>())) return kBadFieldValue;
+  if (HasBadField(&a, DescriptorOf<CQZAutoExecOrderActionField>())) return kReqBadField;
   SQZFMsgField record;
-  BuildRequestRecord(record, ctx_.InstanceNo(), kFnAutoExecAction, nRequestID, nullptr, 0, nullptr);
+  BuildRequestRecord(record, ctx_.InstanceNo(), kFnAutoExecOrderAction, nRequestID, nullptr, 0, nullptr);
   if (!ctx_.IsSynchronised()) return ctx_.Refuse(record, name, kLocalNotLoggedIn);
   const qz::req::CLoginCopy login(ctx_.Data());
   FormatRequestText(record, "R||%d|6268|" QZ_EXT_HEADER "|%d|", nRequestID, QZ_HEADER_RA(a, login.Get()),
@@ -103,18 +96,18 @@ int COptionApiImpl::ReqAutoExecOrderAction(CQZAutoExecOrderActionField* pAutoExe
 int COptionApiImpl::ReqOptionCombActionInsert(CQZInputOptionCombActionField* pInputOptionCombAction,
                                               int nRequestID) {
   const char* name = "ReqOptionCombActionInsert";
-  if (pInputOptionCombAction == nullptr) return ctx_.RefuseNull(kFnOptionCombInsert, nRequestID, name);
+  if (pInputOptionCombAction == nullptr) return ctx_.RefuseNull(kFnOptionCombActionInsert, nRequestID, name);
   const CQZInputOptionCombActionField& c = *pInputOptionCombAction;
-  const char hedge = CQZFApiDictMgr::ConvertChar(c.HedgeFlag, kMapHedge);
+  const char hedge = CQZFApiDictMgr::ConvertChar(c.HedgeFlag, ECodeMap::kHedgeFlagToBack);
   if (HasBadField(&c, DescriptorOf<CQZInputOptionCombActionField>(), {c.StrategyKind, hedge, c.CombDirection}) ||
       UsedLegWithoutDirection(c.Leg1InstrumentID, c.Leg1Direction) ||
       UsedLegWithoutDirection(c.Leg2InstrumentID, c.Leg2Direction) ||
       UsedLegWithoutDirection(c.Leg3InstrumentID, c.Leg3Direction) ||
       UsedLegWithoutDirection(c.Leg4InstrumentID, c.Leg4Direction)) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   SQZFMsgField record;
-  BuildRequestRecord(record, ctx_.InstanceNo(), kFnOptionCombInsert, nRequestID, &c, sizeof(c), nullptr);
+  BuildRequestRecord(record, ctx_.InstanceNo(), kFnOptionCombActionInsert, nRequestID, &c, sizeof(c), nullptr);
   record.IsLast = 1;
   if (!ctx_.IsSynchronised()) return ctx_.Refuse(record, name, kLocalNotLoggedIn);
 
@@ -141,11 +134,11 @@ int COptionApiImpl::ReqOptionCombActionInsert(CQZInputOptionCombActionField* pIn
 
 int COptionApiImpl::ReqThreeLegOrderInsert(CQZInputThreeLegOrderField* pInputThreeLegOrder, int nRequestID) {
   const char* name = "ReqThreeLegOrderInsert";
-  if (pInputThreeLegOrder == nullptr) return ctx_.RefuseNull(kFnThreeLegInsert, nRequestID, name);
+  if (pInputThreeLegOrder == nullptr) return ctx_.RefuseNull(kFnThreeLegOrderInsert, nRequestID, name);
   const CQZInputThreeLegOrderField& t = *pInputThreeLegOrder;
-  if (HasBadField(&t, DescriptorOf<CQZInputThreeLegOrderField>())) return kBadFieldValue;
+  if (HasBadField(&t, DescriptorOf<CQZInputThreeLegOrderField>())) return kReqBadField;
   SQZFMsgField record;
-  BuildRequestRecord(record, ctx_.InstanceNo(), kFnThreeLegInsert, nRequestID, &t, sizeof(t), nullptr);
+  BuildRequestRecord(record, ctx_.InstanceNo(), kFnThreeLegOrderInsert, nRequestID, &t, sizeof(t), nullptr);
   record.IsLast = 1;
   if (!ctx_.IsSynchronised()) return ctx_.Refuse(record, name, kLocalNotLoggedIn);
   if (!qz::ext::AllFinite({t.LimitPrice, t.StopPrice})) return ctx_.Refuse(record, name, kLocalBadQuote);
@@ -213,29 +206,29 @@ int COptionApiImpl::ReqThreeLegOrderInsert(CQZInputThreeLegOrderField* pInputThr
 
 // The queries are answered on the query-reply thread, which does not serve
 // the extension interfaces yet: nothing is sent.
-int COptionApiImpl::ReqQryOptionFn6256(CQZQryOptionFn6256Field* /*p*/, int /*nRequestID*/) { return -1; }
-int COptionApiImpl::ReqQryOptionFn6258(CQZQryOptionFn6258Field* /*p*/, int /*nRequestID*/) { return -1; }
-int COptionApiImpl::ReqQryExecOrderVolume(CQZQryExecOrderVolumeField* /*p*/, int /*nRequestID*/) { return -1; }
+int COptionApiImpl::ReqQryOptionFn6256(CQZQryOptionFn6256Field* /*p*/, int /*nRequestID*/) { return kReqRefused; }
+int COptionApiImpl::ReqQryOptionFn6258(CQZQryOptionFn6258Field* /*p*/, int /*nRequestID*/) { return kReqRefused; }
+int COptionApiImpl::ReqQryExecOrderVolume(CQZQryExecOrderVolumeField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
 int COptionApiImpl::ReqQryStockOptionAssignment(CQZQryStockOptionAssignmentField* /*p*/, int /*nRequestID*/) {
-  return -1;
+  return kReqRefused;
 }
 int COptionApiImpl::ReqQryInvestorTradeLevel(CQZQryInvestorTradeLevelField* /*p*/, int /*nRequestID*/) {
-  return -1;
+  return kReqRefused;
 }
-int COptionApiImpl::ReqQryPurchaseLimitAmtT(CQZQryOptionLimitField* /*p*/, int /*nRequestID*/) { return -1; }
-int COptionApiImpl::ReqQryPositionLimitVolT(CQZQryOptionLimitField* /*p*/, int /*nRequestID*/) { return -1; }
-int COptionApiImpl::ReqQryPurchaseLimitAmtS(CQZQryOptionLimitField* /*p*/, int /*nRequestID*/) { return -1; }
-int COptionApiImpl::ReqQryPositionLimitVolS(CQZQryOptionLimitField* /*p*/, int /*nRequestID*/) { return -1; }
-int COptionApiImpl::ReqQryHistoryOrder(CQZQryHistoryOrderField* /*p*/, int /*nRequestID*/) { return -1; }
-int COptionApiImpl::ReqQryHistoryTrade(CQZQryHistoryTradeField* /*p*/, int /*nRequestID*/) { return -1; }
+int COptionApiImpl::ReqQryPurchaseLimitAmtT(CQZQryOptionLimitField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
+int COptionApiImpl::ReqQryPositionLimitVolT(CQZQryOptionLimitField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
+int COptionApiImpl::ReqQryPurchaseLimitAmtS(CQZQryOptionLimitField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
+int COptionApiImpl::ReqQryPositionLimitVolS(CQZQryOptionLimitField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
+int COptionApiImpl::ReqQryHistoryOrder(CQZQryHistoryOrderField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
+int COptionApiImpl::ReqQryHistoryTrade(CQZQryHistoryTradeField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
 int COptionApiImpl::ReqQryStockOptionHistoryAssignment(CQZQryStockOptionHistoryAssignmentField* /*p*/,
                                                        int /*nRequestID*/) {
-  return -1;
+  return kReqRefused;
 }
 int COptionApiImpl::ReqQryStockOptionDelivDetail(CQZQryStockOptionDelivDetailField* /*p*/, int /*nRequestID*/) {
-  return -1;
+  return kReqRefused;
 }
 int COptionApiImpl::ReqQryInvestorCombinePosition(CQZQryInvestorCombinePositionField* /*p*/, int /*nRequestID*/) {
-  return -1;
+  return kReqRefused;
 }
-int COptionApiImpl::ReqQryCombActionVolume(CQZQryCombActionVolumeField* /*p*/, int /*nRequestID*/) { return -1; }
+int COptionApiImpl::ReqQryCombActionVolume(CQZQryCombActionVolumeField* /*p*/, int /*nRequestID*/) { return kReqRefused; }

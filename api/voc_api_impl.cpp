@@ -17,12 +17,13 @@
 using qz::records::DescriptorOf;
 using qz::req::BoundedText;
 using qz::req::HasBadField;
-using qz::req::kBadFieldValue;
+using QuazmereAPI::kReqBadField;
+using QuazmereAPI::kReqQueued;
+using QuazmereAPI::kReqQueueFull;
+using QuazmereAPI::kReqRefused;
 
 namespace {
 
-constexpr int kFnBulkCancelOrders = 6131;
-constexpr int kFnBulkCancelCombinations = 6132;
 constexpr int kBulkCancelMaxKeys = 20;
 constexpr int kBulkCancelKeysPerField = 5;
 
@@ -59,9 +60,9 @@ CVocApiImpl::CVocApiImpl(CTraderApiImpl* owner) : ctx_(owner) {}
 int CVocApiImpl::ReqBulkCancelOrder(CQZBulkCancelOrderField* pBulkCancelOrder, int nRequestID) {
   CTraderLog::ReqBulkCancelOrder_Log(pBulkCancelOrder, nRequestID);
   const char* name = "ReqBulkCancelOrder";
-  if (pBulkCancelOrder == nullptr) return ctx_.RefuseNull(kFnBulkCancelOrders, nRequestID, name);
+  if (pBulkCancelOrder == nullptr) return ctx_.RefuseNull(kFnBulkCancel, nRequestID, name);
   const CQZBulkCancelOrderField& bulk = *pBulkCancelOrder;
-  const int function = bulk.CancelKind == '0' ? kFnBulkCancelOrders : kFnBulkCancelCombinations;
+  const int function = bulk.CancelKind == '0' ? kFnBulkCancel : kFnCombBulkCancel;
   SQZFMsgField record;
   BuildRequestRecord(record, ctx_.InstanceNo(), function, nRequestID, &bulk, sizeof(bulk), nullptr);
   // A count of more than 20 keys would send none at all: refused like an
@@ -69,12 +70,12 @@ int CVocApiImpl::ReqBulkCancelOrder(CQZBulkCancelOrderField* pBulkCancelOrder, i
   if (bulk.nCount < 1 || bulk.nCount > kBulkCancelMaxKeys || IsEmptyField(BoundedText(bulk.OrderKeys[0].OrderRef).c_str())) {
     return ctx_.Refuse(record, name, kLocalNullArgument);
   }
-  if (HasBadField(&bulk, DescriptorOf<CQZBulkCancelOrderField>())) return kBadFieldValue;
+  if (HasBadField(&bulk, DescriptorOf<CQZBulkCancelOrderField>())) return kReqBadField;
   for (int i = 0; i < bulk.nCount; ++i) {
     const CQZBulkCancelOrderKeyField& key = bulk.OrderKeys[i];
     if (qz::ext::HoldsSeparator(key.OrderRef, sizeof(key.OrderRef), kKeySeparators) ||
         qz::ext::HoldsSeparator(key.ExchangeID, sizeof(key.ExchangeID), kKeySeparators)) {
-      return kBadFieldValue;
+      return kReqBadField;
     }
   }
   if (!ctx_.IsSynchronised()) return ctx_.Refuse(record, name, kLocalNotLoggedIn);
@@ -100,16 +101,16 @@ int CVocApiImpl::ReqQZEMailLogin(CQZEMailLoginField* pEMailLogin, int nRequestID
   CTraderLog::ReqQZEMailLogin_Log(pEMailLogin, nRequestID);
   if (pEMailLogin == nullptr) return ctx_.RefuseNull(kFnExtLogin, nRequestID, "ReqQZEMailLogin");
   const CQZEMailLoginField& login = *pEMailLogin;
-  if (HasBadField(&login, DescriptorOf<CQZEMailLoginField>())) return kBadFieldValue;
+  if (HasBadField(&login, DescriptorOf<CQZEMailLoginField>())) return kReqBadField;
   CTraderDataMgr& data = ctx_.Data();
   const int state = data.GetConnectState();
   if (state == kSessionSynchronised) {
     CTraderLog::LogError("现状态为已登录，无需再次登录");
-    return -1;
+    return kReqRefused;
   }
   if (state != kSessionFrontFound && state != kSessionLoggedOut) {
     CTraderLog::LogError("API未连接网关");
-    return -1;
+    return kReqRefused;
   }
   // The broker of the first login, empty before any; the login block is not
   // changed here.
@@ -128,7 +129,7 @@ int CVocApiImpl::ReqQZEMailLogin(CQZEMailLoginField* pEMailLogin, int nRequestID
   record.IsLast = 1;
   record.HasRecord = 0;
   CMsgQueues* queues = data.GetQueues();
-  const int result = queues != nullptr && queues->Push(kQueueTradeReq, record, kQueueShortWaitMs) ? 0 : 1;
+  const int result = queues != nullptr && queues->Push(kQueueTradeReq, record, kQueueShortWaitMs) ? kReqQueued : kReqQueueFull;
   explicit_bzero(&record, sizeof(record));
   return result;
 }
@@ -136,45 +137,45 @@ int CVocApiImpl::ReqQZEMailLogin(CQZEMailLoginField* pEMailLogin, int nRequestID
 // The queries are answered on the query-reply thread, which does not serve
 // the extension interfaces yet: nothing is sent.
 int CVocApiImpl::ReqQueryInvestorOpenPosition(CQZQryInvestorOpenPositionField* /*p*/, int /*nRequestID*/) {
-  return -1;
+  return kReqRefused;
 }
 int CVocApiImpl::ReqQueryInvestorOpenCombinePosition(CQZQryInvestorOpenCombinePositionField* /*p*/,
                                                      int /*nRequestID*/) {
-  return -1;
+  return kReqRefused;
 }
-int CVocApiImpl::ReqQryCloseStrategy(CQZQryCloseStrategyField* /*p*/, int /*nRequestID*/) { return -1; }
-int CVocApiImpl::ReqQryCombStrategy(CQZQryCombStrategyField* /*p*/, int /*nRequestID*/) { return -1; }
-int CVocApiImpl::ReqQryOptionCombStrategy(CQZQryOptionCombStrategyField* /*p*/, int /*nRequestID*/) { return -1; }
-int CVocApiImpl::ReqQryTransferInfo(CQZQryTransferInfoField* /*p*/, int /*nRequestID*/) { return -1; }
-int CVocApiImpl::ReqQryQZTradingNotice(CQZQryTradingNoticeField* /*p*/, int /*nRequestID*/) { return -1; }
-int CVocApiImpl::ReqQryUserProductUrl(CQZQryUserProductUrlField* /*p*/, int /*nRequestID*/) { return -1; }
+int CVocApiImpl::ReqQryCloseStrategy(CQZQryCloseStrategyField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
+int CVocApiImpl::ReqQryCombStrategy(CQZQryCombStrategyField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
+int CVocApiImpl::ReqQryOptionCombStrategy(CQZQryOptionCombStrategyField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
+int CVocApiImpl::ReqQryTransferInfo(CQZQryTransferInfoField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
+int CVocApiImpl::ReqQryQZTradingNotice(CQZQryTradingNoticeField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
+int CVocApiImpl::ReqQryUserProductUrl(CQZQryUserProductUrlField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
 int CVocApiImpl::ReqQryMaxCombActionVolume(CQZQryMaxCombActionVolumeField* /*p*/, int /*nRequestID*/) {
-  return -1;
+  return kReqRefused;
 }
-int CVocApiImpl::ReqQryQZInstrCommRate(CQZQryInstrCommRateField* /*p*/, int /*nRequestID*/) { return -1; }
-int CVocApiImpl::ReqQryQZETFOptionInstrCommRate(CQZQryInstrCommRateField* /*p*/, int /*nRequestID*/) { return -1; }
+int CVocApiImpl::ReqQryQZInstrCommRate(CQZQryInstrCommRateField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
+int CVocApiImpl::ReqQryQZETFOptionInstrCommRate(CQZQryInstrCommRateField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
 int CVocApiImpl::ReqQryQZInstrumentMarginRate(CQZQryInstrumentMarginRateField* /*p*/, int /*nRequestID*/) {
-  return -1;
+  return kReqRefused;
 }
-int CVocApiImpl::ReqWithdrawCreditApply(CQZInputWithdrawCreditApplyField* /*p*/, int /*nRequestID*/) { return -1; }
-int CVocApiImpl::ReqQryWithdrawCredit(CQZQryWithdrawCreditField* /*p*/, int /*nRequestID*/) { return -1; }
+int CVocApiImpl::ReqWithdrawCreditApply(CQZInputWithdrawCreditApplyField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
+int CVocApiImpl::ReqQryWithdrawCredit(CQZQryWithdrawCreditField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
 int CVocApiImpl::ReqQryWithdrawCreditApply(CQZQryWithdrawCreditApplyField* /*p*/, int /*nRequestID*/) {
-  return -1;
+  return kReqRefused;
 }
-int CVocApiImpl::ReqLargeWithdrawApply(CQZInputLargeWithdrawApplyField* /*p*/, int /*nRequestID*/) { return -1; }
-int CVocApiImpl::ReqQryLargeWithdrawApply(CQZQryLargeWithdrawApplyField* /*p*/, int /*nRequestID*/) { return -1; }
-int CVocApiImpl::ReqQryQZOptionMargin(CQZQryOptionMarginField* /*p*/, int /*nRequestID*/) { return -1; }
-int CVocApiImpl::ReqQryQZTradingParams(CQZQryTradingParamsField* /*p*/, int /*nRequestID*/) { return -1; }
-int CVocApiImpl::ReqQryQZTradingAccount(CQZQryTradingAccountField* /*p*/, int /*nRequestID*/) { return -1; }
+int CVocApiImpl::ReqLargeWithdrawApply(CQZInputLargeWithdrawApplyField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
+int CVocApiImpl::ReqQryLargeWithdrawApply(CQZQryLargeWithdrawApplyField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
+int CVocApiImpl::ReqQryQZOptionMargin(CQZQryOptionMarginField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
+int CVocApiImpl::ReqQryQZTradingParams(CQZQryTradingParamsField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
+int CVocApiImpl::ReqQryQZTradingAccount(CQZQryTradingAccountField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
 int CVocApiImpl::ReqQryWithdrawReservedAccount(CQZQryWithdrawReservedAccountField* /*p*/, int /*nRequestID*/) {
-  return -1;
+  return kReqRefused;
 }
 int CVocApiImpl::ReqWithdrawReservedApply(CQZInputWithdrawReservedApplyField* /*p*/, int /*nRequestID*/) {
-  return -1;
+  return kReqRefused;
 }
 int CVocApiImpl::ReqWithdrawReservedCancel(CQZWithdrawReservedCancelField* /*p*/, int /*nRequestID*/) {
-  return -1;
+  return kReqRefused;
 }
 int CVocApiImpl::ReqQryWithdrawReservedApply(CQZQryWithdrawReservedApplyField* /*p*/, int /*nRequestID*/) {
-  return -1;
+  return kReqRefused;
 }

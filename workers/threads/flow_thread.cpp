@@ -9,8 +9,8 @@ void CQZFFlowThread::Handle(SQZFMsgField& record) {
     return;
   }
   ISessionSteps& steps = host()->Steps();
-  if (record.FunctionNo != kFnInstrumentRow) steps.SaveTopicRecord(*dm, record, false);
-  if (record.FunctionNo == kFnInstrumentRow || IsLoginFunction(record.FunctionNo)) {
+  if (record.FunctionNo != kFnInstrumentChanges) steps.SaveTopicRecord(*dm, record, false);
+  if (record.FunctionNo == kFnInstrumentChanges || IsLoginFunction(record.FunctionNo)) {
     steps.SaveTopicRecord(*dm, record, true);
   }
 }
