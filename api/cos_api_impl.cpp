@@ -83,8 +83,7 @@ int CCosApiImpl::SendConditionalOrder(const CQZInputConditionalOrderField* order
                       o.Volume, o.OrderPrice, o.PriceCondition, trigger.c_str(), o.ConditionalOrderNo,
                       o.ValidDays, o.ValidityKind, QZ_TEXT(o.StartTime), QZ_TEXT(o.EndTime));
   }
-  if (!qz::ext::TextFits(record)) return ctx_.Refuse(record, name, kLocalBadQuote);
-  return ctx_.QueueTrade(record);
+  return ctx_.QueueTradeIfFits(record, name);
 }
 
 int CCosApiImpl::ReqInitInsertConditionalOrder(CQZInputConditionalOrderField* pInputConditionalOrder,
@@ -169,8 +168,7 @@ int CCosApiImpl::ReqInsertProfitAndLossOrder(CQZInputProfitAndLossOrderField* pI
                     o.PriceCondition, o.SpreadPrice, exchange.ExchangeNo.c_str(), QZ_TEXT(o.ExchangeOrderID),
                     o.Direction, o.OpenCloseFlag, o.Volume, o.TriggerPrice,
                     Currency(BoundedText(o.CurrencyID)).c_str(), QZ_TEXT(o.InstrumentID), o.TriggerKind);
-  if (!qz::ext::TextFits(record)) return ctx_.Refuse(record, name, kLocalBadQuote);
-  return ctx_.QueueTrade(record);
+  return ctx_.QueueTradeIfFits(record, name);
 }
 
 int CCosApiImpl::ReqModifyProfitAndLossOrder(CQZModifyProfitAndLossOrderField* pModifyProfitAndLossOrder,
@@ -194,8 +192,7 @@ int CCosApiImpl::ReqModifyProfitAndLossOrder(CQZModifyProfitAndLossOrderField* p
                     QZ_HEADER_R(o, login.Get()), o.ProfitAndLossOrderNo, o.StopLossPrice, o.TakeProfitPrice,
                     o.PriceCondition, o.SpreadPrice, o.Direction, o.OpenCloseFlag, o.Volume, o.TriggerPrice,
                     o.TriggerKind);
-  if (!qz::ext::TextFits(record)) return ctx_.Refuse(record, name, kLocalBadQuote);
-  return ctx_.QueueTrade(record);
+  return ctx_.QueueTradeIfFits(record, name);
 }
 
 int CCosApiImpl::ReqRemoveProfitAndLossOrder(CQZProfitAndLossOrderActionField* pProfitAndLossOrderAction,

@@ -54,4 +54,9 @@ int CExtContext::RefuseNull(int functionNo, int requestId, const char* name) con
 
 int CExtContext::QueueTrade(const SQZFMsgField& record) const { return owner_->QueueTrade(record); }
 
+int CExtContext::QueueTradeIfFits(SQZFMsgField& record, const char* name) const {
+  if (!TextFits(record)) return Refuse(record, name, kLocalBadQuote);
+  return QueueTrade(record);
+}
+
 }  // namespace qz::ext

@@ -77,6 +77,9 @@ class CExtContext {
   // The record on the trade-request queue with the usual wait: 0 queued, 1
   // the queue stayed full.
   int QueueTrade(const SQZFMsgField& record) const;
+  // QueueTrade for a text that fits what the trade channel sends; a longer
+  // one (only a huge number makes one) is refused with code 8 instead.
+  int QueueTradeIfFits(SQZFMsgField& record, const char* name) const;
 
  private:
   // In this order: the owner, its data manager, its session block.

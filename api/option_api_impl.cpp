@@ -55,8 +55,7 @@ int COptionApiImpl::ReqPurchaseLimitAmtUpdate(CQZPurchaseLimitAmtUpdateField* pP
       qz::req::LookupExchange(ctx_.Data(), BoundedText(u.ExchangeID), false, '\0');
   FormatRequestText(record, "R||%d|6282|" QZ_EXT_HEADER "|%s||%f|||", nRequestID, QZ_HEADER_RA(u, login.Get()),
                     exchange.ExchangeNo.c_str(), u.PurchaseLimitAmount);
-  if (!qz::ext::TextFits(record)) return ctx_.Refuse(record, name, kLocalBadQuote);
-  return ctx_.QueueTrade(record);
+  return ctx_.QueueTradeIfFits(record, name);
 }
 
 int COptionApiImpl::ReqPositionLimitVolUpdate(CQZPositionLimitVolUpdateField* pPositionLimitVolUpdate,
