@@ -1482,7 +1482,8 @@
   X(CQZPLStatusField, Text1) \
   X(CQZPLStatusField, Number1) \
   X(CQZPLStatusField, Number2) \
-  X(CQZPLStatusField, Reserved) \
+  X(CQZPLStatusField, Number3) \
+  X(CQZPLStatusField, Number4) \
   X(CQZPLStatusField, Code1) \
   X(CQZPLStatusField, Text2) \
   X(CQZQryOptionFn6256Field, BrokerID) \

@@ -63,9 +63,11 @@ class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi, public CWo
   QuazmereAPI::CVarneObluTraderSpi* RegisteredTraderSpi() const override { return GetSpi(); }
   // The callback objects of the three extension interfaces, as the last
   // LoadExtApi of each kind stored them (null before).
-  QuazmereAPI::CQZCosSpi* GetCosSpi() const { return cosSpi_.load(std::memory_order_acquire); }
-  QuazmereAPI::CQZOptionSpi* GetOptionSpi() const { return optionSpi_.load(std::memory_order_acquire); }
-  QuazmereAPI::CQZVocSpi* GetVocSpi() const { return vocSpi_.load(std::memory_order_acquire); }
+  QuazmereAPI::CQZCosSpi* RegisteredCosSpi() const override { return cosSpi_.load(std::memory_order_acquire); }
+  QuazmereAPI::CQZOptionSpi* RegisteredOptionSpi() const override {
+    return optionSpi_.load(std::memory_order_acquire);
+  }
+  QuazmereAPI::CQZVocSpi* RegisteredVocSpi() const override { return vocSpi_.load(std::memory_order_acquire); }
 
   // Ends the session: hands it to the manager's ReleaseTraderApi. The
   // program must not use the pointer afterwards. Allowed inside a callback

@@ -210,10 +210,11 @@ struct CQZPLStatusField {
   char Text1[16];
   int Number1;
   int Number2;
-  char Reserved[8];     ///< Reserved; the library leaves it empty.
+  int Number3;          ///< The number after "zs:" in the status text.
+  int Number4;          ///< The number after "zy:" in the status text.
   char Code1;
-  char Text2[451];      ///< Status values of the profit-and-loss order, as pushed.
+  char Text2[451];      ///< The status text as pushed, with its prices and its message.
 };
-static_assert(sizeof(CQZPLStatusField) == 512, "CQZPLStatusField: layout size is 512 bytes");
+static_assert(sizeof(CQZPLStatusField) == 512, "CQZPLStatusField: stated size is 512 bytes");
 
 #endif  // QZ_TRADE_API_STRUCT_COS_H

@@ -748,11 +748,11 @@ TEST_F(ExtRequestTest, LoadExtApiMakesAnObjectPerCallAndRefusesTheRest) {
   EXPECT_EQ(api_->LoadExtApi(nullptr, 0), nullptr);
   EXPECT_EQ(api_->LoadExtApi(&second, 3), nullptr);
   EXPECT_EQ(api_->LoadExtApi(&second, -1), nullptr);
-  EXPECT_EQ(api_->GetCosSpi(), &cosSpi_) << "a refused call stores nothing";
+  EXPECT_EQ(api_->RegisteredCosSpi(), &cosSpi_) << "a refused call stores nothing";
   auto* again = static_cast<CQZCosApi*>(api_->LoadExtApi(&second, 0));
   ASSERT_NE(again, nullptr);
   EXPECT_NE(again, ext_.cos);
-  EXPECT_EQ(api_->GetCosSpi(), &second);
+  EXPECT_EQ(api_->RegisteredCosSpi(), &second);
   // The earlier object stays usable.
   auto order = CondOrder('0');
   EXPECT_EQ(ext_.cos->ReqInitInsertConditionalOrder(&order, 1), 0);

@@ -42,6 +42,7 @@ class GateSpi : public CVarneObluTraderSpi {
   }
 
   std::promise<void> entered;            // the chosen callback has begun
+  std::promise<void> queued;             // the program has made its last call before the release
   std::promise<void> cue;                // lets a held callback return
   std::atomic<bool> returned{false};     // the held callback has returned
   std::atomic<bool> releaseDone{false};  // set by the program right after Release returned
@@ -55,6 +56,9 @@ class GateSpi : public CVarneObluTraderSpi {
     if (name != callback_ || chosenCalls++ != 0) return;
     entered.set_value();
     if (act_ == Act::kRelease) {
+      // The program is still queueing on its thread: its instance must not
+      // go from under that call.
+      queued.get_future().wait_for(std::chrono::milliseconds(kWaitMs));
       api_->Release();
       releasedInside = true;
       return;
@@ -137,6 +141,7 @@ TEST(ReleaseCallbacks, ReleaseInsideACallbackReturnsAndWhatFollowsIsNotDelivered
   spi.SetApi(api);
   api->RegisterSpi(&spi);
   QueueRefusedInserts(api, kQueuedAnswers);
+  spi.queued.set_value();
   ASSERT_EQ(spi.entered.get_future().wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
   ASSERT_TRUE(TradeRepliesHandled(other)) << "the trade-reply thread is stuck in the release";
   EXPECT_TRUE(spi.releasedInside);

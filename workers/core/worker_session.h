@@ -11,7 +11,10 @@
 // simply calls GetTraderSpi; the trade-reply and connect threads hold their
 // own. A new worker path that calls the program must do the same.
 #pragma once
+#include "QZCosApi.h"
+#include "QZOptionApi.h"
 #include "QZTradeApi.h"
+#include "QZVocApi.h"
 #include "session/callbacks/callback_gate.h"
 #include "session/datamgr/session_field.h"
 #include "session/datamgr/trader_data_mgr.h"
@@ -27,10 +30,12 @@ class CWorkerSession {
   // the instance's release has begun (also on the thread that released it
   // from inside a callback, whose further callbacks of the record are so
   // left out).
-  QuazmereAPI::CVarneObluTraderSpi* GetTraderSpi() {
-    CCallbackGate* gate = CallbackGate();
-    return gate != nullptr && !gate->IsClosed() ? RegisteredTraderSpi() : nullptr;
-  }
+  QuazmereAPI::CVarneObluTraderSpi* GetTraderSpi() { return Open() ? RegisteredTraderSpi() : nullptr; }
+  // The callback objects of the extension interfaces, gated the same way:
+  // null while none is registered and once the release has begun.
+  QuazmereAPI::CQZCosSpi* GetCosSpi() { return Open() ? RegisteredCosSpi() : nullptr; }
+  QuazmereAPI::CQZOptionSpi* GetOptionSpi() { return Open() ? RegisteredOptionSpi() : nullptr; }
+  QuazmereAPI::CQZVocSpi* GetVocSpi() { return Open() ? RegisteredVocSpi() : nullptr; }
   // The instance's callback gate, null without a data manager.
   CCallbackGate* CallbackGate() {
     CTraderDataMgr* dm = GetDataMgr();
@@ -40,6 +45,16 @@ class CWorkerSession {
  protected:
   // The callback object as registered, null while none is.
   virtual QuazmereAPI::CVarneObluTraderSpi* RegisteredTraderSpi() const = 0;
+  // Those of the extension interfaces; a session without them has none.
+  virtual QuazmereAPI::CQZCosSpi* RegisteredCosSpi() const { return nullptr; }
+  virtual QuazmereAPI::CQZOptionSpi* RegisteredOptionSpi() const { return nullptr; }
+  virtual QuazmereAPI::CQZVocSpi* RegisteredVocSpi() const { return nullptr; }
+
+ private:
+  bool Open() {
+    CCallbackGate* gate = CallbackGate();
+    return gate != nullptr && !gate->IsClosed();
+  }
 };
 
 // A worker's pass through the instance's callback gate for one record.

@@ -3,6 +3,7 @@
 // raise OnRtnQuote and OnRtnCombAction.
 #include <cstdio>
 
+#include "QZOptionApi.h"
 #include "workers/push/push_fields.h"
 #include "workers/core/queue_post.h"
 
@@ -178,8 +179,12 @@ bool HandleOptionCombActionPush(SPushContext& c) {
     Text(r.StatusMsg, CQZFApiDictMgr::CharToText(First(f, 38), EStatusTextMap::kOrderStatusText), 255);
     Text(r.StrategyID, f.GetAt(60), 20);
   };
-  // The option callback object is never built (the extension interfaces
-  // are not loaded), so only the trace line tells of the record.
-  auto notify = [&](const CQZCombActionField& r) { c.host.Trace().OnRtnCombAction_Log(&r); };
+  auto notify = [&](const CQZCombActionField& r) {
+    CQZCombActionField copy = r;
+    if (QuazmereAPI::CQZOptionSpi* spi = c.session.GetOptionSpi()) {
+      RunCallback("OnRtnCombAction", [&] { spi->OnRtnCombAction(&copy); });
+    }
+    c.host.Trace().OnRtnCombAction_Log(&copy);
+  };
   return KeepAndNotify(c, *dm.GetQZCombActionTable(), "CombAction", probe, notifySequence, update, fill, notify);
 }
