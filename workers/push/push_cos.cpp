@@ -6,7 +6,6 @@
 
 #include "QZCosApi.h"
 #include "session/fields/field_utils.h"
-#include "workers/core/queue_post.h"
 #include "workers/push/push_fields.h"
 
 using namespace push_fields;
@@ -90,9 +89,7 @@ void RaiseNotice(SPushContext& c, const CSList& f) {
   FillHead(c, f, 9, &notice);
   Text(notice.Text2, f.GetAt(kStatusTextField));
   notice.Code1 = First(f, 12);
-  if (QuazmereAPI::CQZCosSpi* spi = c.session.GetCosSpi()) {
-    RunCallback("OnRtnCOSNotice", [&] { spi->OnRtnCOSNotice(&notice); });
-  }
+  c.session.CallCos("OnRtnCOSNotice", [&](auto& spi) { spi.OnRtnCOSNotice(&notice); });
 }
 
 void RaisePLStatus(SPushContext& c, const CSList& f) {
@@ -105,9 +102,7 @@ void RaisePLStatus(SPushContext& c, const CSList& f) {
     ApiLog().Write(1, "[%d]profit-and-loss status text not understood: %.200s", c.session.GetChannelNo(),
                    f.GetAt(kStatusTextField));
   }
-  if (QuazmereAPI::CQZCosSpi* spi = c.session.GetCosSpi()) {
-    RunCallback("OnRtnPLStatus", [&] { spi->OnRtnPLStatus(&status); });
-  }
+  c.session.CallCos("OnRtnPLStatus", [&](auto& spi) { spi.OnRtnPLStatus(&status); });
 }
 
 // The order part of a conditional order's status: f14 split on ",", whose
@@ -163,15 +158,13 @@ void RaiseCOSStatus(SPushContext& c, const CSList& f) {
     parts.Parse(f.GetAt(kOrderPartsField), ',');
     FillStatusOrder(c.dm, parts, triggered, status);
   }
-  if (QuazmereAPI::CQZCosSpi* spi = c.session.GetCosSpi()) {
-    RunCallback("OnRtnCOSStatus", [&] { spi->OnRtnCOSStatus(&status); });
-  }
+  c.session.CallCos("OnRtnCOSStatus", [&](auto& spi) { spi.OnRtnCOSStatus(&status); });
 }
 
 }  // namespace
 
 bool HandleConditionalOrderPush(SPushContext& c) {
-  if (c.session.GetCosSpi() == nullptr) return true;  // nobody to tell
+  if (!c.session.IsRegistered<QuazmereAPI::CQZCosSpi>()) return true;  // nobody to tell
   CSList f;
   f.Parse(c.record.Text);
   const char kind = First(f, kKindField);

@@ -25,9 +25,7 @@ constexpr std::size_t kNoticePiece = 500;
 
 void RaiseInstrumentStatus(SPushContext& c, const CVarneObluInstrumentStatusField& status) {
   CVarneObluInstrumentStatusField copy = status;
-  if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
-    RunCallback("OnRtnInstrumentStatus", [&] { spi->OnRtnInstrumentStatus(&copy); });
-  }
+  c.session.CallTrader("OnRtnInstrumentStatus", [&](auto& spi) { spi.OnRtnInstrumentStatus(&copy); });
 }
 
 std::string ExchangeIdOfMarket(CTraderDataMgr& dm, const char* marketCode) {
@@ -121,7 +119,6 @@ void FillBankNotice(SPushContext& c, const CSList& f, const CSList& p, const cha
 void HandleBankNotice(SPushContext& c, const CSList& f) {
   CSList p;
   p.Parse(f.GetAt(16), '#');
-  QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi();
   const char kind = p.GetAt(8)[0];
   if (kind == '1' || kind == '2') {
     CVarneObluBankTransferNoticeField notice;
@@ -129,12 +126,12 @@ void HandleBankNotice(SPushContext& c, const CSList& f) {
     FillBankNotice(c, f, p, kind == '1' ? "202001" : "202002", 1, notice);
     notice.Amount1 = AnswerDouble(p.GetAt(9));
     notice.Code6 = p.GetAt(10)[0];
-    if (spi != nullptr) {
-      if (kind == '1') {
-        RunCallback("OnRtnFromBankToFutureByFuture", [&] { spi->OnRtnFromBankToFutureByFuture(&notice); });
-      } else {
-        RunCallback("OnRtnFromFutureToBankByFuture", [&] { spi->OnRtnFromFutureToBankByFuture(&notice); });
-      }
+    if (kind == '1') {
+      c.session.CallTrader("OnRtnFromBankToFutureByFuture",
+                           [&](auto& spi) { spi.OnRtnFromBankToFutureByFuture(&notice); });
+    } else {
+      c.session.CallTrader("OnRtnFromFutureToBankByFuture",
+                           [&](auto& spi) { spi.OnRtnFromFutureToBankByFuture(&notice); });
     }
     explicit_bzero(&notice, sizeof(notice));
   } else if (kind == '5') {
@@ -143,9 +140,8 @@ void HandleBankNotice(SPushContext& c, const CSList& f) {
     FillBankNotice(c, f, p, "204002", 0, money);
     money.Amount5 = AnswerDouble(p.GetAt(9));  // the balance
     money.Code6 = p.GetAt(13)[0];
-    if (spi != nullptr) {
-      RunCallback("OnRtnQueryBankAccountMoneyByFuture", [&] { spi->OnRtnQueryBankAccountMoneyByFuture(&money); });
-    }
+    c.session.CallTrader("OnRtnQueryBankAccountMoneyByFuture",
+                         [&](auto& spi) { spi.OnRtnQueryBankAccountMoneyByFuture(&money); });
     explicit_bzero(&money, sizeof(money));
   }
 }
@@ -179,11 +175,9 @@ void HandleTradingNotice(SPushContext& c, const CSList& f) {
   InPieces(text, [&](const std::string& piece) {
     Text(notice.Content, piece.c_str(), kNoticePiece);
     // Read for each piece: a release made inside one ends the notice there.
-    if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
-      RunCallback("OnRtnTradingNotice", [&] { spi->OnRtnTradingNotice(&notice); });
-    }
+    c.session.CallTrader("OnRtnTradingNotice", [&](auto& spi) { spi.OnRtnTradingNotice(&notice); });
   });
-  if (c.session.GetVocSpi() == nullptr) return;
+  if (!c.session.IsRegistered<QuazmereAPI::CQZVocSpi>()) return;
   // The same notice for the further-requests callback object, with its
   // kind, its title and its date.
   CQZTradingNoticeField voc;
@@ -197,9 +191,7 @@ void HandleTradingNotice(SPushContext& c, const CSList& f) {
   voc.Number1 = notice.Number1;
   InPieces(text, [&](const std::string& piece) {
     Text(voc.Text2, piece.c_str(), kNoticePiece);
-    if (QuazmereAPI::CQZVocSpi* spi = c.session.GetVocSpi()) {
-      RunCallback("OnRtnQZTradingNotice", [&] { spi->OnRtnQZTradingNotice(&voc); });
-    }
+    c.session.CallVoc("OnRtnQZTradingNotice", [&](auto& spi) { spi.OnRtnQZTradingNotice(&voc); });
   });
 }
 
@@ -211,7 +203,7 @@ void HandleKindZeroNotice(SPushContext& c, const CSList& f) {
   explicit_bzero(&login, sizeof(login));
   if (forThisUser) return HandleTradingNotice(c, f);
   if (Int(f, 13) == kNoticeLogout && std::strcmp(f.GetAt(15), "QHJYZX") == 0) {
-    c.dm.OnForcedDisconnect(c.record, c.session.GetTraderSpi());
+    DisconnectOnForcedLogout(c);
   }
 }
 

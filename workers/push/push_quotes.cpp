@@ -75,9 +75,7 @@ bool HandleQuotePush(SPushContext& c) {
   // Quotes have no line in the call trace.
   auto notify = [&](const CVarneObluQuoteField& r) {
     CVarneObluQuoteField copy = r;
-    if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
-      RunCallback("OnRtnQuote", [&] { spi->OnRtnQuote(&copy); });
-    }
+    c.session.CallTrader("OnRtnQuote", [&](auto& spi) { spi.OnRtnQuote(&copy); });
   };
   return KeepAndNotify(c, *dm.GetQuoteTable(), "Quote", probe, Int(f, 51), update, fill, notify);
 }
@@ -122,10 +120,8 @@ bool HandleCombActionPush(SPushContext& c) {
   };
   auto notify = [&](const CVarneObluCombActionField& r) {
     CVarneObluCombActionField copy = r;
-    if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
-      RunCallback("OnRtnCombAction", [&] { spi->OnRtnCombAction(&copy); });
-    }
-    c.host.Trace().OnRtnCombAction_Log(&copy);
+    c.session.CallTrader("OnRtnCombAction", [&](auto& spi) { spi.OnRtnCombAction(&copy); },
+                         [&] { c.host.Trace().OnRtnCombAction_Log(&copy); });
   };
   return KeepAndNotify(c, *dm.GetCombActionTable(), "CombAction", probe, notifySequence, update, fill, notify);
 }
@@ -181,10 +177,8 @@ bool HandleOptionCombActionPush(SPushContext& c) {
   };
   auto notify = [&](const CQZCombActionField& r) {
     CQZCombActionField copy = r;
-    if (QuazmereAPI::CQZOptionSpi* spi = c.session.GetOptionSpi()) {
-      RunCallback("OnRtnCombAction", [&] { spi->OnRtnCombAction(&copy); });
-    }
-    c.host.Trace().OnRtnCombAction_Log(&copy);
+    c.session.CallOption("OnRtnCombAction", [&](auto& spi) { spi.OnRtnCombAction(&copy); },
+                         [&] { c.host.Trace().OnRtnCombAction_Log(&copy); });
   };
   return KeepAndNotify(c, *dm.GetQZCombActionTable(), "CombAction", probe, notifySequence, update, fill, notify);
 }

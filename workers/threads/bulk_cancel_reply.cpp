@@ -54,7 +54,7 @@ void CTraderRspTradeThread::OnBulkCancel(Reply& r) {
     // A refusal hands the program its request back, with the message's own
     // is-last flag (set on every refusal of the request itself).
     CQZBulkCancelOrderField request;
-    RespondOn(r, &CWorkerSession::GetVocSpi, "OnRspBulkCancelOrder", CallerRecordOrNull(r.record, &request),
+    RespondOn<QuazmereAPI::CQZVocSpi>(r, "OnRspBulkCancelOrder", CallerRecordOrNull(r.record, &request),
               &QuazmereAPI::CQZVocSpi::OnRspBulkCancelOrder, &ITraceSink::OnRspBulkCancelOrder_Log);
     return;
   }

@@ -20,7 +20,7 @@ namespace {
 template <typename Record, typename Callback, typename... Trace>
 void RespondCos(CTraderRspTradeThread::Reply& r, const char* name, Record* record, Callback callback,
                 Trace... trace) {
-  RespondOn(r, &CWorkerSession::GetCosSpi, name, record, callback, trace...);
+  RespondOn<CQZCosSpi>(r, name, record, callback, trace...);
 }
 
 // The answer record `build` makes of the answer line, or null for a
@@ -36,7 +36,7 @@ Record* AnswerOf(CTraderRspTradeThread::Reply& r, Record* out, Build build) {
 
 template <typename Record, typename Callback>
 void RespondOption(CTraderRspTradeThread::Reply& r, const char* name, Record* record, Callback callback) {
-  RespondOn(r, &CWorkerSession::GetOptionSpi, name, record, callback);
+  RespondOn<CQZOptionSpi>(r, name, record, callback);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #pragma once
 #include <cstring>
 
-#include "workers/core/queue_post.h"
 #include "workers/threads/trade_rsp_thread.h"
 
 // The caller's request record as it travelled in the message.
@@ -24,31 +23,27 @@ Record* CallerRecordOrNull(const SQZFMsgField& message, Record* copy) {
   return std::memcmp(copy, &kNone, sizeof(Record)) == 0 ? nullptr : copy;
 }
 
-// A response callback of the callback object that spiOf reads from the
-// session (when one is registered), then its trace line (always, unless
-// trace is null). Read at each call: null once a callback of this record
-// released the instance. An exception of the callback is logged by
-// RunCallback and the thread goes on.
+// A response callback of the program's callback object for the interface
+// Spi (when one is registered), then its trace line (always, unless trace
+// is null), through CWorkerSession::CallCallback.
 template <typename Spi, typename Record, typename Callback, typename Trace>
-void RespondOn(CTraderRspTradeThread::Reply& r, Spi* (CWorkerSession::*spiOf)(), const char* name, Record* record,
-               Callback callback, Trace trace) {
-  if (Spi* spi = (r.session.*spiOf)()) {
-    RunCallback(name, [&] { (spi->*callback)(record, &r.info, r.requestId, r.isLast); });
-  }
-  if (trace != nullptr) (r.trace.*trace)(record, &r.info, r.requestId, r.isLast);
+void RespondOn(CTraderRspTradeThread::Reply& r, const char* name, Record* record, Callback callback, Trace trace) {
+  r.session.CallCallback<Spi>(
+      name, [&](Spi& spi) { (spi.*callback)(record, &r.info, r.requestId, r.isLast); },
+      [&] {
+        if (trace != nullptr) (r.trace.*trace)(record, &r.info, r.requestId, r.isLast);
+      });
 }
 
 // The same without a trace line.
 template <typename Spi, typename Record, typename Callback>
-void RespondOn(CTraderRspTradeThread::Reply& r, Spi* (CWorkerSession::*spiOf)(), const char* name, Record* record,
-               Callback callback) {
-  using Trace = void (ITraceSink::*)(const Record*, const CVarneObluRspInfoField*, int, bool);
-  const Trace none = nullptr;
-  RespondOn<Spi, Record, Callback, Trace>(r, spiOf, name, record, callback, none);
+void RespondOn(CTraderRspTradeThread::Reply& r, const char* name, Record* record, Callback callback) {
+  r.session.CallCallback<Spi>(
+      name, [&](Spi& spi) { (spi.*callback)(record, &r.info, r.requestId, r.isLast); }, NoTrace);
 }
 
 // On the trader callback object.
 template <typename Record, typename Callback, typename Trace>
 void Respond(CTraderRspTradeThread::Reply& r, const char* name, Record* record, Callback callback, Trace trace) {
-  RespondOn(r, &CWorkerSession::GetTraderSpi, name, record, callback, trace);
+  RespondOn<QuazmereAPI::CVarneObluTraderSpi>(r, name, record, callback, trace);
 }

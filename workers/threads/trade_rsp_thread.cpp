@@ -267,7 +267,7 @@ void CTraderRspTradeThread::OnCombActionInsert(Reply& r) {
   if (r.ok()) return PostLocalPush(r, kPushCombAction, "");
   auto request = CallerRecord<CVarneObluInputCombActionField>(r.record);
   r.isLast = true;
-  RespondOn(r, &CWorkerSession::GetTraderSpi, "OnRspCombActionInsert", &request,
+  RespondOn<CVarneObluTraderSpi>(r, "OnRspCombActionInsert", &request,
             &CVarneObluTraderSpi::OnRspCombActionInsert);
 }
 
