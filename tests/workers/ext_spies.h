@@ -7,6 +7,8 @@
 //   OnRspInitInsertConditionalOrder id=7 last=true err=0:ok
 //     BrokerID=B1 InvestorID=U1 ConditionalOrderNo=4 ...
 #pragma once
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,7 +18,7 @@
 #include "QZVocApi.h"
 #include "api/record_fields.h"
 #include "api/trace_fields.h"
-#include "tests/workers/push/push_fixture.h"
+#include "workers/threads/worker_thread.h"
 
 namespace workers_test {
 
@@ -49,6 +51,16 @@ class CallLog {
     std::lock_guard<std::mutex> hold(mutex_);
     return calls_;
   }
+  // The worker thread of each call ("" off the workers), in call order.
+  std::vector<std::string> Threads() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return threads_;
+  }
+  // Waits up to ms until `count` calls have come.
+  bool WaitCalls(std::size_t count, int ms = 15000) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    return changed_.wait_for(hold, std::chrono::milliseconds(ms), [&] { return calls_.size() >= count; });
+  }
   template <typename Record>
   void Response(const char* name, const Record* record, const CVarneObluRspInfoField* info, int id, bool last) {
     Add(std::string(name) + " id=" + std::to_string(id) + " last=" + (last ? "true" : "false") +
@@ -61,11 +73,16 @@ class CallLog {
 
  private:
   void Add(std::string call) {
+    const CThreadBase* worker = CurrentWorkerThread();
     std::lock_guard<std::mutex> hold(mutex_);
     calls_.push_back(std::move(call));
+    threads_.push_back(worker != nullptr ? worker->GetName() : "");
+    changed_.notify_all();
   }
   mutable std::mutex mutex_;
+  std::condition_variable changed_;
   std::vector<std::string> calls_;
+  std::vector<std::string> threads_;
 };
 
 #define QZ_SPY_RSP(Name, Record)                                                          \
@@ -112,18 +129,5 @@ class VocSpy : public QuazmereAPI::CQZVocSpi {
 #undef QZ_SPY_RSP
 #undef QZ_SPY_RTN
 
-// The logged-in session of PushTest with the three spies registered.
-class ExtCallbacksTest : public PushTest {
- protected:
-  void SetUp() override {
-    PushTest::SetUp();
-    session_->SetCosSpi(&cos_);
-    session_->SetOptionSpi(&option_);
-    session_->SetVocSpi(&voc_);
-  }
-  CosSpy cos_;
-  OptionSpy option_;
-  VocSpy voc_;
-};
 
 }  // namespace workers_test
