@@ -39,7 +39,7 @@ int CExtContext::InstanceNo() const { return session_->InstanceNo; }
 
 bool CExtContext::IsSynchronised() const { return data_->GetConnectState() == kSessionSynchronised; }
 
-bool CExtContext::HasCosRight() const { return data_->GetCosRight() != 0; }
+bool CExtContext::HasCosRight() const { return data_->GetLoginValues().CosRight != 0; }
 
 int CExtContext::Refuse(SQZFMsgField& record, const char* name, int code) const {
   record.IsLast = 1;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "api/record_fields.h"
-#include "api/request_rows.h"
 #include "api/request_text.h"
 #include "api/trader_api_impl.h"
 #include "runtime/text_utils.h"
@@ -159,9 +158,9 @@ int COptionApiImpl::ReqThreeLegOrderInsert(CQZInputThreeLegOrderField* pInputThr
     SafeStrCopy(key.OrderRef, relatedRef.c_str(), sizeof(key.OrderRef) - 1);
     key.FrontID = t.RelatedFrontID;
     key.SessionID = t.RelatedSessionID;
-    found = qz::req::CopyRow(orders, orders.Find(key), &related);
+    found = orders.Find(key, &related);
   } else if (!IsEmptyField(underlying.c_str())) {
-    found = qz::req::CopyRow(orders, orders.FindBySysID(exchangeId.c_str(), underlying.c_str()), &related);
+    found = orders.FindBySysID(exchangeId.c_str(), underlying.c_str(), &related);
   }
   const std::string sysId = found ? BoundedText(related.ExchangeOrderID) : std::string();
   const std::string localId = found ? BoundedText(related.OrderLocalID) : std::string();

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "api/record_fields.h"
-#include "api/request_rows.h"
 #include "api/request_text.h"
 #include "api/trader_api_impl.h"
 #include "api/trader_log.h"
@@ -43,10 +42,10 @@ std::string CancelKey(CTraderDataMgr& data, const CQZBulkCancelOrderKeyField& ke
   probe.FrontID = key.FrontID;
   probe.SessionID = key.SessionID;
   CVarneObluOrderField order;
-  if (qz::req::CopyRow(orders, orders.Find(probe), &order)) {
+  if (orders.Find(probe, &order)) {
     const std::string localId = BoundedText(order.OrderLocalID, 12);
     if (!localId.empty()) {
-      const std::string exchangeNo = qz::req::CutText(data.GetExchangeNo(BoundedText(key.ExchangeID).c_str()), 8);
+      const std::string exchangeNo = qz::req::CutText(data.GetExchangeNo(BoundedText(key.ExchangeID).c_str()).c_str(), 8);
       return exchangeNo + "," + BoundedText(order.BusinessUnit) + "," + localId + ";";
     }
   }

@@ -14,14 +14,15 @@ CSessionTopics::CSessionTopics(CTraderDataMgr& dm)
 
 STopicValues CSessionTopics::TopicValues() {
   STopicValues values;
-  const SQZFSessionField* session = dm_.GetSession();
-  values.InstanceNo = session->InstanceNo;
-  values.SystemMode = session->SystemMode;
-  values.SequencedPush = session->SequencedPush;
-  values.InsCacheNo = session->InsCacheNo;
+  values.InstanceNo = dm_.GetSession()->InstanceNo;
+  const SLoginSyncValues sync = dm_.GetSyncValues();
+  values.SystemMode = sync.SystemMode;
+  values.SequencedPush = sync.SequencedPush;
+  CTraderDataMgr::SLoginValues result = dm_.GetLoginValues();
+  values.InsCacheNo = result.InsCacheNo;
+  values.InsCacheTag = std::move(result.InsCacheTag);
+  values.LoginText = std::move(result.LoginText);
   values.PrivateResumeType = dm_.GetResumeType(1);
-  values.InsCacheTag = std::string(session->InsCacheTag, strnlen(session->InsCacheTag, sizeof(session->InsCacheTag)));
-  values.LoginText = std::string(session->LoginText, strnlen(session->LoginText, sizeof(session->LoginText)));
   const SQZFLoginTimeField* times = dm_.GetTradingDay();
   values.TradingDay = std::string(times->TradingDay, strnlen(times->TradingDay, sizeof(times->TradingDay)));
   SQZFLoginInfoField login;

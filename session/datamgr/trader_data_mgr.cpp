@@ -92,16 +92,46 @@ void CTraderDataMgr::SetLoginResult(const SLoginResult& r) {
   if (!IsEmptyField(r.InsCacheNo)) session_->InsCacheNo = static_cast<int>(ParseDecimal(r.InsCacheNo));
 }
 
+CTraderDataMgr::SLoginValues CTraderDataMgr::GetLoginValues() const {
+  SLoginValues values;
+  if (session_ == nullptr) return values;
+  CSectionGuard guard(sessionLock_);
+  values.LoginText = BoundedText(session_->LoginText);
+  values.InsCacheTag = BoundedText(session_->InsCacheTag);
+  values.InsCacheNo = session_->InsCacheNo;
+  values.CosRight = session_->CosRight;
+  values.SettlementConfirmed = session_->SettlementConfirmed;
+  return values;
+}
+
 void CTraderDataMgr::SetSettlementConfirmed(bool confirmed) {
   if (session_ == nullptr) return;
   CSectionGuard guard(sessionLock_);
   session_->SettlementConfirmed = confirmed ? 1 : 0;
 }
 
-int CTraderDataMgr::GetCosRight() const {
-  if (session_ == nullptr) return 0;
+SLoginSyncValues CTraderDataMgr::GetSyncValues() const {
+  SLoginSyncValues values;
+  if (session_ == nullptr) return values;
   CSectionGuard guard(sessionLock_);
-  return session_->CosRight;
+  values.SystemMode = __atomic_load_n(&session_->SystemMode, __ATOMIC_ACQUIRE);
+  values.FrontID = __atomic_load_n(&session_->FrontID, __ATOMIC_ACQUIRE);
+  values.SequencedPush = __atomic_load_n(&session_->SequencedPush, __ATOMIC_ACQUIRE);
+  values.SyncBy6250 = __atomic_load_n(&session_->SyncBy6250, __ATOMIC_ACQUIRE);
+  return values;
+}
+
+void CTraderDataMgr::SetSyncValues(const SLoginSyncValues& values) {
+  if (session_ == nullptr) return;
+  CSectionGuard guard(sessionLock_);
+  __atomic_store_n(&session_->SystemMode, values.SystemMode, __ATOMIC_RELEASE);
+  __atomic_store_n(&session_->FrontID, values.FrontID, __ATOMIC_RELEASE);
+  __atomic_store_n(&session_->SequencedPush, values.SequencedPush, __ATOMIC_RELEASE);
+  __atomic_store_n(&session_->SyncBy6250, values.SyncBy6250, __ATOMIC_RELEASE);
+}
+
+bool CTraderDataMgr::IsSequencedPush() const {
+  return session_ != nullptr && __atomic_load_n(&session_->SequencedPush, __ATOMIC_ACQUIRE) == 1;
 }
 
 std::string CTraderDataMgr::GetMaxOrderRef() const {
@@ -445,49 +475,49 @@ CAccountInfoTable* CTraderDataMgr::GetAccountTable() {
   return &accountTable_;
 }
 
-const char* CTraderDataMgr::GetInstrumentExchangeNo(const char* instrumentId) {
+std::string CTraderDataMgr::GetInstrumentExchangeNo(const char* instrumentId) {
   SQZFInstrInfoField key;
   std::memset(&key, 0, sizeof(key));
   SafeStrCopy(key.InstrumentID, instrumentId, sizeof(key.InstrumentID) - 1);
-  SQZFInstrInfoField* found = GetInstrumentTable()->Find(key);
-  return found != nullptr ? found->ExchangeNo : nullptr;
+  SQZFInstrInfoField found;
+  return GetInstrumentTable()->Find(key, &found) ? BoundedText(found.ExchangeNo) : std::string();
 }
 
-const char* CTraderDataMgr::GetClientID(const char* exchangeNo, char hedgeFlag) {
-  SQZFExchangeInfoField* exchange = FindExchangeByNo(exchangeNo);
-  if (exchange == nullptr) return nullptr;
+std::string CTraderDataMgr::GetClientID(const char* exchangeNo, char hedgeFlag) {
+  SQZFExchangeInfoField exchange;
+  if (!FindExchangeByNo(exchangeNo, &exchange)) return std::string();
   CVarneObluTradingCodeField key;
   std::memset(&key, 0, sizeof(key));
-  SafeStrCopy(key.ExchangeID, exchange->ExchangeID, sizeof(key.ExchangeID) - 1);
+  SafeStrCopy(key.ExchangeID, exchange.ExchangeID, sizeof(key.ExchangeID) - 1);
   key.ClientIDType = (hedgeFlag == '2' || hedgeFlag == '3') ? hedgeFlag : '1';
-  CVarneObluTradingCodeField* found = tradingCodeTable_.Find(key);
-  return found != nullptr ? found->ClientID : nullptr;
+  CVarneObluTradingCodeField found;
+  return tradingCodeTable_.Find(key, &found) ? BoundedText(found.ClientID) : std::string();
 }
 
-const char* CTraderDataMgr::GetExchangeInstID(const char* exchangeId, const char* instrumentId) {
+std::string CTraderDataMgr::GetExchangeInstID(const char* exchangeId, const char* instrumentId) {
   SQZFInstrInfoField key;
   std::memset(&key, 0, sizeof(key));
   SafeStrCopy(key.ExchangeID, exchangeId, sizeof(key.ExchangeID) - 1);
   SafeStrCopy(key.InstrumentID, instrumentId, sizeof(key.InstrumentID) - 1);
-  SQZFInstrInfoField* found = GetInstrumentTable()->Find(key);
-  return found != nullptr ? found->ExchangeInstrumentID : nullptr;
+  SQZFInstrInfoField found;
+  return GetInstrumentTable()->Find(key, &found) ? BoundedText(found.ExchangeInstrumentID) : std::string();
 }
 
-SQZFExchangeInfoField* CTraderDataMgr::FindExchangeByNo(const char* exchangeNo) {
+bool CTraderDataMgr::FindExchangeByNo(const char* exchangeNo, SQZFExchangeInfoField* out) {
   SQZFExchangeInfoField key;
   std::memset(&key, 0, sizeof(key));
   SafeStrCopy(key.ExchangeNo, exchangeNo, sizeof(key.ExchangeNo) - 1);
-  return GetExchangeTable()->Find(key);
+  return GetExchangeTable()->Find(key, out);
 }
 
-const char* CTraderDataMgr::GetExchangeNo(const char* exchangeId) {
-  SQZFExchangeInfoField* found = GetExchangeTable()->FindByExchangeID(exchangeId);
-  return found != nullptr ? found->ExchangeNo : nullptr;
+std::string CTraderDataMgr::GetExchangeNo(const char* exchangeId) {
+  SQZFExchangeInfoField found;
+  return GetExchangeTable()->FindByExchangeID(exchangeId, &found) ? BoundedText(found.ExchangeNo) : std::string();
 }
 
-const char* CTraderDataMgr::GetMarketCode(const char* exchangeNo) {
-  SQZFExchangeInfoField* found = FindExchangeByNo(exchangeNo);
-  return found != nullptr ? found->MarketCode : nullptr;
+std::string CTraderDataMgr::GetMarketCode(const char* exchangeNo) {
+  SQZFExchangeInfoField found;
+  return FindExchangeByNo(exchangeNo, &found) ? BoundedText(found.MarketCode) : std::string();
 }
 
 // --- combination legs ------------------------------------------------------------

@@ -117,8 +117,24 @@ class CTraderDataMgr {
   void SetLoginResult(const SLoginResult& result);
   // After an accepted settlement confirmation.
   void SetSettlementConfirmed(bool confirmed);
-  // The conditional-order permission of the login answer (0: none).
-  int GetCosRight() const;
+  // What the login result left in the session block, one copy under the
+  // session lock.
+  struct SLoginValues {
+    std::string LoginText;
+    std::string InsCacheTag;
+    int InsCacheNo = 0;
+    int CosRight = 0;
+    int SettlementConfirmed = 0;
+  };
+  SLoginValues GetLoginValues() const;
+  // The login synchronisation's values (SystemMode, FrontID, SequencedPush,
+  // SyncBy6250): written together under the session lock by the login chain,
+  // read from any thread - all four as one copy under the lock, or each one
+  // atomically.
+  SLoginSyncValues GetSyncValues() const;
+  void SetSyncValues(const SLoginSyncValues& values);
+  // Whether the back office sequences this session's pushes (SequencedPush 1).
+  bool IsSequencedPush() const;
   // MaxOrderRef as a copy (13 bytes with the terminator).
   std::string GetMaxOrderRef() const;
   // FrontID and SessionID, read together under the session lock.
@@ -239,19 +255,18 @@ class CTraderDataMgr {
   // Fronts, name servers, the portal and the current front of the session.
   CFrontRegistry* GetFrontRegistry() { return &frontRegistry_; }
 
-  // Lookups into the reference tables; null when nothing matches. The
-  // records stay valid until their table is cleared; their contents may
-  // change under the reader.
+  // Lookups into the reference tables, copied out under each table's lock;
+  // "" (or false) when nothing matches.
   // The instrument's exchange number (found with an empty exchange).
-  const char* GetInstrumentExchangeNo(const char* instrumentId);
-  const char* GetExchangeNo(const char* exchangeId);
-  SQZFExchangeInfoField* FindExchangeByNo(const char* exchangeNo);
-  const char* GetMarketCode(const char* exchangeNo);
+  std::string GetInstrumentExchangeNo(const char* instrumentId);
+  std::string GetExchangeNo(const char* exchangeId);
+  bool FindExchangeByNo(const char* exchangeNo, SQZFExchangeInfoField* out);
+  std::string GetMarketCode(const char* exchangeNo);
   // The client code at the exchange of that number for the hedge flag
   // ('2' and '3' are their own client-ID types, anything else is '1').
-  const char* GetClientID(const char* exchangeNo, char hedgeFlag);
+  std::string GetClientID(const char* exchangeNo, char hedgeFlag);
   // The instrument's exchange-side code.
-  const char* GetExchangeInstID(const char* exchangeId, const char* instrumentId);
+  std::string GetExchangeInstID(const char* exchangeId, const char* instrumentId);
 
   // --- combination legs -----------------------------------------------------
   void AddCombLeg(const CombPositionKey& key, const CVarneObluInvestorPositionCombineDetailField& leg);

@@ -257,7 +257,7 @@ class CCatchUp {
     dm_.GetLoginInfo(&login);
     const std::string broker(login.BrokerID, strnlen(login.BrokerID, sizeof(login.BrokerID) - 1));
     explicit_bzero(&login, sizeof(login));
-    const bool sequenced = dm_.GetSession()->SequencedPush == 1;
+    const bool sequenced = dm_.IsSequencedPush();
     const Outcome out = Query([&](const CAnswerLine& r) { AddLeg(r, broker.c_str(), sequenced); });
     if (out.sent && out.no) host_.Trace().LogError("Query OpenCombinePosition failed!");
     if (out.count > 0 && out.allFetched) dm_.BuildCombInstruments();
@@ -268,9 +268,8 @@ class CCatchUp {
     std::memset(&leg, 0, sizeof(leg));
     Text(leg.TradingDay, dm_.GetTradingDay()->TradingDay, 8);
     Text(leg.Text1, r.Field(12), 8);
-    if (const SQZFExchangeInfoField* exchange = dm_.FindExchangeByNo(r.Field(4))) {
-      Text(leg.Text2, exchange->ExchangeID, 8);
-    }
+    SQZFExchangeInfoField exchange;
+    if (dm_.FindExchangeByNo(r.Field(4), &exchange)) Text(leg.Text2, exchange.ExchangeID, 8);
     Text(leg.BrokerID, broker, 10);
     Text(leg.InvestorID, r.Field(6), 15);
     Text(leg.Text3, r.Field(10), 20);

@@ -16,12 +16,8 @@ void BindLoginSync(CTraderDataMgr& mgr, SyncSend send, SLoginSyncContext* ctx) {
   ctx->BrokerID = login.BrokerID;
   std::memset(&login, 0, sizeof login);  // the copy held the passwords
 
-  const SQZFSessionField* session = mgr.GetSession();
-  ctx->InstanceNo = session->InstanceNo;
-  ctx->Values.SystemMode = session->SystemMode;
-  ctx->Values.FrontID = session->FrontID;
-  ctx->Values.SequencedPush = session->SequencedPush;
-  ctx->Values.SyncBy6250 = session->SyncBy6250;
+  ctx->InstanceNo = mgr.GetSession()->InstanceNo;
+  ctx->Values = mgr.GetSyncValues();
   ctx->Times = *mgr.GetTradingDay();
 
   ctx->Exchanges = mgr.GetExchangeTable();
@@ -39,11 +35,7 @@ void BindLoginSync(CTraderDataMgr& mgr, SyncSend send, SLoginSyncContext* ctx) {
 }
 
 void StoreLoginSync(CTraderDataMgr& mgr, const SLoginSyncContext& ctx) {
-  SQZFSessionField* session = mgr.GetSession();
-  session->SystemMode = ctx.Values.SystemMode;
-  session->FrontID = ctx.Values.FrontID;
-  session->SequencedPush = ctx.Values.SequencedPush;
-  session->SyncBy6250 = ctx.Values.SyncBy6250;
+  mgr.SetSyncValues(ctx.Values);
   *mgr.GetTradingDay() = ctx.Times;
 }
 

@@ -32,8 +32,9 @@ std::string ExchangeIdOfMarket(CTraderDataMgr& dm, const char* marketCode) {
   SQZFExchangeInfoField probe;
   std::memset(&probe, 0, sizeof(probe));
   Text(probe.MarketCode, marketCode);
-  SQZFExchangeInfoField* exchange = dm.GetExchangeTable()->FindByMarketCode(probe);
-  return exchange != nullptr ? std::string(exchange->ExchangeID, strnlen(exchange->ExchangeID, 8)) : "";
+  SQZFExchangeInfoField exchange;
+  if (!dm.GetExchangeTable()->FindByMarketCode(probe, &exchange)) return "";
+  return std::string(exchange.ExchangeID, strnlen(exchange.ExchangeID, 8));
 }
 
 // Instrument status (kind 6) and exchange status (kind 2). A local record
@@ -79,9 +80,9 @@ void HandleStatusNotice(SPushContext& c, const CSList& f, bool perInstrument) {
 // A session notice tells that this user's session was opened elsewhere.
 void HandleSessionNotice(SPushContext& c, const CSList& f) {
   CTraderDataMgr& dm = c.dm;
-  const SQZFSessionField* session = dm.GetSession();
-  if (session->SequencedPush == 1) {
-    if (std::strncmp(f.GetAt(17), session->LoginText, sizeof(session->LoginText)) == 0) return;  // our own login
+  if (dm.IsSequencedPush()) {
+    const std::string loginText = dm.GetLoginValues().LoginText;
+    if (std::strncmp(f.GetAt(17), loginText.c_str(), sizeof(SQZFSessionField::LoginText)) == 0) return;  // our own login
     if (dm.GetConnectState() == kSessionDisconnected) return;
     DisconnectOnSessionNotice(c);
     return;

@@ -108,7 +108,7 @@ bool HandleCombActionPush(SPushContext& c) {
     Text(r.ActionLocalID, f.GetAt(10), 12);
     Text(r.ExchangeID, ExchangeIdOf(dm, f.GetAt(11)).c_str());
     Text(r.ClientID, f.GetAt(12), 10);
-    Text(r.ExchangeInstrumentID, dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID), 30);
+    Text(r.ExchangeInstrumentID, dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID).c_str(), 30);
     r.ActionStatus = Code(f, 30, ECodeMap::kStatusClassToApi);
     r.NotifySequence = notifySequence;
     Text(r.TradingDay, f.GetAt(8), 8);
@@ -164,7 +164,7 @@ bool HandleOptionCombActionPush(SPushContext& c) {
     Text(r.ActionLocalID, f.GetAt(9), 12);
     Text(r.ExchangeID, ExchangeIdOf(dm, f.GetAt(10)).c_str());
     Text(r.MemberID, f.GetAt(11), 10);
-    Text(r.ExchangeInstrumentID, dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID), 30);
+    Text(r.ExchangeInstrumentID, dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID).c_str(), 30);
     r.ActionStatus = Code(f, 38, ECodeMap::kStatusClassToApi);
     Text(r.TradingDay, f.GetAt(8), 8);
     r.NotifySequence = notifySequence;

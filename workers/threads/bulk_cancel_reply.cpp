@@ -63,9 +63,10 @@ void CTraderRspTradeThread::OnBulkCancel(Reply& r) {
   SafeStrCopy(probe.MarketCode, f.GetAt(5), sizeof(probe.MarketCode) - 1);
   char exchangeId[9] = {};
   char exchangeNo[9] = {};
-  if (const SQZFExchangeInfoField* exchange = r.dm.GetExchangeTable()->FindByMarketCode(probe)) {
-    SafeStrCopy(exchangeId, exchange->ExchangeID, 8);
-    SafeStrCopy(exchangeNo, exchange->ExchangeNo, 8);
+  SQZFExchangeInfoField exchange;
+  if (r.dm.GetExchangeTable()->FindByMarketCode(probe, &exchange)) {
+    SafeStrCopy(exchangeId, exchange.ExchangeID, 8);
+    SafeStrCopy(exchangeNo, exchange.ExchangeNo, 8);
   }
   const NamedOrder order = FindNamedOrder(r.dm, exchangeId, f.GetAt(7), f.GetAt(6));
   SQZFLoginInfoField login;

@@ -30,7 +30,7 @@ void BuildLoginAnswer(CTraderDataMgr& dm, const SQZFMsgField& record, CVarneOblu
   SafeStrCopy(out->BrokerID, login.BrokerID, sizeof(out->BrokerID) - 1);
   SafeStrCopy(out->UserID, login.UserID, sizeof(out->UserID) - 1);
   SafeStrCopy(out->SystemName, answer.GetAt(kLoginFieldSystemName), 40);
-  out->FrontID = dm.GetSession()->FrontID;
+  out->FrontID = dm.GetSyncValues().FrontID;
   out->SessionID = AnswerInt(answer.GetAt(kLoginFieldSessionID));
   SafeStrCopy(out->MaxOrderRef, "1", sizeof(out->MaxOrderRef) - 1);
   SafeStrCopy(out->ShfeTime, times.SHFETime, 8);
@@ -100,7 +100,7 @@ void CTraderRspTradeThread::Handle(SQZFMsgField& record) {
 }
 
 void CTraderRspTradeThread::PostLocalPush(Reply& r, int pushNo, const char* ref) {
-  if (r.dm.GetSession()->SequencedPush == 1) return;
+  if (r.dm.IsSequencedPush()) return;
   CSList answer;
   answer.Parse(r.record.Text);
   SQZFLoginInfoField login;
