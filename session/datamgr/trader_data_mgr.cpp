@@ -430,6 +430,18 @@ int CTraderDataMgr::GetSecureLoginPolicy() const {
   return secureLoginPolicy_;
 }
 
+bool CTraderDataMgr::TakeSecureComponent() {
+  CSectionGuard guard(secureLoginLock_);
+  const bool first = !secureComponent_;
+  secureComponent_ = true;
+  return first;
+}
+
+bool CTraderDataMgr::HoldsSecureComponent() const {
+  CSectionGuard guard(secureLoginLock_);
+  return secureComponent_;
+}
+
 // --- instrument synchronisation ----------------------------------------------
 
 void CTraderDataMgr::SetInsSyncParams(const char* param1, const char* param2) {

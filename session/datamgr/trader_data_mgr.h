@@ -226,6 +226,11 @@ class CTraderDataMgr {
   std::string GetSecureLoginPath() const;
   void SetSecureLoginPolicy(int policy);
   int GetSecureLoginPolicy() const;  // -1 when none
+  // The session's one use of the secure-login component: true the first
+  // time only (the caller then starts the component, and Release ends this
+  // session's use of it).
+  bool TakeSecureComponent();
+  bool HoldsSecureComponent() const;
 
   // --- instrument synchronisation -----------------------------------------
   void SetInsSyncParams(const char* param1, const char* param2);
@@ -314,6 +319,7 @@ class CTraderDataMgr {
   SQZFLoginTimeField loginTime_;
   char secureLoginPath_[256] = {};  // GUARDED_BY(secureLoginLock_)
   int secureLoginPolicy_ = -1;      // GUARDED_BY(secureLoginLock_)
+  bool secureComponent_ = false;    // GUARDED_BY(secureLoginLock_)
 
   // The session tables (the address tables are the registry's), then the
   // combination legs.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QZTradeApiStruct.h"
+#include "QZTradeApiStructVoc.h"
 #include "comm/slist.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
@@ -30,21 +31,19 @@ std::string FlowFolder(const char* flowPath) {
 }
 
 // The copy that goes to disk: a login record is kept without the secrets
-// of the login request it carries. The second login's answer is stored as a
-// login answer like any other, without its request record (which holds its
-// password).
+// of the login request it carries.
 SQZFMsgField ForDisk(const SQZFMsgField& record) {
   SQZFMsgField copy;
   std::memcpy(&copy, &record, sizeof copy);
-  if (copy.FunctionNo == kFnExtLogin) {
-    copy.FunctionNo = kFnLogin;
-    std::memset(copy.Record, 0, sizeof copy.Record);
-  } else if (copy.FunctionNo == kFnLogin) {
+  if (copy.FunctionNo == kFnLogin) {
     static_assert(sizeof(CVarneObluReqUserLoginField) <= sizeof copy.Record, "login request fits the record area");
     std::memset(copy.Record + offsetof(CVarneObluReqUserLoginField, Password), 0,
                 sizeof(CVarneObluReqUserLoginField::Password));
     std::memset(copy.Record + offsetof(CVarneObluReqUserLoginField, OneTimePassword), 0,
                 sizeof(CVarneObluReqUserLoginField::OneTimePassword));
+  } else if (copy.FunctionNo == kFnExtLogin) {
+    static_assert(sizeof(CQZEMailLoginField) <= sizeof copy.Record, "second login request fits the record area");
+    std::memset(copy.Record + offsetof(CQZEMailLoginField, Password), 0, sizeof(CQZEMailLoginField::Password));
   }
   return copy;
 }
@@ -322,7 +321,7 @@ InsCacheRead CTopicFiles::ReadInsTopicFile(const SQZFMsgField& loginRecord) {
       WriteLogText("Read InsTopicFile Success");
       CSList fields;
       fields.Parse(first.Text);
-      reuse = first.FunctionNo == kFnLogin && SameText(fields.GetAt(23), values.InsCacheTag.c_str()) &&
+      reuse = IsLoginFunction(first.FunctionNo) && SameText(fields.GetAt(23), values.InsCacheTag.c_str()) &&
               AnswerInt(fields.GetAt(38)) == values.InsCacheNo &&
               IsDateInWindow(fields.GetAt(8), values.TradingDay.c_str());
       if (!reuse) {
@@ -378,7 +377,7 @@ void CTopicFiles::Replay(const STopicValues& values) {
     }
     if (!ok) return;
     const int fn = record.FunctionNo;
-    if (fn == kFnLogin || fn == kPushChannelLost || fn == kPushConditionalOrder) continue;
+    if (IsLoginFunction(fn) || fn == kPushChannelLost || fn == kPushConditionalOrder) continue;
     Stamp(&record, values.InstanceNo);
     if (values.SequencedPush == 1) {
       TrackTopicSequence(record);
@@ -424,7 +423,7 @@ bool CTopicFiles::ReadTopicFile(const SQZFMsgField& loginRecord) {
       WriteLogText("Read TopicFile Success");
       CSList fields;
       fields.Parse(first.Text);
-      if (first.FunctionNo == kFnLogin && std::strcmp(fields.GetAt(8), values.TradingDay.c_str()) == 0 &&
+      if (IsLoginFunction(first.FunctionNo) && std::strcmp(fields.GetAt(8), values.TradingDay.c_str()) == 0 &&
           SameText(fields.GetAt(43), values.LoginText.c_str())) {
         plan = kReplay;
       }

@@ -317,6 +317,7 @@ TEST(ExtensionE2E, ThreeLegOrderTakesThreeConsecutiveReferences) {
   ASSERT_TRUE(p.Start());
   CQZInputOptionCombActionField comb = OptionComb("");
   ASSERT_EQ(p.option_->ReqOptionCombActionInsert(&comb, 61), 0);  // takes reference 1
+  ASSERT_TRUE(p.optionSpy_.log.WaitCalls(1));                       // its OnRtnCombAction
   CQZInputThreeLegOrderField leg = Identified<CQZInputThreeLegOrderField>();
   Copy(leg.ExchangeID, "SHFE");
   Copy(leg.LegInstrumentID, "io2701-C-4000");
@@ -397,22 +398,25 @@ TEST(ExtensionE2E, SecondLoginIsAnsweredOnTheTraderCallback) {
   CQZEMailLoginField second{};
   Copy(second.EMailUser, "user@example.com");
   Copy(second.Password, "mail-secret");
-  // A front is found, nobody logged in: the login is tried and refused,
-  // since its secure step is not part of this build.
+  // A front is found, nobody logged in: the login is tried; the front knows
+  // no investor of that alias, so it is refused with code 3.
   ASSERT_EQ(p.voc_->ReqQZEMailLogin(&second, 81), 0);
   ASSERT_TRUE(p.program_.spi().WaitAnswers(1));
   const e2e::LoginAnswer answer = p.program_.spi().LastAnswer();
   EXPECT_FALSE(answer.hadRecord);
   EXPECT_EQ(answer.requestId, 81);
-  EXPECT_NE(answer.code, 0);
+  EXPECT_EQ(answer.code, 3) << answer.text;
   EXPECT_TRUE(answer.isLast);
+  EXPECT_TRUE(e2e::Received(front.front(), 6029)) << "the alias was looked up";
   // Once logged in it is refused at once.
   CVarneObluReqUserLoginField login = e2e::LoginRecord();
   ASSERT_EQ(p.program_.api()->ReqUserLogin(&login, 82), 0);
   ASSERT_TRUE(p.program_.spi().WaitAnswers(2));
   ASSERT_EQ(p.program_.spi().LastAnswer().code, 0) << p.program_.spi().LastAnswer().text;
+  const std::size_t logins = front.Requests(6011).size();
   EXPECT_EQ(p.voc_->ReqQZEMailLogin(&second, 83), -1);
-  EXPECT_EQ(front.Requests(6011).size(), 1u) << "only the trader's own login reached the front";
+  EXPECT_EQ(front.Requests(6011).size(), logins) << "nothing is sent";
+  EXPECT_EQ(front.Requests(6029).size(), 1u);
 }
 
 TEST(ExtensionE2E, TradingNoticeReachesTheFurtherRequestsCallbackInPieces) {

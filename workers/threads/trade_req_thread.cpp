@@ -1,8 +1,5 @@
 #include "workers/threads/trade_req_thread.h"
 
-#include <string.h>  // explicit_bzero
-
-#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,22 +12,12 @@
 #include "workers/catchup/catchup_handlers.h"
 #include "workers/core/queue_post.h"
 
-const char kSecureLoginUnavailableText[] = "安全登录组件尚未提供";
-
 namespace {
 
 constexpr std::size_t kRequestMax = 1023;  // characters of a request text sent
 
 std::string RequestOf(const SQZFMsgField& record) {
   return std::string(record.Text, strnlen(record.Text, kRequestMax));
-}
-
-// The second login's request record carries its password to this thread
-// only: once the login has used it (or was refused) it is wiped, so that
-// neither the answer nor anything made of it holds the secret.
-void WipeSecondLoginPassword(SQZFMsgField& record) {
-  static_assert(sizeof(CQZEMailLoginField) <= sizeof(record.Record), "second login request fits the record area");
-  explicit_bzero(record.Record + offsetof(CQZEMailLoginField, Password), sizeof(CQZEMailLoginField::Password));
 }
 
 }  // namespace
@@ -163,17 +150,4 @@ void CTraderReqTradeThread::SendBulkCancel(CWorkerSession& session, SQZFMsgField
     record.IsLast = i + 1 == kept.size() ? 1 : 0;
     PostAnswer(record);
   }
-}
-
-void CTraderReqTradeThread::SecureLogin(CWorkerSession& session, SQZFMsgField& record, int /*channel*/) {
-  // The secure-login component is not part of this build: the login is
-  // refused, clearly and once, and the session stays where it was.
-  WipeSecondLoginPassword(record);
-  std::memset(&record.RspInfo, 0, sizeof(record.RspInfo));
-  record.RspInfo.ErrorID = kSecureLoginUnavailableCode;
-  SafeStrCopy(record.RspInfo.ErrorMsg, kSecureLoginUnavailableText, sizeof(record.RspInfo.ErrorMsg) - 1);
-  std::memset(record.Text, 0, sizeof(record.Text));
-  ApiLog().Write(1, "secure login of instance %d refused: %s", session.GetInstanceNo(),
-                 "the secure-login component is not built");
-  PostLoginAnswer(*session.GetDataMgr(), record);
 }

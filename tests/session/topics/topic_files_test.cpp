@@ -141,6 +141,22 @@ TEST_F(TopicFilesTest, SavedRecordsAreReplayedExactlyAndInOrderAtTheNextLogin) {
   EXPECT_EQ(stored.back(), kFnLogin);
 }
 
+// A flow and a cache begun by the second login are taken up again by the
+// next login of that day, as a plain login's are.
+TEST_F(TopicFilesTest, SecondLoginFlowIsReplayedAndItsCacheReused) {
+  {
+    Instance a(dir_.path(), 1);
+    a.Login(kFnExtLogin);
+    ASSERT_TRUE(a.files->SaveTopicRecord(Order(1), false));
+    ASSERT_TRUE(a.files->SaveTopicRecord(Order(2), false));
+  }
+  Instance b(dir_.path(), 1);
+  EXPECT_EQ(b.files->ReadInsTopicFile(b.LoginRecord(kFnExtLogin)), InsCacheRead::kReused);
+  b.host.RunFlow(*b.files);
+  ASSERT_TRUE(b.files->ReadTopicFile(b.LoginRecord(kFnExtLogin)));
+  EXPECT_EQ(Texts(b.host.queues[5]), (std::vector<std::string>{"1", "2"}));
+}
+
 TEST_F(TopicFilesTest, ReuseNeedsTheSameTradingDayAndLoginText) {
   const struct {
     const char* name;
@@ -204,7 +220,7 @@ TEST_F(TopicFilesTest, RecordsBeforeTheFlowIsOpenAreKeptAndFollowTheLoginRecord)
 }
 
 TEST_F(TopicFilesTest, NoPasswordReachesEitherFile) {
-  // The second login's answer is kept as a login answer, without its request.
+  // The second login's answer heads the files as a login answer does.
   for (int function : {kFnLogin, kFnExtLogin}) {
     SCOPED_TRACE(function);
     const std::string dir = dir_.path() + "/" + std::to_string(function);
@@ -215,8 +231,8 @@ TEST_F(TopicFilesTest, NoPasswordReachesEitherFile) {
       a.files->SaveTopicRecord(Order(1), false);
       a.files->CloseTopicFile(false);  // writes what is buffered
       a.files->CloseTopicFile(true);
-      EXPECT_EQ(Stored(dir, a.files->PrivateBaseName()), (std::vector<int>{kFnLogin, 16002}));
-      for (int fn : Stored(dir, a.files->InstrumentBaseName())) EXPECT_EQ(fn, kFnLogin);
+      EXPECT_EQ(Stored(dir, a.files->PrivateBaseName()), (std::vector<int>{function, 16002}));
+      for (int fn : Stored(dir, a.files->InstrumentBaseName())) EXPECT_EQ(fn, function);
     }
     std::vector<qz::platform::FilesEntry> entries;
     ASSERT_TRUE(qz::platform::FilesListDirectory(dir + "/QZFlow", &entries));

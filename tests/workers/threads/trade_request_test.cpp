@@ -153,27 +153,6 @@ TEST_F(TradeRequest, BulkCancelAnswersFailedLinesLastAndDropsDoneOnesWithSequenc
   }
 }
 
-TEST_F(TradeRequest, SecureLoginIsRefusedOnceWithAClearErrorAndTheStateUnchanged) {
-  session_->GetDataMgr()->SetConnectState(kSessionFrontFound);
-  SQZFMsgField request = MakeRecord(1, kFnExtLogin, "R|||6011|");
-  CQZEMailLoginField login{};
-  std::strcpy(login.EMailUser, "mail@user");
-  std::strcpy(login.Password, "second-pw");
-  std::memcpy(request.Record, &login, sizeof(login));
-  const std::vector<SQZFMsgField> answers = Run(request, 1);
-  ASSERT_EQ(answers.size(), 1u);
-  EXPECT_EQ(answers[0].RspInfo.ErrorID, kSecureLoginUnavailableCode);
-  EXPECT_STREQ(answers[0].RspInfo.ErrorMsg, kSecureLoginUnavailableText);
-  CQZEMailLoginField answered;
-  std::memcpy(&answered, answers[0].Record, sizeof(answered));
-  EXPECT_STREQ(answered.EMailUser, "mail@user");
-  EXPECT_EQ(std::string(answered.Password, sizeof(answered.Password)), std::string(sizeof(answered.Password), '\0'))
-      << "the password is wiped once the login is refused";
-  EXPECT_FALSE(MoreAnswers());
-  EXPECT_EQ(session_->GetDataMgr()->GetConnectState(), kSessionFrontFound);
-  EXPECT_TRUE(host_.channel.Sent().empty());
-}
-
 class LoginSpi : public QuazmereAPI::CVarneObluTraderSpi {
  public:
   void OnRspUserLogin(const CVarneObluRspUserLoginField* login, CVarneObluRspInfoField* info, int requestId,
