@@ -6,8 +6,7 @@
 //
 // This build provides the bulk cancel and the second login; the queries
 // and applications return -1 and send nothing, so their answers are not
-// called yet. The second login's secure step is not built either: it is
-// answered on CVarneObluTraderSpi::OnRspUserLogin with a refusal.
+// called yet.
 //
 // Binary interface: both classes are called through their virtual tables;
 // the order of the virtual operations is fixed and neither class has a
