@@ -1,6 +1,5 @@
 #include "api/request_text.h"
 
-#include <string.h>  // explicit_bzero
 
 #include <vector>
 
@@ -8,8 +7,9 @@
 #include "runtime/platform/files.h"
 #include "runtime/text_utils.h"
 #include "comm/slist.h"
-#include "session/fields/field_utils.h"
+#include "runtime/platform/memory.h"
 #include "session/datamgr/trader_data_mgr.h"
+#include "session/fields/field_utils.h"
 
 namespace qz::req {
 
@@ -112,6 +112,6 @@ SOrderKindFields OrderKindFields(char convertedPriceType, char convertedValidity
 
 CLoginCopy::CLoginCopy(const CTraderDataMgr& data) { data.GetLoginInfo(&block_); }
 
-CLoginCopy::~CLoginCopy() { explicit_bzero(&block_, sizeof(block_)); }
+CLoginCopy::~CLoginCopy() { qz::platform::SecureZero(&block_, sizeof(block_)); }
 
 }  // namespace qz::req

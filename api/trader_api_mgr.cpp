@@ -4,11 +4,11 @@
 #include <mutex>
 #include <new>
 #include <vector>
-#include <string.h>  // explicit_bzero
 
 #include "api/trader_log.h"
 #include "api/worker_trace.h"
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "session/fronts/front_endpoint.h"
 #include "workers/threads/connect_thread.h"
@@ -429,10 +429,10 @@ int CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
   std::vector<char> answer(kCommReplySize, '\0');
   const int result = comm.Open(queryChannel, EndpointOf(front), text, answer.data());
   // The copies hold the passwords.
-  explicit_bzero(&login, sizeof(login));
-  explicit_bzero(text, sizeof(text));
-  explicit_bzero(&front, sizeof(front));
-  explicit_bzero(answer.data(), answer.size());
+  qz::platform::SecureZero(&login, sizeof(login));
+  qz::platform::SecureZero(text, sizeof(text));
+  qz::platform::SecureZero(&front, sizeof(front));
+  qz::platform::SecureZero(answer.data(), answer.size());
   if (result != 0) {
     ReportQueryLoginError(queues_, record, result, comm);
     return result;

@@ -1,7 +1,5 @@
 #include "api/voc_api_impl.h"
 
-#include <string.h>  // explicit_bzero
-
 #include <cstring>
 #include <string>
 
@@ -9,6 +7,7 @@
 #include "api/request_text.h"
 #include "api/trader_api_impl.h"
 #include "api/trader_log.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "session/fields/field_utils.h"
 #include "session/queues/request_record.h"
@@ -129,7 +128,7 @@ int CVocApiImpl::ReqQZEMailLogin(CQZEMailLoginField* pEMailLogin, int nRequestID
   record.HasRecord = 0;
   CMsgQueues* queues = data.GetQueues();
   const int result = queues != nullptr && queues->Push(kQueueTradeReq, record, kQueueShortWaitMs) ? kReqQueued : kReqQueueFull;
-  explicit_bzero(&record, sizeof(record));
+  qz::platform::SecureZero(&record, sizeof(record));
   return result;
 }
 

@@ -14,6 +14,8 @@
 #include "comm/qzi_log.h"
 #include "comm/spx_socket.h"
 #include "runtime/platform/files.h"
+#include "runtime/platform/message_box.h"
+#include "runtime/platform/net.h"
 #include "runtime/platform/thread.h"
 #include "runtime/text_utils.h"
 
@@ -24,6 +26,7 @@ constexpr int kMaxConnections = 512;
 struct Library {
   qz::platform::Mutex mutex;  // guards everything below
   bool initialised = false;
+  bool netStarted = false;  // the system's socket library started by the init
   SInitOptionsField options{};
   int count = 0;
   std::shared_ptr<CSpxSocket> connections[kMaxConnections];
@@ -127,6 +130,10 @@ void ReleaseAll(Library& lib) {
     lib.initialised = false;
     lib.count = 0;
   }
+  if (lib.netStarted) {
+    netCleanup();
+    lib.netStarted = false;
+  }
   try {
     for (auto& connection : connections) connection.reset();
     pushThread.reset();
@@ -160,6 +167,15 @@ int QZI_InitSystem_B2C(const SInitOptionsField* options) {
   {
     Locked lock;
     if (lib.initialised) return QZI_ALREADY_INITIALISED;
+    // Windows Sockets 2.2 must be there; without it nothing can connect.
+    const NetStartup net = netStartup();
+    if (net != NetStartup::kOk) {
+      qz::platform::ShowErrorMessage("Error", net == NetStartup::kUnavailable
+                                                  ? " Could not find high enough version of WinSock"
+                                                  : "Could not find the correct version of WinSock");
+      return QZI_INIT_ERROR;
+    }
+    lib.netStarted = true;
     DesInit(kDesStandardMode);
     lib.options = *options;
     SInitOptionsField& o = lib.options;

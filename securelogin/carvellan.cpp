@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "securelogin/cvl_field.h"
 #include "securelogin/cvl_log.h"
@@ -40,20 +41,20 @@ SCvlLoginState::SCvlLoginState() { std::memset(&server, 0, sizeof server); }
 SCvlLoginState::~SCvlLoginState() { Wipe(); }
 
 void SCvlLoginState::Wipe() {
-  explicit_bzero(keyPassword, sizeof keyPassword);
-  explicit_bzero(savedPassword, sizeof savedPassword);
-  explicit_bzero(signature, sizeof signature);
-  explicit_bzero(token, sizeof token);
-  explicit_bzero(code, sizeof code);
-  explicit_bzero(&server, sizeof server);  // the proxy password
-  if (!keyBlob.empty()) explicit_bzero(keyBlob.data(), keyBlob.size());
+  qz::platform::SecureZero(keyPassword, sizeof keyPassword);
+  qz::platform::SecureZero(savedPassword, sizeof savedPassword);
+  qz::platform::SecureZero(signature, sizeof signature);
+  qz::platform::SecureZero(token, sizeof token);
+  qz::platform::SecureZero(code, sizeof code);
+  qz::platform::SecureZero(&server, sizeof server);  // the proxy password
+  if (!keyBlob.empty()) qz::platform::SecureZero(keyBlob.data(), keyBlob.size());
 }
 
 CCarvellan::CCarvellan() { std::memset(&list_, 0, sizeof list_); }
 
 CCarvellan::~CCarvellan() {
   states_.clear();
-  if (!sharedKey_.empty()) explicit_bzero(&sharedKey_[0], sharedKey_.size());
+  if (!sharedKey_.empty()) qz::platform::SecureZero(&sharedKey_[0], sharedKey_.size());
 }
 
 int CCarvellan::InitInstance() {
@@ -83,7 +84,7 @@ int CCarvellan::GetPolicyList(SSecureLoginPolicyList* list) const {
 }
 
 void CCarvellan::SetSharedKeyText(const char* text) {
-  if (!sharedKey_.empty()) explicit_bzero(&sharedKey_[0], sharedKey_.size());
+  if (!sharedKey_.empty()) qz::platform::SecureZero(&sharedKey_[0], sharedKey_.size());
   sharedKey_ = text != nullptr ? text : "";
 }
 
@@ -141,7 +142,7 @@ int CCarvellan::RunStep(SCall& call, int step) {
   // not sent at all.
   char text[kCvlLoginTextMax + 1];
   if (call.text.GetBuff(text, sizeof text, false) < 0) {
-    explicit_bzero(text, sizeof text);
+    qz::platform::SecureZero(text, sizeof text);
     return Fail(call, "登录串过长", "超过512字符的登录命令不能发送");
   }
   CvlLog("[CVL][%s-%d]请求(CID=%d):%s", kLoginFunction, step, call.connection, CvlMaskRequest(text).c_str());
@@ -156,7 +157,7 @@ int CCarvellan::RunStep(SCall& call, int step) {
     rc = QZI_Open_B2C(call.connection, &s.server, s.protocolWord, s.keyBlob.empty() ? nullptr : s.keyBlob.data(),
                       static_cast<int>(s.keyBlob.size()), text, call.answer.get(), call.abort, call.timeoutMs);
   }
-  explicit_bzero(text, sizeof text);
+  qz::platform::SecureZero(text, sizeof text);
   call.answer[kCvlReplySize - 1] = '\0';
   if (rc != 0) {
     if (call.reply != nullptr && call.replySize > 0) QZI_GetErrorText(rc, call.reply, call.replySize);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "comm/base64.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "securelogin/carvellan.h"
 #include "securelogin/cvl_field.h"
@@ -45,7 +46,7 @@ static bool CheckServerAnswer(const SCvlPluginFunctions& plugin, const SCvlLogin
   const bool got = plugin.GetcustCertDetail(key, sizeof key, CVL_DETAIL_ANSWER_KEY, error, errorSize) != 0 &&
                    PluginTextFits(key, sizeof key, -1);
   const bool holds = got && CvlCheckServerAnswer(s.answer31, key, s.code);
-  explicit_bzero(key, sizeof key);
+  qz::platform::SecureZero(key, sizeof key);
   return holds;
 }
 
@@ -134,14 +135,14 @@ int CCarvellan::CertificateLogin(SCall& call) {
                                        &signatureSize, &number, error, errorSize) != 0 &&
                        PluginTextFits(signature, sizeof signature, signatureSize);
   if (!signed_ || SafeFormat(s.signature, sizeof s.signature, "%s#%d##", signature, s.method) < 0) {
-    explicit_bzero(signature, sizeof signature);
-    explicit_bzero(s.signature, sizeof s.signature);
+    qz::platform::SecureZero(signature, sizeof signature);
+    qz::platform::SecureZero(s.signature, sizeof s.signature);
     return Fail(call, "签名失败");
   }
   // Field 18: the signature, then "#"-separated the envelope, the method and
   // the length text, which stay empty without an envelope.
   const std::string list = std::string(signature) + "###";
-  explicit_bzero(signature, sizeof signature);
+  qz::platform::SecureZero(signature, sizeof signature);
   SetLineField(call.text, 18, list.c_str());
   SetLineField(call.text, 19, std::to_string(number).c_str());
 

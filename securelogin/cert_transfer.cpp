@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "securelogin/carvellan.h"
 #include "securelogin/cvl_field.h"
@@ -40,7 +41,7 @@ int CCarvellan::SendTransfer(SCall& call, const CSList& request, int function, c
   CvlLog("[CVL][%s]请求(CID=%d):%s", title, call.connection, CvlMaskRequest(text).c_str());
   call.answer[0] = '\0';
   const int rc = QZI_SendToServer_B2C(call.connection, function, text, call.answer.get(), nullptr, -2);
-  explicit_bzero(text, sizeof text);
+  qz::platform::SecureZero(text, sizeof text);
   call.answer[kCvlReplySize - 1] = '\0';
   if (rc != 0) {
     if (call.reply != nullptr && call.replySize > 0) QZI_GetErrorText(rc, call.reply, call.replySize);

@@ -4,6 +4,7 @@
 
 #include "comm/comm_wrappers.h"
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "securelogin/cvl_api.h"
 
@@ -33,8 +34,8 @@ int CommOpenSecureLogin(int channel, const char* host, unsigned port, int proxyT
   SServerAddrField server = CommServerRecord(host, port, proxyType, proxyHost, proxyPort, proxyUser, proxyPassword);
   const int result = CVL_Login(channel, &server, kCommProtocolWord, nullptr, 0, joined, keyPassword, policy, reply,
                                replySize, nullptr, kSecureLoginTimeoutMs);
-  explicit_bzero(joined, sizeof joined);
-  explicit_bzero(&server, sizeof server);
+  qz::platform::SecureZero(joined, sizeof joined);
+  qz::platform::SecureZero(&server, sizeof server);
   const std::string shown = CvlMaskAnswer(reply);
   if (result == kCvlSuccess) {
     ApiLog().Write(1, "CVL_Login success\n");

@@ -2,19 +2,12 @@
 
 #include <cstring>
 #include "runtime/locks.h"
+#include "runtime/platform/file_suffixes.h"
 #include "runtime/platform/files.h"
 
 const char kCvlPolicyFileName[] = "Carvellan.ini";
 
 namespace {
-
-// The file suffix of a shared library on each platform: the one place that
-// names it.
-#if defined(_WIN32)
-constexpr char kPluginSuffix[] = ".dll";
-#else
-constexpr char kPluginSuffix[] = ".so";
-#endif
 
 constexpr char kBaseFolderName[] = "CVLdll";
 constexpr char kPluginPrefix[] = "CVL_";
@@ -62,7 +55,7 @@ bool CvlPluginPath(const std::string& base, const char* vendorCode, std::string*
   if (!qz::platform::FilesEndsInSeparator(dir)) dir.push_back(qz::platform::kFilesSeparator);
   dir += vendorCode;
   if (file != nullptr) {
-    *file = dir + qz::platform::kFilesSeparator + kPluginPrefix + vendorCode + kPluginSuffix;
+    *file = dir + qz::platform::kFilesSeparator + kPluginPrefix + vendorCode + qz::platform::kLibrarySuffix;
   }
   if (folder != nullptr) *folder = dir;
   return true;

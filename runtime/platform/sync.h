@@ -1,11 +1,16 @@
 #pragma once
-// Synchronisation objects of the platform layer, on POSIX threads. These are
-// the only places in the library that call the OS for mutexes, condition
-// variables, events and semaphores. None of them throws; a failed creation
-// leaves the object invalid (Valid() false) and its operations fail.
+// Synchronisation objects of the platform layer: POSIX threads in the POSIX
+// half, critical sections, condition variables and kernel events and
+// semaphores in the Windows half. These are the only places in the library
+// that call the OS for mutexes, condition variables, events and semaphores.
+// None of them throws; a failed creation leaves the object invalid (Valid()
+// false) and its operations fail.
+#ifndef _WIN32
 #include <pthread.h>
+#endif
 
 #include <cstdint>
+#include <ctime>
 
 namespace qz::platform {
 
@@ -30,7 +35,13 @@ class Mutex {
 
  private:
   friend class CondVar;
+#ifdef _WIN32
+  // A critical section, kept as raw storage so that this header needs no
+  // system header (the Windows half checks that it fits).
+  alignas(8) unsigned char section_[40];
+#else
   pthread_mutex_t mutex_;
+#endif
   bool valid_ = false;
 };
 
@@ -63,7 +74,11 @@ class CondVar {
   void Broadcast();
 
  private:
+#ifdef _WIN32
+  void* cond_ = nullptr;  // a CONDITION_VARIABLE: one pointer-sized word
+#else
   pthread_cond_t cond_;
+#endif
   bool valid_ = false;
 };
 
@@ -76,17 +91,26 @@ class Event {
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
 
+#ifdef _WIN32
+  ~Event();
+  bool Valid() const { return handle_ != nullptr; }
+#else
   bool Valid() const { return mutex_.Valid() && cond_.Valid(); }
+#endif
   bool Set();
   bool Reset();
   // timeoutMs: kInfinite, or milliseconds (0 polls).
   WaitResult Wait(std::int64_t timeoutMs);
 
  private:
+#ifdef _WIN32
+  void* handle_ = nullptr;  // a kernel event
+#else
   Mutex mutex_;
   CondVar cond_;
   const bool manual_;
   bool set_;  // guarded by mutex_
+#endif
 };
 
 // A counting semaphore with a maximum count.
@@ -99,18 +123,27 @@ class Semaphore {
   Semaphore(const Semaphore&) = delete;
   Semaphore& operator=(const Semaphore&) = delete;
 
+#ifdef _WIN32
+  ~Semaphore();
+  bool Valid() const { return handle_ != nullptr; }
+#else
   bool Valid() const { return mutex_.Valid() && cond_.Valid(); }
+#endif
   // timeoutMs: kInfinite, or milliseconds (0 polls).
   WaitResult Wait(std::int64_t timeoutMs);
   // Adds one count, waking one waiter; at the maximum changes nothing.
   PostResult Post();
 
  private:
+#ifdef _WIN32
+  void* handle_ = nullptr;  // a kernel semaphore
+#else
   Mutex mutex_;
   CondVar cond_;
   const int maximum_;
   int count_;    // guarded by mutex_
   int waiters_;  // guarded by mutex_
+#endif
 };
 
 }  // namespace qz::platform

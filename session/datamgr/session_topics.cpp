@@ -1,10 +1,10 @@
 #include "session/datamgr/session_topics.h"
 
 #include <cstring>
-#include <string.h>  // explicit_bzero
 
 #include "comm/comm_wrappers.h"
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "session/callbacks/release_drain.h"
 #include "session/datamgr/instrument_record_load.h"
 #include "session/datamgr/trader_data_mgr.h"
@@ -29,7 +29,7 @@ STopicValues CSessionTopics::TopicValues() {
   dm_.GetLoginInfo(&login);
   values.UserID = login.UserID;
   values.RequestHeader = login.RequestHeader;
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
   return values;
 }
 

@@ -5,11 +5,11 @@
 #include <vector>
 #include <cstdlib>
 #include <cstring>
-#include <string.h>  // explicit_bzero
 
 #include "comm/comm_wrappers.h"
 #include "comm/slist.h"
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "session/fields/field_utils.h"
 #include "session/datamgr/session_topics.h"
@@ -21,7 +21,7 @@ constexpr std::int64_t kMaxOrderRefValue = 999999999999LL;
 
 template <typename T>
 void Wipe(T& block) {
-  explicit_bzero(&block, sizeof(block));
+  qz::platform::SecureZero(&block, sizeof(block));
 }
 
 template <std::size_t N>
@@ -276,8 +276,8 @@ int CTraderDataMgr::QueryAccountExtra(int channel) {
   SafeFormat(request, sizeof(request), "R||0|6052|%s|", header);
   std::vector<char> answer(kCommReplySize, '\0');
   const int result = channel_.Send(channel, request, answer.data());
-  explicit_bzero(header, sizeof(header));
-  explicit_bzero(request, sizeof(request));
+  qz::platform::SecureZero(header, sizeof(header));
+  qz::platform::SecureZero(request, sizeof(request));
   if (result != 0) return 0;
   ApplyAccountExtraAnswer(answer.data());
   return 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "session/dicts/dict_mgr.h"
 #include "session/fields/answer_numbers.h"
@@ -166,7 +167,7 @@ class CCatchUp {
     char header[160];
     dm_.GetRequestHeader(header, sizeof(header));
     std::string fetch = std::string("R|||0|") + header + "|";
-    explicit_bzero(header, sizeof(header));
+    qz::platform::SecureZero(header, sizeof(header));
     ITradeChannel& comm = host_.Channel();
     const int channel = channel_;
     const SyncSend send = [&comm, channel](const char* request, char* reply, int) {
@@ -174,7 +175,7 @@ class CCatchUp {
     };
     const int rc = FetchRecords(send, fetch.c_str(), out.count,
                                 [&](const char*, const CAnswerLine& record, int) { onRecord(record); });
-    explicit_bzero(&fetch[0], fetch.size());
+    qz::platform::SecureZero(&fetch[0], fetch.size());
     if (rc != 0) {
       ApiLog().Write(1, "catch-up %d: fetch ended with code %d", query_, rc);
     }
@@ -225,7 +226,7 @@ class CCatchUp {
     SQZFLoginInfoField login;
     dm_.GetLoginInfo(&login);
     const std::string user(login.UserID, strnlen(login.UserID, sizeof(login.UserID) - 1));
-    explicit_bzero(&login, sizeof(login));
+    qz::platform::SecureZero(&login, sizeof(login));
     CTopicFiles& topics = *dm_.GetTopicFiles();
     Query([&](const CAnswerLine& r) {
       // The keys as the split line reads them (an empty field is " "), the
@@ -256,7 +257,7 @@ class CCatchUp {
     SQZFLoginInfoField login;
     dm_.GetLoginInfo(&login);
     const std::string broker(login.BrokerID, strnlen(login.BrokerID, sizeof(login.BrokerID) - 1));
-    explicit_bzero(&login, sizeof(login));
+    qz::platform::SecureZero(&login, sizeof(login));
     const bool sequenced = dm_.IsSequencedPush();
     const Outcome out = Query([&](const CAnswerLine& r) { AddLeg(r, broker.c_str(), sequenced); });
     if (out.sent && out.no) host_.Trace().LogError("Query OpenCombinePosition failed!");

@@ -8,6 +8,7 @@
 
 #include "comm/slist.h"
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "session/dicts/dict_mgr.h"
 #include "session/fields/answer_numbers.h"
@@ -66,7 +67,7 @@ inline void FillLoginIds(CTraderDataMgr& dm, char (&brokerId)[11], char (&invest
   dm.GetLoginInfo(&login);
   Text(brokerId, login.BrokerID);
   Text(investorId, login.UserID);
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
 }
 
 // A record holding only the key, to look the stored one up with.

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "QZVocApi.h"
-
+#include "runtime/platform/memory.h"
 #include "session/fields/field_utils.h"
-#include "workers/push/push_fields.h"
 #include "workers/core/queue_post.h"
+#include "workers/push/push_fields.h"
 
 using namespace push_fields;
 
@@ -100,7 +100,7 @@ void FillBankNotice(SPushContext& c, const CSList& f, const CSList& p, const cha
   SQZFLoginInfoField login;
   c.dm.GetLoginInfo(&login);
   Text(r.BrokerID, login.BrokerID);
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
   Text(r.TradingDay, p.GetAt(6), 8);
   Text(r.Text2, p.GetAt(6), 8);
   Text(r.Text4, p.GetAt(7), 8);
@@ -134,7 +134,7 @@ void HandleBankNotice(SPushContext& c, const CSList& f) {
       c.session.CallTrader("OnRtnFromFutureToBankByFuture",
                            [&](auto& spi) { spi.OnRtnFromFutureToBankByFuture(&notice); });
     }
-    explicit_bzero(&notice, sizeof(notice));
+    qz::platform::SecureZero(&notice, sizeof(notice));
   } else if (kind == '5') {
     CVarneObluBankAccountMoneyField money;
     std::memset(&money, 0, sizeof(money));
@@ -143,7 +143,7 @@ void HandleBankNotice(SPushContext& c, const CSList& f) {
     money.Code6 = p.GetAt(13)[0];
     c.session.CallTrader("OnRtnQueryBankAccountMoneyByFuture",
                          [&](auto& spi) { spi.OnRtnQueryBankAccountMoneyByFuture(&money); });
-    explicit_bzero(&money, sizeof(money));
+    qz::platform::SecureZero(&money, sizeof(money));
   }
 }
 
@@ -166,7 +166,7 @@ void HandleTradingNotice(SPushContext& c, const CSList& f) {
   SQZFLoginInfoField login;
   c.dm.GetLoginInfo(&login);
   Text(notice.BrokerID, login.BrokerID);
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
   Text(notice.InvestorID, f.GetAt(7), 15);
   notice.Number1 = Int(f, 5);
   CSList clock;
@@ -201,7 +201,7 @@ void HandleKindZeroNotice(SPushContext& c, const CSList& f) {
   SQZFLoginInfoField login;
   c.dm.GetLoginInfo(&login);
   const bool forThisUser = std::strncmp(f.GetAt(7), login.UserID, sizeof(login.UserID)) == 0;
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
   if (forThisUser) return HandleTradingNotice(c, f);
   if (Int(f, 13) == kNoticeLogout && std::strcmp(f.GetAt(15), "QHJYZX") == 0) {
     DisconnectOnForcedLogout(c);

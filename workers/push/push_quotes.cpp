@@ -4,8 +4,9 @@
 #include <cstdio>
 
 #include "QZOptionApi.h"
-#include "workers/push/push_fields.h"
+#include "runtime/platform/memory.h"
 #include "workers/core/queue_post.h"
+#include "workers/push/push_fields.h"
 
 using namespace push_fields;
 
@@ -96,7 +97,7 @@ bool HandleCombActionPush(SPushContext& c) {
     SQZFLoginInfoField login;
     dm.GetLoginInfo(&login);
     Text(r.BrokerID, login.BrokerID);
-    explicit_bzero(&login, sizeof(login));
+    qz::platform::SecureZero(&login, sizeof(login));
     Text(r.InvestorID, f.GetAt(7), 15);
     std::snprintf(r.InstrumentID, sizeof(r.InstrumentID), "%s %s&%s", f.GetAt(14), f.GetAt(15), f.GetAt(16));
     Text(r.CombActionRef, key.orderRef);
@@ -142,7 +143,7 @@ bool HandleOptionCombActionPush(SPushContext& c) {
     SQZFLoginInfoField login;
     dm.GetLoginInfo(&login);
     Text(r.BrokerID, login.BrokerID);
-    explicit_bzero(&login, sizeof(login));
+    qz::platform::SecureZero(&login, sizeof(login));
     Text(r.InvestorID, f.GetAt(7), 15);
     Text(r.InstrumentID, f.GetAt(14), 80);
     Text(r.CombInstrumentID, f.GetAt(13), 8);

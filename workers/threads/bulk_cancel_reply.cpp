@@ -6,6 +6,7 @@
 
 #include "comm/slist.h"
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "session/fields/answer_numbers.h"
 #include "workers/core/queue_post.h"
@@ -73,7 +74,7 @@ void CTraderRspTradeThread::OnBulkCancel(Reply& r) {
   r.dm.GetLoginInfo(&login);
   char userId[16];
   SafeStrCopy(userId, login.UserID, sizeof(userId) - 1);
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
   char line[1025];
   int pushNo = 0;
   if (r.record.FunctionNo == kFnBulkCancel) {

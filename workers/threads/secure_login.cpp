@@ -2,8 +2,6 @@
 // secure-login component, after the investor behind the alias was found;
 // after a lost line, its re-login. When it passes, the session is
 // synchronised as after a plain login.
-#include <string.h>  // explicit_bzero
-
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -12,6 +10,7 @@
 #include "QZTradeApiStructVoc.h"
 #include "comm/comm_wrappers.h"
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "securelogin/comm_secure_login.h"
 #include "securelogin/cvl_api.h"
@@ -85,7 +84,7 @@ std::string SecureLoginPath(const SQZFMsgField& record) {
   request.Text1[sizeof request.Text1 - 1] = '\0';
   char path[256];
   SafeFormat(path, sizeof path, "%s\\%s", request.EMailUser, request.Text1);
-  explicit_bzero(&request, sizeof request);
+  qz::platform::SecureZero(&request, sizeof request);
   return path;
 }
 
@@ -93,7 +92,7 @@ std::string SecureLoginPath(const SQZFMsgField& record) {
 // only.
 void WipeSecondLoginPassword(SQZFMsgField& record) {
   static_assert(sizeof(CQZEMailLoginField) <= sizeof(record.Record), "second login request fits the record area");
-  explicit_bzero(record.Record + offsetof(CQZEMailLoginField, Password), sizeof(CQZEMailLoginField::Password));
+  qz::platform::SecureZero(record.Record + offsetof(CQZEMailLoginField, Password), sizeof(CQZEMailLoginField::Password));
 }
 
 }  // namespace
@@ -117,7 +116,7 @@ void CTraderReqTradeThread::SecureLogin(CWorkerSession& session, SQZFMsgField& r
     StartComponent(dm);
     result = CVL_ReLogin(channel, &server, loginText.c_str(), answer.get(), kCommReplySize, nullptr,
                          kSecureLoginTimeoutMs);
-    explicit_bzero(&server, sizeof server);
+    qz::platform::SecureZero(&server, sizeof server);
     if (result == kCvlSuccess) ApiLog().Write(1, "CVL_ReLogin success\n");
   } else if (QueryInvestorByAlias(dm, host()->Channel(), record).empty()) {
     std::memset(&record.RspInfo, 0, sizeof(record.RspInfo));
@@ -147,7 +146,7 @@ void CTraderReqTradeThread::SecureLogin(CWorkerSession& session, SQZFMsgField& r
                                    kCommReplySize);
     }
   }
-  explicit_bzero(&front, sizeof front);  // the copy held the proxy password
+  qz::platform::SecureZero(&front, sizeof front);  // the copy held the proxy password
 
   // The request's password has done its part: neither the answer nor what
   // the synchronisation makes of it keeps it.
@@ -156,7 +155,7 @@ void CTraderReqTradeThread::SecureLogin(CWorkerSession& session, SQZFMsgField& r
   if (attempted) {
     answer[kCommReplySize - 1] = '\0';
     SetRecordText(record, answer.get());
-    explicit_bzero(answer.get(), kCommReplySize);
+    qz::platform::SecureZero(answer.get(), kCommReplySize);
     const CAnswerLine line(record.Text);
     if (result != kCvlSuccess) {
       SetSecureError(record, result, line);

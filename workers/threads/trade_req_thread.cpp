@@ -7,6 +7,7 @@
 
 #include "comm/slist.h"
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "workers/threads/answer_errors.h"
 #include "workers/catchup/catchup_handlers.h"
@@ -144,7 +145,7 @@ void CTraderReqTradeThread::SendBulkCancel(CWorkerSession& session, SQZFMsgField
       PostAnswer(record);
     }
   }
-  explicit_bzero(header, sizeof(header));
+  qz::platform::SecureZero(header, sizeof(header));
   for (std::size_t i = 0; i < kept.size(); ++i) {
     SetRecordText(record, kept[i].c_str());
     record.IsLast = i + 1 == kept.size() ? 1 : 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "comm/slist.h"
+#include "runtime/platform/memory.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "session/dicts/dict_mgr.h"
@@ -38,7 +39,7 @@ void BuildLoginAnswer(CTraderDataMgr& dm, const SQZFMsgField& record, CVarneOblu
   SafeStrCopy(out->CzceTime, times.CZCETime, 8);
   SafeStrCopy(out->CffexTime, times.FFEXTime, 8);
   SafeStrCopy(out->IneTime, times.INETime, 8);
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ void CTraderRspTradeThread::PostLocalPush(Reply& r, int pushNo, const char* ref)
   SQZFLoginInfoField login;
   r.dm.GetLoginInfo(&login);
   const std::string line = BuildLocalPushLine(pushNo, answer, login.UserID, ref);
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
   MakeLocalPush(r.record, pushNo, line);
   PostRecord(host()->GetQueue(kQueuePush), kQueuePush, r.record, kQueueWaitMs, "trade reply");
 }
@@ -138,14 +139,14 @@ void CTraderRspTradeThread::OnUserPasswordUpdate(Reply& r) {
   r.dm.GetLoginInfo(&login);
   SafeStrCopy(answer.BrokerID, login.BrokerID, sizeof(answer.BrokerID) - 1);
   SafeStrCopy(answer.UserID, login.UserID, sizeof(answer.UserID) - 1);
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
   SafeStrCopy(answer.OldPassword, request.OldPassword, 40);
   SafeStrCopy(answer.NewPassword, request.NewPassword, 40);
   r.dm.UpdateLoginPassword(answer.NewPassword);
   Respond(r, "OnRspUserPasswordUpdate", &answer, &CVarneObluTraderSpi::OnRspUserPasswordUpdate,
           &ITraceSink::OnRspUserPasswordUpdate_Log);
-  explicit_bzero(&request, sizeof(request));
-  explicit_bzero(&answer, sizeof(answer));
+  qz::platform::SecureZero(&request, sizeof(request));
+  qz::platform::SecureZero(&answer, sizeof(answer));
 }
 
 void CTraderRspTradeThread::OnAccountPasswordUpdate(Reply& r) {
@@ -163,15 +164,15 @@ void CTraderRspTradeThread::OnAccountPasswordUpdate(Reply& r) {
   r.dm.GetLoginInfo(&login);
   SafeStrCopy(answer.BrokerID, login.BrokerID, sizeof(answer.BrokerID) - 1);
   SafeStrCopy(answer.AccountID, login.UserID, sizeof(answer.AccountID) - 1);
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
   SafeStrCopy(answer.OldPassword, request.OldPassword, 40);
   SafeStrCopy(answer.NewPassword, request.NewPassword, 40);
   r.dm.SetAccountPassword(answer.NewPassword);
   Respond(r, "OnRspTradingAccountPasswordUpdate", &answer,
           &CVarneObluTraderSpi::OnRspTradingAccountPasswordUpdate,
           &ITraceSink::OnRspTradingAccountPasswordUpdate_Log);
-  explicit_bzero(&request, sizeof(request));
-  explicit_bzero(&answer, sizeof(answer));
+  qz::platform::SecureZero(&request, sizeof(request));
+  qz::platform::SecureZero(&answer, sizeof(answer));
 }
 
 void CTraderRspTradeThread::OnOrderInsert(Reply& r) {
@@ -288,7 +289,7 @@ void CTraderRspTradeThread::OnBankTransfer(Reply& r) {
     SQZFLoginInfoField login;
     r.dm.GetLoginInfo(&login);
     SafeStrCopy(transfer.BrokerID, login.BrokerID, sizeof(transfer.BrokerID) - 1);
-    explicit_bzero(&login, sizeof(login));
+    qz::platform::SecureZero(&login, sizeof(login));
     SafeStrCopy(transfer.TradingDay, r.dm.GetTradingDay()->TradingDay, 8);
     SafeStrCopy(transfer.Text2, f.GetAt(9), 8);
     // The bank serial: the answer's text without its 8-character date head.
@@ -308,7 +309,7 @@ void CTraderRspTradeThread::OnBankTransfer(Reply& r) {
   }
   Respond(r, toFuture ? "OnRspFromBankToFutureByFuture" : "OnRspFromFutureToBankByFuture", &transfer, callback,
           trace);
-  explicit_bzero(&transfer, sizeof(transfer));
+  qz::platform::SecureZero(&transfer, sizeof(transfer));
 }
 
 void CTraderRspTradeThread::OnLogout(Reply& r) {
