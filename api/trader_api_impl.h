@@ -199,7 +199,7 @@ class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi, public CWo
   // Every extension object LoadExtApi made: each stays usable until the
   // instance goes. Declared after dataMgr_ and session_, which they point at.
   CSectionLock extLock_;
-  std::vector<std::unique_ptr<CCosApiImpl>> cosApis_;        // GUARDED_BY(extLock_)
-  std::vector<std::unique_ptr<COptionApiImpl>> optionApis_;  // GUARDED_BY(extLock_)
-  std::vector<std::unique_ptr<CVocApiImpl>> vocApis_;        // GUARDED_BY(extLock_)
+  std::vector<std::unique_ptr<CCosApiImpl>> cosApis_ QZ_GUARDED_BY(extLock_);
+  std::vector<std::unique_ptr<COptionApiImpl>> optionApis_ QZ_GUARDED_BY(extLock_);
+  std::vector<std::unique_ptr<CVocApiImpl>> vocApis_ QZ_GUARDED_BY(extLock_);
 };

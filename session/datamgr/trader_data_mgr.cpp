@@ -12,6 +12,7 @@
 #include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "session/fields/field_utils.h"
+#include "session/queues/queue_post.h"
 #include "session/datamgr/session_topics.h"
 
 namespace {
@@ -229,7 +230,9 @@ int CTraderDataMgr::PostLocalError(const SQZFMsgField& request, const char* meth
   // not the "正确" of the request's template.
   std::memset(reply.RspInfo.ErrorMsg, 0, sizeof(reply.RspInfo.ErrorMsg));
   SafeStrCopy(reply.RspInfo.ErrorMsg, reply.Text, sizeof(reply.RspInfo.ErrorMsg) - 1);
-  if (queues_ != nullptr) queues_->Push(kQueueTradeRsp, reply, kQueueShortWaitMs);
+  if (queues_ != nullptr) {
+    PostRecord(queues_->Get(kQueueTradeRsp), kQueueTradeRsp, reply, kQueueShortWaitMs, "local error");
+  }
   return -code;
 }
 

@@ -299,7 +299,7 @@ class CTraderDataMgr {
   CReleaseDrain& GetReleaseDrain() { return releaseDrain_; }
 
  private:
-  void RebuildHeaderLocked();
+  void RebuildHeaderLocked() QZ_REQUIRES(loginLock_);
 
   // Constant after construction.
   SQZFSessionField* const session_;
@@ -311,15 +311,15 @@ class CTraderDataMgr {
   std::atomic<int> privateResumeType_{0};
   std::atomic<int> publicResumeType_{0};
 
-  char insSyncParam1_[21] = {};  // GUARDED_BY(instrumentLock_)
-  char insSyncParam2_[25] = {};  // GUARDED_BY(instrumentLock_)
-  bool instrumentsLoaded_ = false;  // GUARDED_BY(instrumentLock_)
+  char insSyncParam1_[21] QZ_GUARDED_BY(instrumentLock_) = {};
+  char insSyncParam2_[25] QZ_GUARDED_BY(instrumentLock_) = {};
+  bool instrumentsLoaded_ QZ_GUARDED_BY(instrumentLock_) = false;
 
-  SQZFLoginInfoField loginInfo_;        // GUARDED_BY(loginLock_)
+  SQZFLoginInfoField loginInfo_ QZ_GUARDED_BY(loginLock_);
   SQZFLoginTimeField loginTime_;
-  char secureLoginPath_[256] = {};  // GUARDED_BY(secureLoginLock_)
-  int secureLoginPolicy_ = -1;      // GUARDED_BY(secureLoginLock_)
-  bool secureComponent_ = false;    // GUARDED_BY(secureLoginLock_)
+  char secureLoginPath_[256] QZ_GUARDED_BY(secureLoginLock_) = {};
+  int secureLoginPolicy_ QZ_GUARDED_BY(secureLoginLock_) = -1;
+  bool secureComponent_ QZ_GUARDED_BY(secureLoginLock_) = false;
 
   // The session tables (the address tables are the registry's), then the
   // combination legs.
@@ -337,7 +337,7 @@ class CTraderDataMgr {
   CUnTradeFlowTable unTradeFlowTable_;
   CLockPositionTable lockPositionTable_;
   CFrontRegistry frontRegistry_;
-  CombLegMap combLegs_;  // GUARDED_BY(combLegLock_)
+  CombLegMap combLegs_ QZ_GUARDED_BY(combLegLock_);
   CQZCombActionTable qzCombActionTable_;
 
   // The ten locks. Never two at once.
@@ -353,7 +353,7 @@ class CTraderDataMgr {
   mutable CSectionLock secureLoginLock_;
 
   SQZFAccountExtraField accountExtra_;
-  CQZUserProductUrlField userProductUrl_;  // GUARDED_BY(userUrlLock_)
+  CQZUserProductUrlField userProductUrl_ QZ_GUARDED_BY(userUrlLock_);
   CReleaseDrain releaseDrain_;
   // Last: it reads the session through this object's tables and blocks.
   std::unique_ptr<CSessionTopics> topics_;

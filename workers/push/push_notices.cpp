@@ -7,7 +7,7 @@
 #include "QZVocApi.h"
 #include "runtime/platform/memory.h"
 #include "session/fields/field_utils.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 #include "workers/push/push_fields.h"
 
 using namespace push_fields;

@@ -5,7 +5,7 @@
 
 #include "QZOptionApi.h"
 #include "runtime/platform/memory.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 #include "workers/push/push_fields.h"
 
 using namespace push_fields;

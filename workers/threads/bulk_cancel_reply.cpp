@@ -9,7 +9,7 @@
 #include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "session/fields/answer_numbers.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 #include "workers/push/local_push_line.h"
 #include "workers/threads/reply_respond.h"
 #include "workers/threads/trade_rsp_thread.h"

@@ -10,7 +10,7 @@
 #include "session/dicts/dict_mgr.h"
 #include "session/fields/answer_numbers.h"
 #include "workers/core/login_answer.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 #include "workers/threads/reply_respond.h"
 #include "workers/push/local_push_line.h"
 
