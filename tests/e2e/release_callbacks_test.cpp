@@ -42,7 +42,7 @@ class GateSpi : public CVarneObluTraderSpi {
   }
 
   std::promise<void> entered;            // the chosen callback has begun
-  std::promise<void> cue;                // lets a held callback return
+  std::promise<void> cue;                // lets a held callback return, or a releasing one release
   std::atomic<bool> returned{false};     // the held callback has returned
   std::atomic<bool> releaseDone{false};  // set by the program right after Release returned
   std::atomic<bool> releasedInside{false};
