@@ -52,7 +52,7 @@ class QueryGoldenTest : public RequestTest {
     Set(instrument.ExchangeID, "SHFE");
     Set(instrument.ExchangeNo, "X07");
     ASSERT_TRUE(data()->GetInstrumentTable()->AddOrUpdate(instrument));
-    AddOrder("300", kFrontId, kSessionId, "EX55", "LOC12", "BUx", '0');
+    AddOrder("300", kFrontId, kSessionId, "EX55", "BUx", "LOC12", '0');
     CVarneObluAccountregisterField bank{};
     Set(bank.BankID, "012");
     Set(bank.BankAccount, "6222-0001");

@@ -14,6 +14,7 @@
 #include "session/queues/msg_field.h"
 #include "session/queues/request_record.h"
 #include "session/datamgr/session_field.h"
+#include "session/queues/request_record.h"
 #include "tests/api/mgr_fixture.h"
 #include "tests/runtime/log_reader.h"
 
@@ -75,13 +76,16 @@ class RequestTest : public MgrTest {
     data()->SetLoginInfo(login);
   }
 
-  // An order row of the session's order table.
-  void AddOrder(const char* ref, int frontId, int sessionId, const char* sysId, const char* localId,
-                const char* businessUnit, char type) {
-    CVarneObluOrderField order{};
+  void ResetOrderRef(const char* maxOrderRef) { Set(api_->GetSession()->MaxOrderRef, maxOrderRef); }
+
+  // An order of the exchange SHFE in the session's order table.
+  void AddOrder(const char* ref, int front, int session, const char* sysId, const char* businessUnit,
+                const char* localId, char type = '0') {
+    CVarneObluOrderField order;
+    std::memset(&order, 0, sizeof(order));
     Set(order.OrderRef, ref);
-    order.FrontID = frontId;
-    order.SessionID = sessionId;
+    order.FrontID = front;
+    order.SessionID = session;
     Set(order.ExchangeID, "SHFE");
     Set(order.ExchangeOrderID, sysId);
     Set(order.BusinessUnit, businessUnit);
@@ -90,14 +94,22 @@ class RequestTest : public MgrTest {
     ASSERT_TRUE(data()->GetOrderTable()->AddOrUpdate(order));
   }
 
-  void ResetOrderRef(const char* maxOrderRef) { Set(api_->GetSession()->MaxOrderRef, maxOrderRef); }
-
   // Pops every record of queue `queueNo`.
   std::vector<SQZFMsgField> Drain(int queueNo) {
     std::vector<SQZFMsgField> records;
     SQZFMsgField record;
     while (mgr_->GetQueue(queueNo)->Pop(record, 0)) records.push_back(record);
     return records;
+  }
+
+  // The one request a call queued on the trade-request queue, compared whole
+  // (text, numbers, flags, error block, record area: the caller's bytes, then
+  // zeros); nothing may reach the trade-reply queue.
+  void ExpectOneQueued(const std::string& text, int functionNo, char isLast, const std::vector<char>& caller) {
+    const std::vector<SQZFMsgField> queued = Drain(kQueueTradeReq);
+    EXPECT_TRUE(Drain(kQueueTradeRsp).empty());
+    ASSERT_EQ(queued.size(), 1u);
+    ExpectRequest(queued[0], text, functionNo, isLast, caller);
   }
 
   // Ends the manager (which closes the process log) and returns every line

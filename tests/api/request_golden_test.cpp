@@ -125,8 +125,8 @@ class RequestGoldenTest : public RequestTest {
   void SetUp() override {
     RequestTest::SetUp();
     // Rows that look orders, exercise orders and quotes up.
-    AddOrder("300", kFrontId, kSessionId, "EX55", "LOC12", "BUx", '0');
-    AddOrder("301", 5, 6, "SYS9", "LOC34", "BUy", '1');
+    AddOrder("300", kFrontId, kSessionId, "EX55", "BUx", "LOC12", '0');
+    AddOrder("301", 5, 6, "SYS9", "BUy", "LOC34", '1');
     CVarneObluExecOrderField exec{};
     Set(exec.ExecOrderRef, "401");
     exec.FrontID = kFrontId;
@@ -423,12 +423,8 @@ TEST_F(RequestGoldenTest, EveryRequestFormat) {
     std::vector<char> caller;
     EXPECT_EQ(row.call(api_, &caller), 0);
 
-    const std::vector<SQZFMsgField> queued = Drain(kQueueTradeReq);
-    EXPECT_TRUE(Drain(kQueueTradeRsp).empty());
-    ASSERT_EQ(queued.size(), 1u);
-    const SQZFMsgField& record = queued[0];
     if (row.expectedRecord) row.expectedRecord(&caller);
-    ExpectRequest(record, row.text, row.functionNo, row.isLast, caller);
+    ExpectOneQueued(row.text, row.functionNo, row.isLast, caller);
   }
 }
 
