@@ -245,7 +245,8 @@ void CQZLog::TakeInRecordsLocked(uint32_t from, uint64_t size) {
   uint8_t fixed[4];
   while (offset + 4 <= size && file_.ReadAt(fixed, sizeof(fixed), offset) == static_cast<int64_t>(sizeof(fixed))) {
     const uint32_t follow = GetLE16(fixed);
-    if (follow < kQlgRecordFixed - 2 || offset + 2 + follow > size) break;
+    // A length no writer makes ends the records, as a torn one does.
+    if (follow < kQlgRecordFixed - 2 || 2 + follow > kQlgMaxRecord || offset + 2 + follow > size) break;
     QlgXor(fixed + 2, 2, header_.key, sizeof(header_.key));  // the kind, the first scrambled bytes
     if (GetLE16(fixed + 2) == kKindPacket) ++header_.packet_count;
     ++header_.record_count;
@@ -379,22 +380,34 @@ void CQZLog::Close() {
 
 CQZLog::ReadResult CQZLog::ReadNext(QlgRecord* out) {
   CPMUTEX hold(mutex_);
-  if (mode_ != kReading || out == nullptr) return ReadResult::kDamaged;
-  if (read_offset_ >= header_.write_offset) return ReadResult::kEnd;
+  if (mode_ != kReading || out == nullptr || read_offset_ >= header_.write_offset) return ReadResult::kEnd;
+  *out = QlgRecord();
+  const uint64_t end = header_.write_offset;
   uint8_t record[kQlgMaxRecord];
-  if (read_offset_ + 2 > header_.write_offset || file_.ReadAt(record, 2, read_offset_) != 2) {
+  if (read_offset_ + 2 > end || file_.ReadAt(record, 2, read_offset_) != 2) {
+    read_offset_ = end;
     return ReadResult::kDamaged;
   }
   const size_t follow = GetLE16(record);
-  if (follow < kQlgRecordFixed - 2 || read_offset_ + 2 + follow > header_.write_offset ||
-      file_.ReadAt(record + 2, follow, read_offset_ + 2) != static_cast<int64_t>(follow)) {
+  const uint64_t next = read_offset_ + 2 + follow;
+  if (next > end) {  // runs past the data: nothing after it can be found
+    read_offset_ = end;
+    return ReadResult::kDamaged;
+  }
+  if (follow < kQlgRecordFixed - 2 || 2 + follow > kQlgMaxRecord) {
+    // No writer makes such a record, but its length still leads to the next.
+    read_offset_ = next;
+    return ReadResult::kDamaged;
+  }
+  if (file_.ReadAt(record + 2, follow, read_offset_ + 2) != static_cast<int64_t>(follow)) {
+    read_offset_ = end;
     return ReadResult::kDamaged;
   }
   QlgXor(record + 2, follow, header_.key, sizeof(header_.key));
   out->kind = GetLE16(record + 2);
   out->stamp.assign(reinterpret_cast<const char*>(record + 4), strnlen(reinterpret_cast<const char*>(record + 4), kQlgStampSize));
   out->payload.assign(reinterpret_cast<const char*>(record + kQlgRecordFixed), follow + 2 - kQlgRecordFixed);
-  read_offset_ += 2 + follow;
+  read_offset_ = next;
   return ReadResult::kRecord;
 }
 

@@ -127,8 +127,11 @@ class CQZLog {
   void Close();
 
   // Read mode: the next record. kEnd at the write offset (the header's, or
-  // past it the end of the last whole record in the file); kDamaged for a
-  // record that does not fit in the file (reading stops).
+  // past it the end of the last whole record in the file), and when not
+  // reading. kDamaged (out cleared) for a record that cannot be one: a
+  // length shorter than its fixed part or longer than kQlgMaxRecord is
+  // skipped and reading goes on after it; a record that runs past the data
+  // or cannot be read ends the reading (the next call gives kEnd).
   ReadResult ReadNext(QlgRecord* out);
 
   int mode() const;

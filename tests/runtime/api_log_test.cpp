@@ -18,6 +18,7 @@
 
 #include "runtime/time_utils.h"
 #include "tests/runtime/log_reader.h"
+#include "tests/runtime/qlg_bytes.h"
 #include "tests/runtime/scratch_dir.h"
 
 namespace {
@@ -375,6 +376,58 @@ TEST(QlgFile, DamagedTailIsReportedAndWritingContinuesAfterTheLastWholeRecord) {
   EXPECT_EQ(c.Texts(), (std::vector<std::string>{"QLG is opened...", "first", "second", "QLG is opened...",
                                                   "third", "QLG is closed!"}));
   EXPECT_EQ(c.header.record_count, 6u);
+}
+
+// A log of "first" written and closed the ordinary way.
+std::string WrittenLog(const ScratchDir& dir) {
+  CQZLog log;
+  EXPECT_TRUE(log.SetUp(dir.path().c_str(), "P_", ".qlg"));
+  EXPECT_TRUE(log.Open());
+  EXPECT_TRUE(log.PrintText("first"));
+  return log.path();
+}
+
+// A record's length comes from the file and may claim up to 65,535 bytes;
+// no writer makes one over 10,240 (its 10,218-byte payload). Within the
+// header's records such a record is damaged and skipped, the records after
+// it are read; beyond the header's write offset (records a crash left
+// behind) it ends what is taken in, as a torn record does.
+TEST(QlgFile, RecordLongerThanAnyWriterMakesIsDamagedNotReadIntoTheBuffer) {
+  // The texts read, a long one as its length.
+  auto texts = [](const LogContents& c) {
+    std::vector<std::string> out;
+    for (const std::string& t : c.Texts()) out.push_back(t.size() > 100 ? std::to_string(t.size()) : t);
+    return out;
+  };
+  const std::vector<std::string> written = {"QLG is opened...", "first", "QLG is closed!"};
+  for (const int follow : {10238, 10239, 10240, 60000, 65535}) {
+    SCOPED_TRACE(follow);
+    const bool fits = follow + 2 <= static_cast<int>(kQlgMaxRecord);
+    const std::string payload(static_cast<std::size_t>(follow) - 20, 'x');
+    ScratchDir dir;
+    const std::string path = WrittenLog(dir);
+    QlgHeader h = ReadQlgHeader(path);
+
+    // Beyond the header's write offset.
+    AppendBytes(path, QlgRecordBytes(h, payload) + QlgRecordBytes(h, "after"));
+    LogContents c = ReadLog(path);
+    ASSERT_TRUE(c.opened);
+    std::vector<std::string> expected = written;
+    if (fits) expected.insert(expected.end(), {std::to_string(payload.size()), "after"});
+    EXPECT_EQ(texts(c), expected);
+    EXPECT_FALSE(c.damaged);
+
+    // Within it.
+    h.write_offset = h.end_offset = static_cast<uint32_t>(std::filesystem::file_size(path));
+    h.record_count += 2;
+    WriteQlgHeader(path, h);
+    c = ReadLog(path);
+    expected = written;
+    if (fits) expected.push_back(std::to_string(payload.size()));
+    expected.push_back("after");
+    EXPECT_EQ(texts(c), expected);
+    EXPECT_EQ(c.damagedRecords, fits ? 0 : 1);
+  }
 }
 
 
