@@ -74,6 +74,12 @@ TEST(ApiLogMask, RequestLinesTable) {
       {"[3]A|a|b|6011|u|v|w|secret", "[3]A|a|b|6011|u|v|w|secret"},  // an answer
       {"[3]R|a|b|6011|u", "[3]R|a|b|6011|u"},               // too few fields
       {"[3]R|a|b|6023|u|v|w|pw1", "[3]R|a|b|6023|u|v|w|********"},
+      // The one-time-password login form: field 18 is the one-time password.
+      {"[3]R|m|1|6011|b|p|u|pw|ip|1|1|3||2.4|2|ap|||otp|pi||ca||u@1@2|",
+       "[3]R|m|1|6011|b|p|u|********|ip|1|1|3| |2.4|2|ap| | |********|pi| |ca| |u@1@2| "},
+      {"[3]R|m|1|6011|b|p|u|pw|ip|1|1|||2.4||||||||||u@1@2|",
+       "[3]R|m|1|6011|b|p|u|********|ip|1|1| | |2.4| | | | | | | | | |u@1@2| "},
+      {"[3]R|a|b|6021|u|v|w|pw|8|9|10|11|12|13|14|15|16|17|18|", "[3]R|a|b|6021|u|v|w|********|8|9|10|11|12|13|14|15|16|17|18| "},
       {"a||b", "a| |b"},
       {"a|", "a| "},
       {"", " "},
