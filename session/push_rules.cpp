@@ -42,7 +42,7 @@ bool IsRecordPush(int functionNo) {
 }  // namespace
 
 bool CTraderDataMgr::ShouldNotify(const SQZFMsgField& record) const {
-  const bool sequenced = session_ != nullptr && session_->SequencedPush == 1;
+  const bool sequenced = GetSequencedPush() == 1;
   const int fn = record.FunctionNo;
   if (fn == 16003 || fn == kPushChannelLost) return true;
   CSList fields;

@@ -19,9 +19,10 @@ enum EQZFSecureLoginMode : int {
 };
 
 // One per instance: made by the manager, copied into the instance, pointed
-// at by the instance's data manager. SessionState and SecureLoginMode are
-// read by many threads: go through CTraderDataMgr, which reads and writes
-// them atomically.
+// at by the instance's data manager. SessionState, SecureLoginMode,
+// SequencedPush, SystemMode, SyncBy6250 and FrontID are read by many threads
+// while a re-login may write them: go through CTraderDataMgr, which reads
+// and writes them atomically or under its session lock.
 struct SQZFSessionField {
   int InstanceNo;            // from 1, never reused
   int ChannelNo;             // trade channel n (0..255); the query channel is 511 - n

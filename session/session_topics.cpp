@@ -14,16 +14,14 @@ CSessionTopics::CSessionTopics(CTraderDataMgr& dm)
 
 STopicValues CSessionTopics::TopicValues() {
   STopicValues values;
-  const SQZFSessionField* session = dm_.GetSession();
-  values.InstanceNo = session->InstanceNo;
-  values.SystemMode = session->SystemMode;
-  values.SequencedPush = session->SequencedPush;
-  values.InsCacheNo = session->InsCacheNo;
+  values.InstanceNo = dm_.GetSession()->InstanceNo;
+  values.SystemMode = dm_.GetSystemMode();
+  values.SequencedPush = dm_.GetSequencedPush();
+  dm_.GetInsCache(&values.InsCacheTag, &values.InsCacheNo);
   values.PrivateResumeType = dm_.GetResumeType(1);
-  values.InsCacheTag = std::string(session->InsCacheTag, strnlen(session->InsCacheTag, sizeof(session->InsCacheTag)));
-  values.LoginText = std::string(session->LoginText, strnlen(session->LoginText, sizeof(session->LoginText)));
-  const SQZFLoginTimeField* times = dm_.GetTradingDay();
-  values.TradingDay = std::string(times->TradingDay, strnlen(times->TradingDay, sizeof(times->TradingDay)));
+  values.LoginText = dm_.GetLoginText();
+  const SQZFLoginTimeField times = dm_.GetLoginTimes();
+  values.TradingDay = std::string(times.TradingDay, strnlen(times.TradingDay, sizeof(times.TradingDay)));
   SQZFLoginInfoField login;
   dm_.GetLoginInfo(&login);
   values.UserID = login.UserID;

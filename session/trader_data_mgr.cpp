@@ -96,6 +96,18 @@ std::string CTraderDataMgr::GetMaxOrderRef() const {
   return BoundedText(session_->MaxOrderRef);
 }
 
+std::string CTraderDataMgr::GetLoginText() const {
+  if (session_ == nullptr) return std::string();
+  CSectionGuard guard(sessionLock_);
+  return BoundedText(session_->LoginText);
+}
+
+void CTraderDataMgr::GetInsCache(std::string* tag, int* number) const {
+  CSectionGuard guard(sessionLock_);
+  if (tag != nullptr) *tag = session_ != nullptr ? BoundedText(session_->InsCacheTag) : std::string();
+  if (number != nullptr) *number = session_ != nullptr ? session_->InsCacheNo : 0;
+}
+
 void CTraderDataMgr::GetSessionKeys(int* frontId, int* sessionId) const {
   int front = 0;
   int session = 0;
@@ -106,6 +118,37 @@ void CTraderDataMgr::GetSessionKeys(int* frontId, int* sessionId) const {
   }
   if (frontId != nullptr) *frontId = front;
   if (sessionId != nullptr) *sessionId = session;
+}
+
+void CTraderDataMgr::SetSyncValues(int systemMode, int frontId, int sequencedPush, int syncBy6250) {
+  if (session_ == nullptr) return;
+  CSectionGuard guard(sessionLock_);
+  __atomic_store_n(&session_->SystemMode, systemMode, __ATOMIC_RELEASE);
+  session_->FrontID = frontId;
+  __atomic_store_n(&session_->SequencedPush, sequencedPush, __ATOMIC_RELEASE);
+  __atomic_store_n(&session_->SyncBy6250, syncBy6250, __ATOMIC_RELEASE);
+}
+
+int CTraderDataMgr::GetSequencedPush() const {
+  return session_ != nullptr ? __atomic_load_n(&session_->SequencedPush, __ATOMIC_ACQUIRE) : 0;
+}
+
+int CTraderDataMgr::GetSystemMode() const {
+  return session_ != nullptr ? __atomic_load_n(&session_->SystemMode, __ATOMIC_ACQUIRE) : 0;
+}
+
+int CTraderDataMgr::GetSyncBy6250() const {
+  return session_ != nullptr ? __atomic_load_n(&session_->SyncBy6250, __ATOMIC_ACQUIRE) : 0;
+}
+
+void CTraderDataMgr::SetLoginTimes(const SQZFLoginTimeField& times) {
+  CSectionGuard guard(sessionLock_);
+  loginTime_ = times;
+}
+
+SQZFLoginTimeField CTraderDataMgr::GetLoginTimes() const {
+  CSectionGuard guard(sessionLock_);
+  return loginTime_;
 }
 
 // --- order references ------------------------------------------------------
@@ -554,7 +597,10 @@ void CTraderDataMgr::ResetSession() {
     Wipe(loginInfo_);
   }
   frontRegistry_.ClearCurrentFront();
-  Wipe(loginTime_);
+  {
+    CSectionGuard guard(sessionLock_);
+    Wipe(loginTime_);
+  }
   {
     CSectionGuard guard(userUrlLock_);
     Wipe(userProductUrl_);

@@ -12,8 +12,9 @@
 // common local error reply.
 //
 // Threads: reached from the caller's threads (request methods) and from every
-// worker thread. SessionState and SecureLoginMode are read and written
-// atomically; the tables guard their contents with their own mutexes.
+// worker thread. SessionState, SecureLoginMode, SequencedPush, SystemMode
+// and SyncBy6250 are read and written atomically; the tables guard their
+// contents with their own mutexes.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -95,8 +96,26 @@ class CTraderDataMgr {
                       const char* f23, const char* f38);
   // MaxOrderRef as a copy (13 bytes with the terminator).
   std::string GetMaxOrderRef() const;
+  // LoginText, and InsCacheTag with InsCacheNo, as copies taken under the
+  // session lock (a re-login's SetLoginResult writes them).
+  std::string GetLoginText() const;
+  void GetInsCache(std::string* tag, int* number) const;
   // FrontID and SessionID, read together under the session lock.
   void GetSessionKeys(int* frontId, int* sessionId) const;
+  // What the login synchronisation found: the system mode, FrontID, the
+  // sequenced-push flag and whether the one-answer query synchronised the
+  // session, stored together under the session lock. Other threads read the
+  // flags and the mode without it (the push thread's catch-up filter and
+  // save rule, the request builders), so they are written and read
+  // atomically; FrontID is read with SessionID through GetSessionKeys.
+  void SetSyncValues(int systemMode, int frontId, int sequencedPush, int syncBy6250);
+  int GetSequencedPush() const;
+  int GetSystemMode() const;
+  int GetSyncBy6250() const;
+  // The login-time block, stored and copied under the session lock, so that
+  // no reader sees a trading day half written by a re-login.
+  void SetLoginTimes(const SQZFLoginTimeField& times);
+  SQZFLoginTimeField GetLoginTimes() const;
 
   // --- order references --------------------------------------------------
   // kind '1': three references (a quote and its two sides); any other kind:
@@ -157,6 +176,9 @@ class CTraderDataMgr {
   void SetAccountPassword(const char* password);
 
   // --- blocks of the session ----------------------------------------------
+  // The login-time block itself, for the interface's GetTradingDay (which
+  // hands the program a pointer) and for tests; the library's own threads
+  // go through SetLoginTimes and GetLoginTimes.
   SQZFLoginTimeField* GetTradingDay() { return &loginTime_; }
   SQZFAccountExtraField* GetAccountExtra() { return &accountExtra_; }
   // The current front, kept by the front registry: copied in and out under
@@ -278,7 +300,7 @@ class CTraderDataMgr {
   bool instrumentsLoaded_ = false;  // GUARDED_BY(instrumentLock_)
 
   SQZFLoginInfoField loginInfo_;        // GUARDED_BY(loginLock_)
-  SQZFLoginTimeField loginTime_;
+  SQZFLoginTimeField loginTime_;        // GUARDED_BY(sessionLock_)
   char secureLoginPath_[256] = {};  // GUARDED_BY(secureLoginLock_)
   int secureLoginPolicy_ = -1;      // GUARDED_BY(secureLoginLock_)
 

@@ -256,7 +256,7 @@ class CCatchUp {
     dm_.GetLoginInfo(&login);
     const std::string broker(login.BrokerID, strnlen(login.BrokerID, sizeof(login.BrokerID) - 1));
     explicit_bzero(&login, sizeof(login));
-    const bool sequenced = dm_.GetSession()->SequencedPush == 1;
+    const bool sequenced = dm_.GetSequencedPush() == 1;
     const Outcome out = Query([&](const CAnswerLine& r) { AddLeg(r, broker.c_str(), sequenced); });
     if (out.sent && out.no) host_.Trace().LogError("Query OpenCombinePosition failed!");
     if (out.count > 0 && out.allFetched) dm_.BuildCombInstruments();
@@ -265,7 +265,7 @@ class CCatchUp {
   void AddLeg(const CAnswerLine& r, const char* broker, bool sequenced) {
     CVarneObluInvestorPositionCombineDetailField leg;
     std::memset(&leg, 0, sizeof(leg));
-    Text(leg.TradingDay, dm_.GetTradingDay()->TradingDay, 8);
+    Text(leg.TradingDay, dm_.GetLoginTimes().TradingDay, 8);
     Text(leg.Text1, r.Field(12), 8);
     if (const SQZFExchangeInfoField* exchange = dm_.FindExchangeByNo(r.Field(4))) {
       Text(leg.Text2, exchange->ExchangeID, 8);

@@ -92,7 +92,7 @@ bool CTraderReqTradeThread::Synchronise(CTraderDataMgr& dm, SQZFMsgField& record
     steps.QryAccountRegisters(dm, channel);  // its result does not decide the login
   } else {
     steps.ReadInsTopicFile(dm, record);  // 6250 brought the values of its name and the exchanges
-    if (dm.GetSession()->SequencedPush == 0 && steps.QryExchanges(dm, channel) != 0) {
+    if (dm.GetSequencedPush() == 0 && steps.QryExchanges(dm, channel) != 0) {
       return StepFailed(record, "交易所查询失败");
     }
   }

@@ -17,13 +17,12 @@ void BindLoginSync(CTraderDataMgr& mgr, SyncSend send, SLoginSyncContext* ctx) {
   ctx->BrokerID = login.BrokerID;
   std::memset(&login, 0, sizeof login);  // the copy held the passwords
 
-  const SQZFSessionField* session = mgr.GetSession();
-  ctx->InstanceNo = session->InstanceNo;
-  ctx->Values.SystemMode = session->SystemMode;
-  ctx->Values.FrontID = session->FrontID;
-  ctx->Values.SequencedPush = session->SequencedPush;
-  ctx->Values.SyncBy6250 = session->SyncBy6250;
-  ctx->Times = *mgr.GetTradingDay();
+  ctx->InstanceNo = mgr.GetSession()->InstanceNo;
+  ctx->Values.SystemMode = mgr.GetSystemMode();
+  mgr.GetSessionKeys(&ctx->Values.FrontID, nullptr);
+  ctx->Values.SequencedPush = mgr.GetSequencedPush();
+  ctx->Values.SyncBy6250 = mgr.GetSyncBy6250();
+  ctx->Times = mgr.GetLoginTimes();
 
   ctx->Exchanges = mgr.GetExchangeTable();
   ctx->Instruments = mgr.GetInstrumentTable();
@@ -40,12 +39,10 @@ void BindLoginSync(CTraderDataMgr& mgr, SyncSend send, SLoginSyncContext* ctx) {
 }
 
 void StoreLoginSync(CTraderDataMgr& mgr, const SLoginSyncContext& ctx) {
-  SQZFSessionField* session = mgr.GetSession();
-  session->SystemMode = ctx.Values.SystemMode;
-  session->FrontID = ctx.Values.FrontID;
-  session->SequencedPush = ctx.Values.SequencedPush;
-  session->SyncBy6250 = ctx.Values.SyncBy6250;
-  *mgr.GetTradingDay() = ctx.Times;
+  // The push thread reads these while a re-login runs: through the data
+  // manager's locked and atomic setters only.
+  mgr.SetSyncValues(ctx.Values.SystemMode, ctx.Values.FrontID, ctx.Values.SequencedPush, ctx.Values.SyncBy6250);
+  mgr.SetLoginTimes(ctx.Times);
 }
 
 SyncSend CommChannelSend(int channel) {

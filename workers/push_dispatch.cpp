@@ -11,7 +11,7 @@ namespace {
 // Live pushes of a sequenced session arriving during the catch-up must
 // carry their sequence; one without is dropped whole.
 bool PassesCatchUpFilter(CTraderDataMgr& dm, const SQZFMsgField& record) {
-  if (dm.GetSession()->SequencedPush != 1 || record.RequestID != kPushServer) return true;
+  if (dm.GetSequencedPush() != 1 || record.RequestID != kPushServer) return true;
   if (!dm.IsCatchingUp(1) && !dm.IsCatchingUp(2)) return true;
   const int fn = record.FunctionNo;
   if (fn == 16003 || fn == 16006 || fn == kPushChannelLost) return true;
@@ -77,7 +77,7 @@ void DispatchPush(CWorkerHost& host, CWorkerSession& session, SQZFMsgField& reco
   if (!callbacks) return;  // the release has begun
   SPushContext context{host, session, dm, record};
   const bool save = RunHandler(context);
-  if (!ShouldSavePush(dm.GetSession()->SequencedPush == 1, record.RequestID, save)) return;
+  if (!ShouldSavePush(dm.GetSequencedPush() == 1, record.RequestID, save)) return;
   if (drain.ReleasedInsideDispatch()) {
     // Released from this record's own callback: the flow thread has saved
     // what came before and serves the instance no more, so the record is

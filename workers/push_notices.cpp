@@ -79,9 +79,8 @@ void HandleStatusNotice(SPushContext& c, const CSList& f, bool perInstrument) {
 // A session notice tells that this user's session was opened elsewhere.
 void HandleSessionNotice(SPushContext& c, const CSList& f) {
   CTraderDataMgr& dm = c.dm;
-  const SQZFSessionField* session = dm.GetSession();
-  if (session->SequencedPush == 1) {
-    if (std::strncmp(f.GetAt(17), session->LoginText, sizeof(session->LoginText)) == 0) return;  // our own login
+  if (dm.GetSequencedPush() == 1) {
+    if (dm.GetLoginText() == f.GetAt(17)) return;  // our own login
     if (dm.GetConnectState() == kSessionDisconnected) return;
     DisconnectOnSessionNotice(c);
     return;

@@ -46,7 +46,8 @@ void StoreOrder(CTraderDataMgr& dm, const CVarneObluOrderField& order) {
 void FillNewOrder(SPushContext& c, const CSList& f, const OrderKey& key, char submitStatus,
                   CVarneObluOrderField* o) {
   CTraderDataMgr& dm = c.dm;
-  const char* tradingDay = dm.GetTradingDay()->TradingDay;
+  const SQZFLoginTimeField times = dm.GetLoginTimes();
+  const char* tradingDay = times.TradingDay;
   FillLoginIds(dm, o->BrokerID, o->InvestorID);
   Text(o->InstrumentID, f.GetAt(11), 80);
   Text(o->OrderRef, key.orderRef);
@@ -119,7 +120,7 @@ template <typename More, typename Fill>
 bool KeepOrder(SPushContext& c, const OrderKey& key, int notifySequence, const SOrderUpdate& u, More more,
                Fill fill) {
   c.dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "");
-  const bool plainFrontPush = c.dm.GetSession()->SequencedPush != 1 && c.record.RequestID != kPushLocal;
+  const bool plainFrontPush = c.dm.GetSequencedPush() != 1 && c.record.RequestID != kPushLocal;
   bool repeatsLocalNotice = false;
   const auto update = [&](CVarneObluOrderField& order) {
     const bool firstSeenLocally = plainFrontPush && order.NotifySequence == 0;
@@ -151,7 +152,8 @@ bool KeepOrder(SPushContext& c, const OrderKey& key, int notifySequence, const S
 void FillNewCombOrder(SPushContext& c, const CSList& f, const OrderKey& key, char submitStatus,
                       CVarneObluOrderField* o) {
   CTraderDataMgr& dm = c.dm;
-  const char* tradingDay = dm.GetTradingDay()->TradingDay;
+  const SQZFLoginTimeField times = dm.GetLoginTimes();
+  const char* tradingDay = times.TradingDay;
   FillLoginIds(dm, o->BrokerID, o->InvestorID);
   std::snprintf(o->InstrumentID, sizeof(o->InstrumentID), "%s %s&%s", f.GetAt(29), f.GetAt(36), f.GetAt(37));
   Text(o->OrderRef, key.orderRef);
@@ -249,7 +251,7 @@ bool HandleTradePush(SPushContext& c) {
   trade.Direction = Code(f, 15, 0);
   if (dm.GetTradeTable()->Find(trade) != nullptr) return false;  // a trade seen before
 
-  const bool sequenced = dm.GetSession()->SequencedPush == 1;
+  const bool sequenced = dm.GetSequencedPush() == 1;
   const CVarneObluOrderField* stored = nullptr;
   if (c.record.RequestID == kPushServer || sequenced) {
     const OrderKey key = ParseOrderKey(f, 48, 8, 36, 10);
@@ -286,7 +288,8 @@ bool HandleTradePush(SPushContext& c) {
     NotifyOrder(c, order);
   }
 
-  const char* tradingDay = dm.GetTradingDay()->TradingDay;
+  const SQZFLoginTimeField times = dm.GetLoginTimes();
+  const char* tradingDay = times.TradingDay;
   FillLoginIds(dm, trade.BrokerID, trade.InvestorID);
   Text(trade.OrderRef, order.OrderRef);
   Text(trade.OrderLocalID, f.GetAt(10), 12);

@@ -118,7 +118,7 @@ void CTraderReqTradeThread::SendBulkCancel(CWorkerSession& session, SQZFMsgField
   CTraderDataMgr& dm = *session.GetDataMgr();
   char header[160];
   dm.GetRequestHeader(header, sizeof(header));
-  const bool sequenced = dm.GetSession()->SequencedPush != 0;
+  const bool sequenced = dm.GetSequencedPush() != 0;
 
   // Each fetch echoes field 2 of the last line received: the answer for the
   // first, the previous record line after that.

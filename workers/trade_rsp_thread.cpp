@@ -43,13 +43,13 @@ void BuildLoginAnswer(CTraderDataMgr& dm, const SQZFMsgField& record, CVarneOblu
   answer.Parse(record.Text);
   SQZFLoginInfoField login;
   dm.GetLoginInfo(&login);
-  const SQZFLoginTimeField& times = *dm.GetTradingDay();
+  const SQZFLoginTimeField times = dm.GetLoginTimes();
   SafeStrCopy(out->TradingDay, times.TradingDay, 8);
   SafeStrCopy(out->LoginTime, times.LoginTime, 8);
   SafeStrCopy(out->BrokerID, login.BrokerID, sizeof(out->BrokerID) - 1);
   SafeStrCopy(out->UserID, login.UserID, sizeof(out->UserID) - 1);
   SafeStrCopy(out->SystemName, answer.GetAt(23), 40);
-  out->FrontID = dm.GetSession()->FrontID;
+  dm.GetSessionKeys(&out->FrontID, nullptr);
   out->SessionID = std::atoi(answer.GetAt(41));
   SafeStrCopy(out->MaxOrderRef, "1", sizeof(out->MaxOrderRef) - 1);
   SafeStrCopy(out->ShfeTime, times.SHFETime, 8);
@@ -110,7 +110,7 @@ void CTraderRspTradeThread::Handle(SQZFMsgField& record) {
 }
 
 void CTraderRspTradeThread::PostLocalPush(Reply& r, int pushNo, const char* ref) {
-  if (r.dm.GetSession()->SequencedPush == 1) return;
+  if (r.dm.GetSequencedPush() == 1) return;
   CSList answer;
   answer.Parse(r.record.Text);
   SQZFLoginInfoField login;
@@ -300,7 +300,7 @@ void CTraderRspTradeThread::OnBankTransfer(Reply& r) {
     r.dm.GetLoginInfo(&login);
     SafeStrCopy(transfer.BrokerID, login.BrokerID, sizeof(transfer.BrokerID) - 1);
     explicit_bzero(&login, sizeof(login));
-    SafeStrCopy(transfer.TradingDay, r.dm.GetTradingDay()->TradingDay, 8);
+    SafeStrCopy(transfer.TradingDay, r.dm.GetLoginTimes().TradingDay, 8);
     SafeStrCopy(transfer.Text2, f.GetAt(9), 8);
     // The bank serial: the answer's text without its 8-character date head.
     const char* serial = f.GetAt(5);

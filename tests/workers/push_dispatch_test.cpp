@@ -3,12 +3,16 @@
 // filter, the notification rule and the save rule.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "session/dict_mgr.h"
 #include "session/field_utils.h"
 #include "tests/workers/push_fixture.h"
 #include "workers/catchup_handlers.h"
 #include "workers/answer_line.h"
 #include "workers/recv_thread.h"
+#include "workers/login_sync_binding.h"
 #include "workers/rtn_thread.h"
 
 namespace workers_test {
@@ -81,6 +85,43 @@ TEST_F(PushTest, OrderAndTradePushesUpdateBothTablesAndNotifyInOrder) {
   EXPECT_EQ(trade.SettlementID, 1);
   // Both records are saved to the private flow (no sequenced push, 2002).
   EXPECT_EQ(Drain(kQueueFlow).size(), 2u);
+}
+
+// A re-login binds what its synchronisation found while the push thread is
+// still dispatching the last session's pushes, which read the sequenced-push
+// flag (save rule, catch-up filter) and the trading day. Neither is seen
+// half written (a race the thread sanitizer reports otherwise).
+TEST_F(PushTest, ReloginBindingWhileDispatchingIsNoRaceAndNoTornTradingDay) {
+  constexpr int kOrders = 60;
+  std::atomic<bool> done{false};
+  std::atomic<int> bound{0};
+  std::thread relogin([&] {
+    for (int i = 0; !done.load(); ++i, ++bound) {
+      SLoginSyncContext ctx;
+      ctx.Values.SystemMode = i % 2;
+      ctx.Values.FrontID = 3;  // the pushed orders' session
+      ctx.Values.SequencedPush = i % 2;
+      ctx.Values.SyncBy6250 = i % 2;
+      SafeStrCopy(ctx.Times.TradingDay, i % 2 == 0 ? "11111111" : "22222222", 8);
+      StoreLoginSync(dm(), ctx);
+    }
+  });
+  while (bound.load() == 0) std::this_thread::yield();
+  for (int i = 1; i <= kOrders; ++i) {
+    const std::string ref = std::to_string(i);
+    Dispatch(OrderPush(ref, 1));
+    Dispatch(TradePush(ref, "T" + ref, 2));
+  }
+  done.store(true);
+  relogin.join();
+  ASSERT_EQ(spi_.trades.size(), static_cast<std::size_t>(kOrders));
+  for (const CVarneObluTradeField& t : spi_.trades) {
+    EXPECT_TRUE(std::string(t.TradingDay) == "11111111" || std::string(t.TradingDay) == "22222222") << t.TradingDay;
+  }
+  for (const CVarneObluOrderField& o : spi_.orders) {
+    EXPECT_TRUE(std::string(o.TradingDay) == "11111111" || std::string(o.TradingDay) == "22222222") << o.TradingDay;
+  }
+  Drain(kQueueFlow);
 }
 
 TEST_F(PushTest, ResentOrderAndTradeRaiseNothingAndAreNotSaved) {
