@@ -436,6 +436,44 @@ TEST(QlgFile, RecordLongerThanAnyWriterMakesIsDamagedNotReadIntoTheBuffer) {
   }
 }
 
+// A header whose write offset points into a record (a damaged or hand-made
+// header): the reader and a writer continuing the file find the records'
+// end from the data start, so that record and the ones after it are read,
+// and the new records follow them.
+TEST(QlgFile, WriteOffsetInsideARecordLosesNoRecord) {
+  ScratchDir dir;
+  std::string path;
+  {
+    CQZLog log;
+    ASSERT_TRUE(log.SetUp(dir.path().c_str(), "P_", ".qlg"));
+    ASSERT_TRUE(log.Open());
+    path = log.path();
+    for (const char* line : {"first", "second", "third"}) ASSERT_TRUE(log.PrintText(line));
+  }
+  QlgHeader h = ReadQlgHeader(path);
+  // The records "QLG is opened..." and "first" are 22 + 16 and 22 + 5 bytes.
+  h.write_offset = h.end_offset = kQlgHeaderSize + 38 + 27 + 5;  // inside "second"
+  WriteQlgHeader(path, h);
+  const std::vector<std::string> all = {"QLG is opened...", "first", "second", "third", "QLG is closed!"};
+  LogContents c = ReadLog(path);
+  EXPECT_FALSE(c.damaged);
+  EXPECT_EQ(c.Texts(), all);
+
+  {
+    CQZLog log;
+    ASSERT_TRUE(log.SetUp(dir.path().c_str(), "P_", ".qlg"));
+    ASSERT_TRUE(log.Open());
+    ASSERT_EQ(log.path(), path);
+    ASSERT_TRUE(log.PrintText("x"));
+  }
+  c = ReadLog(path);
+  EXPECT_FALSE(c.damaged);
+  std::vector<std::string> after = all;
+  after.insert(after.end(), {"QLG is opened...", "x", "QLG is closed!"});
+  EXPECT_EQ(c.Texts(), after);
+  EXPECT_EQ(c.header.record_count, 8u);
+}
+
 
 // A writer that stops without closing (a crash) leaves records that followed
 // the header's last rewrite: the reader sees them all, and a writer taking
