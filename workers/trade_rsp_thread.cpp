@@ -203,7 +203,9 @@ void CTraderRspTradeThread::OnCombOrderInsert(Reply& r) {
 void CTraderRspTradeThread::OnOrderAction(Reply& r) {
   auto request = CallerRecord<CVarneObluInputOrderActionField>(r.record);
   if (r.ok()) {
-    return PostLocalPush(r, 16004, MakeActionRef(request.FrontID, request.SessionID, request.OrderRef).c_str());
+    return PostLocalPush(r, 16004,
+                         MakeActionRef(request.FrontID, request.SessionID, request.OrderRef, sizeof(request.OrderRef))
+                             .c_str());
   }
   r.isLast = true;
   Respond(r, "OnRspOrderAction", &request, &CVarneObluTraderSpi::OnRspOrderAction,
@@ -213,7 +215,9 @@ void CTraderRspTradeThread::OnOrderAction(Reply& r) {
 void CTraderRspTradeThread::OnCombOrderAction(Reply& r) {
   auto request = CallerRecord<CVarneObluInputOrderActionField>(r.record);
   if (r.ok()) {
-    return PostLocalPush(r, 16009, MakeActionRef(request.FrontID, request.SessionID, request.OrderRef).c_str());
+    return PostLocalPush(r, 16009,
+                         MakeActionRef(request.FrontID, request.SessionID, request.OrderRef, sizeof(request.OrderRef))
+                             .c_str());
   }
   r.isLast = true;
   Respond(r, "OnRspOrderAction", &request, &CVarneObluTraderSpi::OnRspOrderAction,
@@ -240,7 +244,8 @@ void CTraderRspTradeThread::OnExecOrderAction(Reply& r) {
   auto request = CallerRecord<CVarneObluInputExecOrderActionField>(r.record);
   if (r.ok()) {
     return PostLocalPush(r, 16013,
-                         MakeActionRef(request.FrontID, request.SessionID, request.ExecOrderRef).c_str());
+                         MakeActionRef(request.FrontID, request.SessionID, request.ExecOrderRef,
+                                       sizeof(request.ExecOrderRef)).c_str());
   }
   r.isLast = true;
   Respond(r, "OnRspExecOrderAction", &request, &CVarneObluTraderSpi::OnRspExecOrderAction,
