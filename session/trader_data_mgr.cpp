@@ -56,7 +56,22 @@ CTraderDataMgr::~CTraderDataMgr() {
 void CTraderDataMgr::SetConnectState(int state) {
   if (session_ == nullptr) return;
   CSectionGuard guard(sessionLock_);
+  if (state == kSessionDisconnected) ++disconnects_;
   __atomic_store_n(&session_->SessionState, state, __ATOMIC_RELEASE);
+}
+
+unsigned CTraderDataMgr::GetDisconnectCount() const {
+  CSectionGuard guard(sessionLock_);
+  return disconnects_;
+}
+
+bool CTraderDataMgr::SetConnectStateSince(int state, unsigned disconnects) {
+  if (session_ == nullptr) return false;
+  CSectionGuard guard(sessionLock_);
+  if (disconnects_ != disconnects) return false;
+  if (state == kSessionDisconnected) ++disconnects_;
+  __atomic_store_n(&session_->SessionState, state, __ATOMIC_RELEASE);
+  return true;
 }
 
 int CTraderDataMgr::GetConnectState() const {

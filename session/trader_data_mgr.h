@@ -86,6 +86,13 @@ class CTraderDataMgr {
   const char* GetFlowPath() const { return flowPath_; }
   void SetConnectState(int state);
   int GetConnectState() const;
+  // How often the session was marked disconnected (state 6) so far.
+  unsigned GetDisconnectCount() const;
+  // Sets the state unless the session was marked disconnected after
+  // `disconnects` (a GetDisconnectCount) was read: a login that began before
+  // its line dropped must not mark the session once the drop was handled.
+  // True when set.
+  bool SetConnectStateSince(int state, unsigned disconnects);
   void SetSecureLoginMode(int mode);
   int GetSecureLoginMode() const;
   // Six texts of the login answer (named by their field positions):
@@ -290,6 +297,8 @@ class CTraderDataMgr {
   SQZFSessionField* const session_;
   CMsgQueues* const queues_;
   char flowPath_[260];
+
+  unsigned disconnects_ = 0;  // GUARDED_BY(sessionLock_)
 
   // Topic state: the resume types; the rest is the topic files' (topics_).
   std::atomic<int> privateResumeType_{0};
