@@ -4,12 +4,13 @@
 #   asan    - AddressSanitizer + UndefinedBehaviorSanitizer
 #   tsan    - ThreadSanitizer
 # Usage: scripts/test-all.sh [normal|asan|tsan ...]   (default: all three)
+#        QZ_JOBS=N for N jobs instead of one per core
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 scripts/install-deps.sh
 
-jobs=$(nproc)
+jobs=${QZ_JOBS:-$(nproc)}  # QZ_JOBS: build and test jobs on a shared machine
 kinds=("$@")
 ((${#kinds[@]})) || kinds=(normal asan tsan)
 
