@@ -150,6 +150,8 @@ TEST_P(ProxyRefusals, WrongCredentialsFailTheOpenWithTheSocketCode) {
   EXPECT_EQ(0, front_->SessionCount());
   // All three server slots go through the same proxy with the same
   // credentials: the first refusal ends the open, one failed login there.
+  ASSERT_TRUE(relay_->WaitHandshakes(1, 5000));
+  EXPECT_FALSE(relay_->WaitHandshakes(2, 200)) << "a second attempt with the refused credentials";
   const std::vector<RelayProxy::Handshake> handshakes = relay_->Handshakes();
   ASSERT_EQ(handshakes.size(), 1u);
   EXPECT_FALSE(handshakes[0].tunnelled);
