@@ -61,9 +61,9 @@ TEST_P(TradeOnce, AReplayedTradeIsToldAsItsResumeTypeSaysAndSavedOnce) {
     ASSERT_EQ(program.Login(1).code, 0);
 
     constexpr int kLogins = 3;
+    std::size_t from = 0;  // the calls of this login: its replay may come before its answer
     for (int login = 1; login <= kLogins; ++login) {
       SCOPED_TRACE("login " + std::to_string(login));
-      const std::size_t from = program.spi().Calls().size();
       // This login's own trade; its push comes after anything the login's
       // catch-up replays, so once it is told the replay is over.
       CVarneObluInputOrderField order = e2e::LimitOrder(trading.Instrument(), trading.Exchange(), "");
@@ -90,6 +90,7 @@ TEST_P(TradeOnce, AReplayedTradeIsToldAsItsResumeTypeSaysAndSavedOnce) {
       trade->Drop();
       ASSERT_TRUE(program.spi().WaitDisconnected(static_cast<std::size_t>(login)));
       ASSERT_TRUE(program.spi().WaitConnected(login + 1));
+      from = program.spi().Calls().size();
       ASSERT_EQ(program.Login(1 + login).code, 0);
     }
   }  // released: the flow file is closed
