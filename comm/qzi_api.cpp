@@ -41,7 +41,7 @@ struct Library {
   // The extension libraries, under their own lock: they call back into the
   // push queue (which takes the mutex above) from Init and Start.
   qz::platform::Mutex extMutex;
-  std::unique_ptr<CExtDllManager> extDlls;  // guarded by extMutex
+  std::unique_ptr<CExtDllManager> extDlls QZ_GUARDED_BY(extMutex);
 };
 
 Library& Lib() {
@@ -100,21 +100,19 @@ void LoadExtensions(Library& lib) {
     Locked lock;
     folder = lib.extFolder.empty() ? qz::platform::FilesProgramFolder() : lib.extFolder;
   }
-  lib.extMutex.Lock();
+  qz::platform::MutexHold hold(lib.extMutex);  // by scope: the loading may throw
   lib.extDlls = std::make_unique<CExtDllManager>(&ExtPush, &ExtLog);
   lib.extDlls->Load(folder);
-  lib.extMutex.Unlock();
 }
 
 void ReleaseExtensions(Library& lib) {
-  lib.extMutex.Lock();
+  qz::platform::MutexHold hold(lib.extMutex);
   try {
     if (lib.extDlls) lib.extDlls->CleanUp();
   } catch (...) {
     QziLog(0, "QZI_CleanUp_B2C exception");
   }
   lib.extDlls.reset();
-  lib.extMutex.Unlock();
 }
 
 void ReleaseAll(Library& lib) {
@@ -369,17 +367,15 @@ int QZI_Stop_PushThread_B2C() {
 
 int QZI_Start_ExtDllManager_B2C() {
   Library& lib = Lib();
-  lib.extMutex.Lock();
+  qz::platform::MutexHold hold(lib.extMutex);
   if (lib.extDlls) lib.extDlls->Start();
-  lib.extMutex.Unlock();
   return 0;
 }
 
 int QZI_Stop_ExtDllManager_B2C() {
   Library& lib = Lib();
-  lib.extMutex.Lock();
+  qz::platform::MutexHold hold(lib.extMutex);
   if (lib.extDlls) lib.extDlls->Stop();
-  lib.extMutex.Unlock();
   return 0;
 }
 

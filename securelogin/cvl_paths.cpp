@@ -13,7 +13,7 @@ constexpr char kBaseFolderName[] = "CVLdll";
 constexpr char kPluginPrefix[] = "CVL_";
 
 CSectionLock g_baseLock;
-std::string g_base;  // GUARDED_BY(g_baseLock); "" beside the program
+std::string g_base QZ_GUARDED_BY(g_baseLock);  // "" beside the program
 
 bool IsAbsolute(const std::string& path) {
   if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return true;

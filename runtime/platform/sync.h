@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "runtime/platform/thread_annotations.h"
+
 namespace qz::platform {
 
 // Result of a wait.
@@ -22,7 +24,7 @@ constexpr std::int64_t kInfinite = -1;
 
 // A process-local mutex. Recursive: the thread that holds it may lock it
 // again and must unlock it as often.
-class Mutex {
+class QZ_CAPABILITY("mutex") Mutex {
  public:
   Mutex();
   ~Mutex();
@@ -30,8 +32,8 @@ class Mutex {
   Mutex& operator=(const Mutex&) = delete;
 
   bool Valid() const { return valid_; }
-  bool Lock();
-  bool Unlock();
+  bool Lock() QZ_ACQUIRE();
+  bool Unlock() QZ_RELEASE();
 
  private:
   friend class CondVar;
@@ -46,12 +48,28 @@ class Mutex {
 };
 
 // Holds a Mutex for a scope.
-class MutexHold {
+class QZ_SCOPED_CAPABILITY MutexHold {
  public:
-  explicit MutexHold(Mutex& mutex) : mutex_(mutex) { mutex_.Lock(); }
-  ~MutexHold() { mutex_.Unlock(); }
+  explicit MutexHold(Mutex& mutex) QZ_ACQUIRE(mutex) : mutex_(mutex) { mutex_.Lock(); }
+  ~MutexHold() QZ_RELEASE() { mutex_.Unlock(); }
   MutexHold(const MutexHold&) = delete;
   MutexHold& operator=(const MutexHold&) = delete;
+
+ private:
+  Mutex& mutex_;
+};
+
+// Gives a Mutex the caller holds (once) back for a scope and takes it again
+// when the scope ends, also when an exception leaves it. The thread-safety
+// analysis of the clang we check with does not follow a scope that gives a
+// lock back: it takes the lock as held throughout, so code inside such a
+// scope must touch nothing the lock guards.
+class MutexRelease {
+ public:
+  explicit MutexRelease(Mutex& mutex) QZ_NO_THREAD_SAFETY_ANALYSIS : mutex_(mutex) { mutex_.Unlock(); }
+  ~MutexRelease() QZ_NO_THREAD_SAFETY_ANALYSIS { mutex_.Lock(); }
+  MutexRelease(const MutexRelease&) = delete;
+  MutexRelease& operator=(const MutexRelease&) = delete;
 
  private:
   Mutex& mutex_;
@@ -68,8 +86,8 @@ class CondVar {
   bool Valid() const { return valid_; }
   // REQUIRES: mutex held exactly once by the caller. kSignalled may also be
   // a spurious wake-up: callers re-check their condition.
-  WaitResult Wait(Mutex& mutex);
-  WaitResult WaitUntil(Mutex& mutex, const timespec& monotonicDeadline);
+  WaitResult Wait(Mutex& mutex) QZ_REQUIRES(mutex);
+  WaitResult WaitUntil(Mutex& mutex, const timespec& monotonicDeadline) QZ_REQUIRES(mutex);
   void Signal();
   void Broadcast();
 

@@ -159,14 +159,17 @@ class CTraderDataMgr {
   // ref1 only. References are decimal texts; a text that is no number reads
   // as 0. Returns an EOrderRefResult. A reference that needs more than the
   // 12 digits MaxOrderRef can hold is refused, so the stored maximum is
-  // never cut.
+  // never cut. When the library assigns (kOrderRefAssigned) and `assigned`
+  // is given, *assigned is the first reference given out, taken under the
+  // same lock: kind '1' gives out *assigned, +1 and +2, any other kind
+  // *assigned alone, so concurrent requests never share one.
   int UpdateOrderRef(char kind, int frontId, int sessionId, const char* ref1, const char* ref2,
-                     const char* ref3);
+                     const char* ref3, std::int64_t* assigned = nullptr);
 
   // --- common local error reply -------------------------------------------
-  // Copies `request`, sets its ErrorID to `code` and its text line to the
-  // code's message (ErrorMsg keeps the request's text), queues it on queue 2
-  // with a 100 ms wait (a full queue drops it) and returns -code.
+  // Copies `request`, sets its ErrorID to `code` and both its text line and
+  // its ErrorMsg to the code's message, queues it on queue 2 with a 100 ms
+  // wait (a full queue drops it) and returns -code.
   int PostLocalError(const SQZFMsgField& request, const char* methodName, int code);
 
   // --- local answers and notices ----------------------------------------
@@ -313,7 +316,7 @@ class CTraderDataMgr {
   CReleaseDrain& GetReleaseDrain() { return releaseDrain_; }
 
  private:
-  void RebuildHeaderLocked();
+  void RebuildHeaderLocked() QZ_REQUIRES(loginLock_);
 
   // Constant after construction.
   SQZFSessionField* const session_;
@@ -321,21 +324,21 @@ class CTraderDataMgr {
   ITradeChannel& channel_;
   char flowPath_[260];
 
-  unsigned disconnects_ = 0;  // GUARDED_BY(sessionLock_)
+  unsigned disconnects_ QZ_GUARDED_BY(sessionLock_) = 0;
 
   // Topic state: the resume types; the rest is the topic files' (topics_).
   std::atomic<int> privateResumeType_{0};
   std::atomic<int> publicResumeType_{0};
 
-  char insSyncParam1_[21] = {};  // GUARDED_BY(instrumentLock_)
-  char insSyncParam2_[25] = {};  // GUARDED_BY(instrumentLock_)
-  bool instrumentsLoaded_ = false;  // GUARDED_BY(instrumentLock_)
+  char insSyncParam1_[21] QZ_GUARDED_BY(instrumentLock_) = {};
+  char insSyncParam2_[25] QZ_GUARDED_BY(instrumentLock_) = {};
+  bool instrumentsLoaded_ QZ_GUARDED_BY(instrumentLock_) = false;
 
-  SQZFLoginInfoField loginInfo_;        // GUARDED_BY(loginLock_)
-  SQZFLoginTimeField loginTime_;        // GUARDED_BY(sessionLock_)
-  char secureLoginPath_[256] = {};  // GUARDED_BY(secureLoginLock_)
-  int secureLoginPolicy_ = -1;      // GUARDED_BY(secureLoginLock_)
-  bool secureComponent_ = false;    // GUARDED_BY(secureLoginLock_)
+  SQZFLoginInfoField loginInfo_ QZ_GUARDED_BY(loginLock_);
+  SQZFLoginTimeField loginTime_ QZ_GUARDED_BY(sessionLock_);
+  char secureLoginPath_[256] QZ_GUARDED_BY(secureLoginLock_) = {};
+  int secureLoginPolicy_ QZ_GUARDED_BY(secureLoginLock_) = -1;
+  bool secureComponent_ QZ_GUARDED_BY(secureLoginLock_) = false;
 
   // The session tables (the address tables are the registry's), then the
   // combination legs.
@@ -353,7 +356,7 @@ class CTraderDataMgr {
   CUnTradeFlowTable unTradeFlowTable_;
   CLockPositionTable lockPositionTable_;
   CFrontRegistry frontRegistry_;
-  CombLegMap combLegs_;  // GUARDED_BY(combLegLock_)
+  CombLegMap combLegs_ QZ_GUARDED_BY(combLegLock_);
   CQZCombActionTable qzCombActionTable_;
 
   // The ten locks. Never two at once.
@@ -369,7 +372,7 @@ class CTraderDataMgr {
   mutable CSectionLock secureLoginLock_;
 
   SQZFAccountExtraField accountExtra_;
-  CQZUserProductUrlField userProductUrl_;  // GUARDED_BY(userUrlLock_)
+  CQZUserProductUrlField userProductUrl_ QZ_GUARDED_BY(userUrlLock_);
   CReleaseDrain releaseDrain_;
   // Last: it reads the session through this object's tables and blocks.
   std::unique_ptr<CSessionTopics> topics_;

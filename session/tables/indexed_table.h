@@ -135,12 +135,12 @@ class CIndexedMemTable : public CMemTableByIndex<T> {
   }
 
  protected:
-  // REQUIRES: mutex_ held.
-  T* FindLocked(const Key& key) const {
+  T* FindLocked(const Key& key) const QZ_REQUIRES(mutex_) {
     auto it = index_.find(key);
     return it != index_.end() ? it->second : nullptr;
   }
-  // Copies *stored into *out when there is one. REQUIRES: mutex_ held.
+  // Copies *stored into *out when there is one; *stored is a record of
+  // this table, read under the mutex.
   static bool CopyOut(const T* stored, T* out) {
     if (stored == nullptr) return false;
     std::memcpy(static_cast<void*>(out), stored, sizeof(T));
@@ -152,6 +152,10 @@ class CIndexedMemTable : public CMemTableByIndex<T> {
   template <typename Match>
   bool FindFirstInKeyOrder(Match match, T* out) {
     CPMUTEX hold(mutex_);
+    return FindFirstInKeyOrderLocked(match, out);
+  }
+  template <typename Match>
+  bool FindFirstInKeyOrderLocked(Match match, T* out) QZ_REQUIRES(mutex_) {
     for (const auto& entry : index_) {
       if (match(*entry.second)) return CopyOut(entry.second, out);
     }
@@ -159,8 +163,8 @@ class CIndexedMemTable : public CMemTableByIndex<T> {
   }
 
   // Deletes the stored record `stored` and every index entry that points at
-  // it. REQUIRES: mutex_ held.
-  void EraseStored(T* stored) {
+  // it.
+  void EraseStored(T* stored) QZ_REQUIRES(mutex_) {
     for (auto it = index_.begin(); it != index_.end();) {
       it = it->second == stored ? index_.erase(it) : std::next(it);
     }
@@ -168,8 +172,7 @@ class CIndexedMemTable : public CMemTableByIndex<T> {
   }
 
   mutable CMUTEX mutex_;
-  std::map<Key, T*, Compare> index_;  // GUARDED_BY(mutex_)
-
+  std::map<Key, T*, Compare> index_ QZ_GUARDED_BY(mutex_);
  private:
   using Base::At;
 };

@@ -14,7 +14,7 @@ bool CInstrumentInfoTable::Find(const SQZFInstrInfoField& probe, SQZFInstrInfoFi
     CPMUTEX hold(mutex_);
     if (CopyOut(FindLocked(key), out)) return true;
     const qztable::FieldText wanted = Field(probe.InstrumentID);
-    return FindFirstInKeyOrder(
+    return FindFirstInKeyOrderLocked(
         [&](const SQZFInstrInfoField& stored) { return qztable::SameText(Field(stored.InstrumentID), wanted); },
         out);
   } catch (const std::bad_alloc&) {

@@ -26,7 +26,9 @@ TEST(MaskSecretFields, EverySecretFieldOfTheLinesThatCarryOne) {
       {"R||7|6023|b|p|u|old|new|1|", "R||7|6023|b|p|u|********|********|1|"},
       {"R||7|6024|b|p|u|old|new|", "R||7|6024|b|p|u|********|********|"},
       {"R||7|6041|b|p|u|pw|bankpw|1.000000|01|", "R||7|6041|b|p|u|********|********|1.000000|01|"},
-      // Field 8 and 18 of other functions are data.
+      // The large-withdrawal application repeats the login password in field 13.
+      {"R||5|6277|b|p|u|pw|t|1|2|3.0|1|pw|", "R||5|6277|b|p|u|********|t|1|2|3.0|1|********|"},
+      // Field 8, 13 and 18 of other functions are data.
       {"R||1|6021|b|p|u|pw|8|9|10|11|12|13|14|15|16|17|18|", "R||1|6021|b|p|u|********|8|9|10|11|12|13|14|15|16|17|18|"},
       {"R||1|6023|b|p|u||", "R||1|6023|b|p|u||"},
   };

@@ -1,7 +1,9 @@
 // The secure login's ciphers against references: the FIPS DES vector,
 // OpenSSL's two-key triple DES, the verification code's rule for line bytes
 // and the check of the server's answer.
+#ifdef QZ_TEST_WITH_OPENSSL
 #include <openssl/evp.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@ std::string Hex(const std::uint8_t* bytes, std::size_t length) {
   return out;
 }
 
+#ifdef QZ_TEST_WITH_OPENSSL
 // OpenSSL's two-key EDE of one block under K1 || K2.
 std::string OpensslEde(const std::uint8_t key16[16], const std::uint8_t block[8]) {
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
@@ -35,6 +38,7 @@ std::string OpensslEde(const std::uint8_t key16[16], const std::uint8_t block[8]
   EVP_CIPHER_CTX_free(ctx);
   return n == 8 ? Hex(out, 8) : std::string("openssl failed");
 }
+#endif
 
 const std::uint8_t* Bytes(const char* text) { return reinterpret_cast<const std::uint8_t*>(text); }
 
@@ -54,9 +58,13 @@ TEST(CvlDes, TwoKeyTripleDesMatchesOpenssl) {
   std::uint8_t out[8];
   ASSERT_TRUE(CvlDes(Bytes("0123456789A"), 11, Bytes("12345678"), out, 8, true));
   EXPECT_EQ("7375d43c35f61a1b", Hex(out, 8));
+#ifdef QZ_TEST_WITH_OPENSSL
   std::uint8_t padded[16] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A'};
   EXPECT_EQ(OpensslEde(padded, Bytes("12345678")), Hex(out, 8));
+#endif
 
+  // Whatever the key, decryption undoes encryption; where OpenSSL is there
+  // for the target, it agrees on every block.
   std::mt19937_64 rng(4711);
   for (int i = 0; i < 500; ++i) {
     std::uint8_t key[16];
@@ -64,7 +72,9 @@ TEST(CvlDes, TwoKeyTripleDesMatchesOpenssl) {
     for (auto& b : key) b = static_cast<std::uint8_t>(rng());
     for (auto& b : block) b = static_cast<std::uint8_t>(rng());
     ASSERT_TRUE(CvlDes(key, 16, block, out, 8, true));
+#ifdef QZ_TEST_WITH_OPENSSL
     ASSERT_EQ(OpensslEde(key, block), Hex(out, 8)) << i;
+#endif
     std::uint8_t back[8];
     CvlDes(key, 16, out, back, 8, false);
     ASSERT_EQ(0, std::memcmp(back, block, 8)) << i;

@@ -12,7 +12,7 @@
 #include "session/fields/answer_numbers.h"
 #include "session/fields/field_utils.h"
 #include "session/topics/topic_files.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 
 const int kCatchUpFunctions[6] = {kFnCatchUpExchangeStatus, kFnCatchUpOrders,  kFnCatchUpExecOrders,
                                   kFnCatchUpCombPositions,  kFnCatchUpTrades, kFnCatchUpCombActions};

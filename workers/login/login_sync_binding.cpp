@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "session/queues/queue_post.h"
+
 
 void BindLoginSync(CTraderDataMgr& mgr, SyncSend send, SLoginSyncContext* ctx) {
   ctx->Send = std::move(send);
@@ -28,7 +30,9 @@ void BindLoginSync(CTraderDataMgr& mgr, SyncSend send, SLoginSyncContext* ctx) {
   ctx->SetInstrumentsLoaded = [owner](bool loaded) { owner->SetInstrumentsLoaded(loaded); };
   ctx->SaveInstrumentRecord = [owner](const SQZFMsgField& record) {
     // A full flow queue loses the record for the cache only; the table has it.
-    if (owner->GetQueues() != nullptr) owner->GetQueues()->Push(kQueueFlow, record, kQueueWaitMs);
+    if (owner->GetQueues() != nullptr) {
+      PostRecord(owner->GetQueues()->Get(kQueueFlow), kQueueFlow, record, kQueueWaitMs, "instrument cache");
+    }
   };
   // LoadInstrumentRecord (session/datamgr/instrument_record_load.h) is the same
   // store-and-save for records that do not come through the loaders.

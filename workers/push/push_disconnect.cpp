@@ -5,7 +5,7 @@
 // OnFrontDisconnected and the connect thread is asked to reconnect.
 #include "runtime/api_log.h"
 #include "runtime/platform/memory.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 #include "workers/push/push_dispatch.h"
 
 namespace {

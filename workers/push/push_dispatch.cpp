@@ -4,7 +4,7 @@
 #include "runtime/api_log.h"
 #include "runtime/locks.h"
 #include "session/fields/field_utils.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 
 namespace {
 

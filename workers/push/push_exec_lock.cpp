@@ -3,7 +3,7 @@
 // whether OnRtnExecOrder or OnRtnLock tells the program.
 #include "session/fields/field_utils.h"
 #include "workers/push/push_fields.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 
 using namespace push_fields;
 

@@ -12,7 +12,7 @@
 #include "session/fields/field_utils.h"
 #include "workers/push/push_dispatch.h"
 #include "workers/push/push_fields.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "runtime/text_utils.h"
 #include "session/fronts/front_endpoint.h"
 #include "workers/core/login_answer.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 #include "workers/threads/answer_errors.h"
 #include "workers/threads/trade_req_thread.h"
 

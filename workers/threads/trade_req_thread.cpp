@@ -11,7 +11,7 @@
 #include "runtime/text_utils.h"
 #include "workers/threads/answer_errors.h"
 #include "workers/catchup/catchup_handlers.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 
 namespace {
 
