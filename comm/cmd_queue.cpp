@@ -27,9 +27,10 @@ int CCmdQueue::Limit() const { return capacity_ > 0 ? capacity_ : kMaxEntries; }
 
 template <typename Ready>
 int CCmdQueue::WaitLocked(Ready ready, qz::platform::Event* abort1, qz::platform::Event* abort2,
-                          std::int64_t timeoutMs, bool abortsAnnounced) {
+                          std::int64_t timeoutMs, bool abortsAnnounced, bool readyFirst) {
   const std::uint64_t start = qz::platform::MonotonicMs();
   for (;;) {
+    if (readyFirst && ready()) return kOk;
     if (IsSet(abort1)) return kAbort1;
     if (IsSet(abort2)) return kAbort2;
     if (ready()) return kOk;
@@ -79,8 +80,11 @@ int CCmdQueue::Push(std::uint32_t tag, const void* bytes, int length, qz::platfo
 int CCmdQueue::Take(std::uint32_t* tag, char* buffer, int bufferSize, int* length, qz::platform::Event* abort1,
                     qz::platform::Event* abort2, std::int64_t timeoutMs, bool lineOnly, bool abortsAnnounced) {
   qz::platform::MutexHold hold(mutex_);  // by scope: the split of an entry may throw
-  const int rc =
-      WaitLocked([&]() QZ_REQUIRES(mutex_) { return !entries_.empty(); }, abort1, abort2, timeoutMs, abortsAnnounced);
+  // An entry that is there is taken even when an abort event was signalled
+  // after it came: an answer that arrived just before its line dropped
+  // still answers its request.
+  const int rc = WaitLocked([&]() QZ_REQUIRES(mutex_) { return !entries_.empty(); }, abort1, abort2, timeoutMs,
+                            abortsAnnounced, /*readyFirst=*/true);
   if (rc != kOk) return rc;
   Entry& front = entries_.front();
   std::size_t take = front.bytes.size();

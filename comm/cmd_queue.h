@@ -40,6 +40,7 @@ class CCmdQueue {
 
   // Takes the front entry whole. The bytes are copied into buffer (at most
   // bufferSize - 1 of them) and terminated; *length is the number copied.
+  // An entry already there is taken even when an abort event is set.
   int Pop(std::uint32_t* tag, char* buffer, int bufferSize, int* length, qz::platform::Event* abort1,
           qz::platform::Event* abort2, std::int64_t timeoutMs, bool abortsAnnounced = false);
 
@@ -66,10 +67,11 @@ class CCmdQueue {
   };
   int Take(std::uint32_t* tag, char* buffer, int bufferSize, int* length, qz::platform::Event* abort1,
            qz::platform::Event* abort2, std::int64_t timeoutMs, bool lineOnly, bool abortsAnnounced);
-  // Waits until ready() or an abort or the deadline.
+  // Waits until ready() or an abort or the deadline; with readyFirst,
+  // ready() is looked at before the abort events.
   template <typename Ready>
   int WaitLocked(Ready ready, qz::platform::Event* abort1, qz::platform::Event* abort2, std::int64_t timeoutMs,
-                 bool abortsAnnounced) QZ_REQUIRES(mutex_);
+                 bool abortsAnnounced, bool readyFirst = false) QZ_REQUIRES(mutex_);
   int Limit() const;
 
   char name_[20];

@@ -57,11 +57,12 @@ bool CAPILog::Open(const char* directory, const char* name, int level, int keep_
 
 std::string CAPILog::MaskLine(const char* line) {
   // One pass over the fields: field 0 tells a request line, field 3 (its
-  // function) which of fields 7 and 8 to mask; those come later in the line.
+  // function) which of fields 7, 8, 13 and 18 to mask; those come later in the
+  // line.
   const char* p = line != nullptr ? line : "";
   std::string joined;
   joined.reserve(std::strlen(p) + 16);
-  bool request = false, mask7 = false, mask8 = false, mask13 = false;
+  bool request = false, mask7 = false, mask8 = false, mask13 = false, mask18 = false;
   for (int index = 0;; ++index) {
     const char* bar = std::strchr(p, '|');
     const size_t length = bar != nullptr ? static_cast<size_t>(bar - p) : std::strlen(p);
@@ -72,9 +73,11 @@ std::string CAPILog::MaskLine(const char* line) {
       mask8 = function == "6023" || function == "6024" || function == "6041";
       // The large-withdrawal application repeats the login password.
       mask13 = function == "6277";
+      mask18 = function == "6011";  // the one-time password of a login
     }
     if (index > 0) joined += '|';
-    if ((index == 7 && mask7) || (index == 8 && mask8) || (index == 13 && mask13)) {
+    if ((index == 7 && mask7) || (index == 8 && mask8) || (index == 13 && mask13) ||
+        (index == 18 && mask18 && length > 0)) {
       joined += kMask;
     } else if (length == 0) {
       joined += ' ';

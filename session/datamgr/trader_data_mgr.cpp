@@ -58,7 +58,22 @@ CTraderDataMgr::~CTraderDataMgr() {
 void CTraderDataMgr::SetConnectState(int state) {
   if (session_ == nullptr) return;
   CSectionGuard guard(sessionLock_);
+  if (state == kSessionDisconnected) ++disconnects_;
   __atomic_store_n(&session_->SessionState, state, __ATOMIC_RELEASE);
+}
+
+unsigned CTraderDataMgr::GetDisconnectCount() const {
+  CSectionGuard guard(sessionLock_);
+  return disconnects_;
+}
+
+bool CTraderDataMgr::SetConnectStateSince(int state, unsigned disconnects) {
+  if (session_ == nullptr) return false;
+  CSectionGuard guard(sessionLock_);
+  if (disconnects_ != disconnects) return false;
+  if (state == kSessionDisconnected) ++disconnects_;
+  __atomic_store_n(&session_->SessionState, state, __ATOMIC_RELEASE);
+  return true;
 }
 
 int CTraderDataMgr::GetConnectState() const {
@@ -151,6 +166,16 @@ void CTraderDataMgr::GetSessionKeys(int* frontId, int* sessionId) const {
   }
   if (frontId != nullptr) *frontId = front;
   if (sessionId != nullptr) *sessionId = session;
+}
+
+void CTraderDataMgr::SetLoginTimes(const SQZFLoginTimeField& times) {
+  CSectionGuard guard(sessionLock_);
+  loginTime_ = times;
+}
+
+SQZFLoginTimeField CTraderDataMgr::GetLoginTimes() const {
+  CSectionGuard guard(sessionLock_);
+  return loginTime_;
 }
 
 // --- order references ------------------------------------------------------
@@ -606,7 +631,10 @@ void CTraderDataMgr::ResetSession() {
     Wipe(loginInfo_);
   }
   frontRegistry_.ClearCurrentFront();
-  Wipe(loginTime_);
+  {
+    CSectionGuard guard(sessionLock_);
+    Wipe(loginTime_);
+  }
   {
     CSectionGuard guard(userUrlLock_);
     Wipe(userProductUrl_);

@@ -13,7 +13,9 @@
 //
 // Threads: reached from the caller's threads (request methods) and from every
 // worker thread. SessionState and SecureLoginMode are read and written
-// atomically; the tables guard their contents with their own mutexes.
+// atomically; the login synchronisation's values atomically or under the
+// session lock; the login result's values and the login-time block under the
+// session lock. The tables guard their contents with their own mutexes.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -109,6 +111,13 @@ class CTraderDataMgr {
   const char* GetFlowPath() const { return flowPath_; }
   void SetConnectState(int state);
   int GetConnectState() const;
+  // How often the session was marked disconnected (state 6) so far.
+  unsigned GetDisconnectCount() const;
+  // Sets the state unless the session was marked disconnected after
+  // `disconnects` (a GetDisconnectCount) was read: a login that began before
+  // its line dropped must not mark the session once the drop was handled.
+  // True when set.
+  bool SetConnectStateSince(int state, unsigned disconnects);
   void SetSecureLoginMode(int mode);
   int GetSecureLoginMode() const;
   // Stores what the login answer says of the session: SettlementConfirmed
@@ -139,6 +148,11 @@ class CTraderDataMgr {
   std::string GetMaxOrderRef() const;
   // FrontID and SessionID, read together under the session lock.
   void GetSessionKeys(int* frontId, int* sessionId) const;
+  // The login-time block (the trading day and the clock times the login
+  // synchronisation found), stored and copied whole under the session lock,
+  // so that no reader sees a trading day half written by a re-login.
+  void SetLoginTimes(const SQZFLoginTimeField& times);
+  SQZFLoginTimeField GetLoginTimes() const;
 
   // --- order references --------------------------------------------------
   // kind '1': three references (a quote and its two sides); any other kind:
@@ -190,6 +204,9 @@ class CTraderDataMgr {
   void SetAccountPassword(const char* password);
 
   // --- blocks of the session ----------------------------------------------
+  // The login-time block itself, for the interface's GetTradingDay (which
+  // hands the program a pointer) and for tests; the library's own threads
+  // go through SetLoginTimes and GetLoginTimes.
   SQZFLoginTimeField* GetTradingDay() { return &loginTime_; }
   // The account-extra value as the last 6052 answer left it (read and
   // written under the account lock: the query threads share it).
@@ -313,6 +330,8 @@ class CTraderDataMgr {
   ITradeChannel& channel_;
   char flowPath_[260];
 
+  unsigned disconnects_ QZ_GUARDED_BY(sessionLock_) = 0;
+
   // Topic state: the resume types; the rest is the topic files' (topics_).
   std::atomic<int> privateResumeType_{0};
   std::atomic<int> publicResumeType_{0};
@@ -323,7 +342,7 @@ class CTraderDataMgr {
   bool instrumentCacheRead_ QZ_GUARDED_BY(instrumentLock_) = false;
 
   SQZFLoginInfoField loginInfo_ QZ_GUARDED_BY(loginLock_);
-  SQZFLoginTimeField loginTime_;
+  SQZFLoginTimeField loginTime_ QZ_GUARDED_BY(sessionLock_);
   char secureLoginPath_[256] QZ_GUARDED_BY(secureLoginLock_) = {};
   int secureLoginPolicy_ QZ_GUARDED_BY(secureLoginLock_) = -1;
   bool secureComponent_ QZ_GUARDED_BY(secureLoginLock_) = false;

@@ -516,6 +516,14 @@ void CTopicFiles::AddTradeFlow(const char* tradingDay, const char* sequence, con
   SafeStrCopy(flow.TradingDay, tradingDay, sizeof flow.TradingDay - 1);
   SafeStrCopy(flow.Sequence, sequence, sizeof flow.Sequence - 1);
   std::memcpy(&flow.Message, &record, sizeof record);
+  // The flow file's copy of a trade is one the program was already told (in
+  // an earlier login of this instance, or by this login's replay as its
+  // resume type says); the catch-up's copy of the same trade must not take
+  // its place: made locally, it would be told and saved once more.
+  if (record.RequestID != kPushFromFlowFile) {
+    SQZFTradeFlowField held;
+    if (trade_flows_.Find(flow, &held) && held.Message.RequestID == kPushFromFlowFile) return;
+  }
   if (!trade_flows_.AddOrUpdate(flow)) ApiLog().Write(0, "Bad_alloc warning:%s", "TradeFlow");
 }
 

@@ -177,6 +177,11 @@ class FakeSteps : public ISessionSteps {
     std::lock_guard<std::mutex> hold(mutex_);
     results_[step] = result;
   }
+  // Runs action (on the calling worker thread) when the step is called.
+  void OnStep(const std::string& step, std::function<void()> action) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    actions_[step] = std::move(action);
+  }
   void SetFrontSelect(FrontSelect select) {
     std::lock_guard<std::mutex> hold(mutex_);
     select_ = select;
@@ -253,16 +258,25 @@ class FakeSteps : public ISessionSteps {
 
  private:
   int Call(const std::string& step) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    calls_.push_back(step);
-    changed_.notify_all();
-    auto found = results_.find(step);
-    return found != results_.end() ? found->second : 0;
+    std::function<void()> action;
+    int result = 0;
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      calls_.push_back(step);
+      changed_.notify_all();
+      auto found = results_.find(step);
+      if (found != results_.end()) result = found->second;
+      auto act = actions_.find(step);
+      if (act != actions_.end()) action = act->second;
+    }
+    if (action) action();
+    return result;
   }
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::map<std::string, int> results_;
+  std::map<std::string, std::function<void()>> actions_;
   std::vector<std::string> calls_;
   std::vector<std::string> saved_;
   FrontSelect select_ = FrontSelect::kFound;

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <utility>
 
+#include "comm/line_fields.h"
 #include "tools/simfront/login_chain_scenario.h"
 #include "tools/simfront/sim_front.h"
 
@@ -98,6 +99,7 @@ struct OrderBook::State {
   int CompleteCancels();
   Answer OrderRecords(const Request& r);
   Answer TradeRecords(const Request& r);
+  void Resend(const Request& r);
   bool Fill(const std::string& localId, int volume);
 
   // Callers hold mutex.
@@ -111,6 +113,9 @@ struct OrderBook::State {
     ++pushSequence;
     return "0," + std::to_string(pushSequence) + "/" + std::to_string(pushSequence) + ",0";
   }
+  // The session that now speaks for the request's user: pushes of that
+  // user's orders go there (a re-login moves them to its new connection).
+  void NoteSession(const Request& r) { userSession[r.Field(kInvestor)] = r.Session; }
   std::vector<std::string> OrderFields(const Order& o) const;
   std::string OrderLine(Order& o, int push);
   std::string TradeLine(Order& o, int lots, double price);
@@ -121,8 +126,11 @@ struct OrderBook::State {
   Front* front = nullptr;
   std::mutex mutex;  // guards the members below
   std::map<std::string, Order> orders;
+  std::map<std::string, int> userSession;
   std::string lastOrder;
   std::vector<std::string> pushed;
+  std::vector<std::string> pushedUser;  // the user of each pushed line
+  int dropAfterPush = 0;                // the push number whose first push drops the line
   struct Trade {
     std::string user;
     std::vector<std::string> fields;  // of its push line
@@ -180,10 +188,18 @@ std::string OrderBook::State::TradeLine(Order& o, int lots, double price) {
 }
 
 void OrderBook::State::Push(const Order& o, const std::string& line) {
+  const std::string user = o.entry.Field(kInvestor);
   pushed.push_back(line);
+  pushedUser.push_back(user);
   if (front == nullptr) return;
-  std::shared_ptr<Session> session = front->SessionAt(o.session, 0);
-  if (session != nullptr) session->Push(line);
+  const auto current = userSession.find(user);
+  std::shared_ptr<Session> session = front->SessionAt(current != userSession.end() ? current->second : o.session, 0);
+  if (session == nullptr) return;
+  session->Push(line);
+  if (dropAfterPush != 0 && std::atoi(LineField(line.c_str(), 3).c_str()) == dropAfterPush) {
+    dropAfterPush = 0;
+    session->Drop();  // after the push: the session carries out its controls in order
+  }
 }
 
 void OrderBook::State::FillLocked(Order& o, int lots, double price) {
@@ -193,6 +209,10 @@ void OrderBook::State::FillLocked(Order& o, int lots, double price) {
 }
 
 Answer OrderBook::State::Insert(const Request& r) {
+  {
+    std::lock_guard<std::mutex> hold(mutex);
+    NoteSession(r);
+  }
   const int volume = std::atoi(r.Field(kVolume).c_str());
   if (rules.Instruments.count(r.Field(kInstrument)) == 0) {
     return Answer::Error(kBookUnknownInstrument, "合约代码不存在");
@@ -241,6 +261,7 @@ Answer OrderBook::State::Insert(const Request& r) {
 
 Answer OrderBook::State::Cancel(const Request& r) {
   std::lock_guard<std::mutex> hold(mutex);
+  NoteSession(r);
   auto found = orders.find(r.Field(kCancelLocalId));
   if (found == orders.end()) return Answer::Error(kBookUnknownOrder, "报单不存在");
   Order& o = found->second;
@@ -350,6 +371,7 @@ std::string CatchUpRow(const CatchUpField (&map)[N], const std::vector<std::stri
 
 Answer OrderBook::State::OrderRecords(const Request& r) {
   std::lock_guard<std::mutex> hold(mutex);
+  NoteSession(r);
   // Field 8 of the query names one order by its local number.
   const std::string only = r.Field(8);
   std::vector<const Order*> mine;
@@ -368,11 +390,30 @@ Answer OrderBook::State::OrderRecords(const Request& r) {
 
 Answer OrderBook::State::TradeRecords(const Request& r) {
   std::lock_guard<std::mutex> hold(mutex);
+  NoteSession(r);
   std::vector<std::string> rows;
   for (const Trade& t : trades) {
     if (t.user == r.Field(6)) rows.push_back(CatchUpRow(kTradeRecord, t.fields));
   }
   return Answer::WithRecords(rows);
+}
+
+// The sequenced subscription "R||0|5457|<header>|1|2,<flow 1>|2,<flow 2>|":
+// every push of the user after the private flow's last sequence (field 10)
+// goes out again on the subscribing session, after the subscription's
+// answer, as the back office resends what a client missed.
+void OrderBook::State::Resend(const Request& r) {
+  std::lock_guard<std::mutex> hold(mutex);
+  NoteSession(r);
+  const std::string flow2 = r.Field(10);
+  const long long last = std::atoll(flow2.substr(flow2.find(',') + 1).c_str());
+  std::shared_ptr<Session> session = front != nullptr ? front->SessionAt(r.Session, 0) : nullptr;
+  if (session == nullptr) return;
+  for (std::size_t i = 0; i < pushed.size(); ++i) {
+    if (pushedUser[i] != r.Field(kInvestor)) continue;
+    const std::string sequence = LineField(pushed[i].c_str(), 2);  // "0,n/n,0"
+    if (std::atoll(sequence.substr(sequence.find(',') + 1).c_str()) > last) session->Push(pushed[i]);
+  }
 }
 
 OrderBook::OrderBook(OrderBookRules rules) : state_(std::make_shared<State>(std::move(rules))) {}
@@ -386,6 +427,13 @@ void OrderBook::Install(Scenario& scenario) const {
   scenario.On(6131, [state](const Request& r) { return state->BulkCancel(r); });
   scenario.On(6145, [state](const Request& r) { return state->OrderRecords(r); });
   scenario.On(6013, [state](const Request& r) { return state->TradeRecords(r); });
+  if (!state->rules.ResendOnSubscription) return;
+  auto chain = std::make_shared<Scenario>(scenario);  // its subscription's answer
+  scenario.On(5457, [state, chain](const Request& r) {
+    Answer answer = chain->Respond(r);
+    if (answer.What != Answer::Kind::kError) state->Resend(r);
+    return answer;
+  });
 }
 
 void OrderBook::Attach(Front& front) {
@@ -394,6 +442,11 @@ void OrderBook::Attach(Front& front) {
 }
 
 bool OrderBook::Fill(const std::string& localId, int volume) { return state_->Fill(localId, volume); }
+
+void OrderBook::DropAfterPush(int pushNo) {
+  std::lock_guard<std::mutex> hold(state_->mutex);
+  state_->dropAfterPush = pushNo;
+}
 
 int OrderBook::CompleteCancels() { return state_->CompleteCancels(); }
 

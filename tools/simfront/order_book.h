@@ -46,6 +46,10 @@ struct OrderBookRules {
   std::set<std::string> Instruments;  // the codes it trades
   int LimitFillVolume = 0;            // lots a limit order fills on entry
   double MarketPrice = 100.0;         // price of a market order's fills
+  // The sequenced subscription (5457) sends again every push of the user
+  // after the sequence it names (the pushes a client missed while its line
+  // was down); off, it is only answered.
+  bool ResendOnSubscription = false;
 };
 
 class OrderBook {
@@ -59,7 +63,9 @@ class OrderBook {
   // state alive as long as it lives), and the catch-up queries of a login
   // without sequenced push: 6145 answers the user's orders in their current
   // state, 6013 its trades, in the record layout the client rebuilds its
-  // pushes from (replacing the chain's empty answers).
+  // pushes from (replacing the chain's empty answers); with the rule, the
+  // sequenced subscription resends (see OrderBookRules). Pushes of a user's orders go to the session of that user's latest
+  // request to the book, so a re-login on a new connection receives them.
   void Install(Scenario& scenario) const;
   // The front whose sessions receive the pushes (before the first order).
   void Attach(Front& front);
@@ -67,6 +73,9 @@ class OrderBook {
   // Fills `volume` lots (at most what is left) of the order with that local
   // number. False when the order is unknown, closed or volume is not above 0.
   bool Fill(const std::string& localId, int volume);
+  // The session that receives the first push of that number (15002, 15004,
+  // 15005) from now on drops its connection right after sending it.
+  void DropAfterPush(int pushNo);
   // Cancels every order a bulk cancel accepted and pushes the cancels.
   // The number of orders cancelled.
   int CompleteCancels();

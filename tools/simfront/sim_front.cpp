@@ -93,6 +93,21 @@ void Front::SetNewSessionsSilent(bool silent) {
   mutex_.Unlock();
 }
 
+int Front::DropCount() const {
+  mutex_.Lock();
+  const int n = drops_;
+  mutex_.Unlock();
+  return n;
+}
+
+void Front::NoteDrop() {
+  mutex_.Lock();
+  ++drops_;
+  ++version_;
+  changed_.Broadcast();
+  mutex_.Unlock();
+}
+
 void Front::SetRefusing(bool refusing) {
   mutex_.Lock();
   refusing_ = refusing;

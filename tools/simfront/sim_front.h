@@ -48,6 +48,9 @@ class Front {
   void SetRefusing(bool refusing);
   // Sessions accepted from now on start silent (Session::SetSilent).
   void SetNewSessionsSilent(bool silent);
+  // How many connections a session has dropped on purpose so far (an
+  // answer's drop, Session::Drop).
+  int DropCount() const;
 
   // Request lines received so far, secrets masked, in arrival order.
   std::vector<std::string> RequestLog() const;
@@ -60,6 +63,7 @@ class Front {
   // For sessions.
   void Record(const Request& request);
   void Changed();
+  void NoteDrop();
 
  private:
   static void Entry(void* self);
@@ -80,6 +84,7 @@ class Front {
   bool stopping_ = false;
   bool refusing_ = false;
   bool newSilent_ = false;
+  int drops_ = 0;
 };
 
 }  // namespace simfront

@@ -1,6 +1,8 @@
 #include "tools/simfront/sim_scenario.h"
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "comm/line_fields.h"
@@ -58,6 +60,17 @@ Scenario& Scenario::LoginAnswer(std::string tail) {
   On(6011, login);
   On(5501, login);
   return On(61, login);
+}
+
+Scenario& Scenario::DropOnce(int function, DropWhen when) {
+  const auto it = handlers_.find(function);
+  Handler answer = it != handlers_.end() ? it->second : Handler([](const Request&) { return Answer::None(); });
+  auto fired = std::make_shared<std::atomic<bool>>(false);
+  return On(function, [answer, fired, when](const Request& r) {
+    Answer a = answer(r);
+    if (!fired->exchange(true)) a.Drop = when;
+    return a;
+  });
 }
 
 Scenario& Scenario::InitialKey(const std::uint8_t key[24]) {

@@ -53,7 +53,10 @@ void Session::SendData(const std::string& bytes, std::uint32_t sequence) {
 }
 
 void Session::Drop() {
-  Control([this] { Close(); });
+  Control([this] {
+    if (handle_ != kNetInvalidHandle) front_.NoteDrop();
+    Close();
+  });
 }
 
 void Session::SetSilent(bool silent) {
@@ -163,6 +166,11 @@ void Session::OnRequest(const char* data, int length, std::uint32_t sequence) {
     return;
   }
   simfront::Answer answer = scenario_.Respond(request);
+  if (answer.Drop == DropWhen::kBeforeAnswer) {
+    front_.NoteDrop();
+    Close();
+    return;
+  }
   // Set before the answer leaves, so that a client that saw the answer sees it.
   if (IsLoginFunction(request.Function) && answer.What != simfront::Answer::Kind::kNone) {
     loggedIn_.store(true);
@@ -171,7 +179,7 @@ void Session::OnRequest(const char* data, int length, std::uint32_t sequence) {
   const std::uint32_t answerSequence = answer.Sequence != 0 ? answer.Sequence : sequence;
   switch (answer.What) {
     case simfront::Answer::Kind::kNone:
-      return;
+      break;
     case simfront::Answer::Kind::kRaw:
       Answer(answer.Line, answerSequence, answer.DelayMs);
       break;
@@ -182,6 +190,10 @@ void Session::OnRequest(const char* data, int length, std::uint32_t sequence) {
     case simfront::Answer::Kind::kError:
       Answer(echo + "N|" + std::to_string(answer.Code) + "|" + answer.Text + "|", answerSequence, answer.DelayMs);
       break;
+  }
+  if (answer.Drop == DropWhen::kAfterAnswer) {  // a delayed answer never leaves
+    front_.NoteDrop();
+    Close();
   }
 }
 

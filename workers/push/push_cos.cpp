@@ -119,7 +119,7 @@ void FillStatusOrder(CTraderDataMgr& dm, const CSList& p, bool triggered, CQZCOS
     s.Direction = Code(p, 7, ECodeMap::kDirectionToApi);
     s.Amount1 = Double(p, 14);
     s.Number3 = Int(p, 13);
-    Text(s.Text6, dm.GetTradingDay()->TradingDay, 8);
+    Text(s.Text6, dm.GetLoginTimes().TradingDay, 8);
     Text(s.Text7, p.GetAt(24), 15);
     Text(s.Text8, p.GetAt(25), 8);
     Text(s.Text9, p.GetAt(19), 10);
@@ -142,7 +142,7 @@ void FillStatusOrder(CTraderDataMgr& dm, const CSList& p, bool triggered, CQZCOS
   s.Direction = Code(p, 11, ECodeMap::kDirectionToApi);
   s.Amount1 = Double(p, 14);
   s.Number3 = Int(p, 15);
-  Text(s.Text6, dm.GetTradingDay()->TradingDay, 8);
+  Text(s.Text6, dm.GetLoginTimes().TradingDay, 8);
   Text(s.Text7, p.GetAt(17), 10);
 }
 

@@ -16,7 +16,8 @@ constexpr int kFirstLockKind = 3;  // kinds below are exercise orders
 template <typename Record>
 void FillCommon(SPushContext& c, const CSList& f, const SRecordKey& key, char submitStatus, Record& r) {
   CTraderDataMgr& dm = c.dm;
-  const char* tradingDay = dm.GetTradingDay()->TradingDay;
+  const SQZFLoginTimeField times = dm.GetLoginTimes();
+  const char* tradingDay = times.TradingDay;
   FillLoginIds(dm, r.BrokerID, r.InvestorID);
   Text(r.UserID, f.GetAt(6), 15);
   r.Volume = Int(f, 13);

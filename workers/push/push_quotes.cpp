@@ -58,7 +58,7 @@ bool HandleQuotePush(SPushContext& c) {
     Text(r.TraderID, f.GetAt(6), 20);
     r.SubmitStatus = submitStatus;
     r.NotifySequence = Int(f, 51);
-    Text(r.TradingDay, dm.GetTradingDay()->TradingDay, 8);
+    Text(r.TradingDay, dm.GetLoginTimes().TradingDay, 8);
     Text(r.ExchangeQuoteID, f.GetAt(43), 20);
     Text(r.InsertDate, f.GetAt(47), 8);
     Text(r.InsertTime, f.GetAt(27), 8);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/qzi_errors.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "session/fronts/front_endpoint.h"
@@ -42,6 +43,10 @@ SLoginResult LoginResultOf(const CAnswerLine& answer) {
 
 void CTraderReqTradeThread::Login(CWorkerSession& session, SQZFMsgField& record, int channel) {
   CTraderDataMgr& dm = *session.GetDataMgr();
+  // A drop of the line during the chain is handled on the push thread (the
+  // session becomes disconnected, the connect thread finds the front again):
+  // the chain's own end then leaves the session as that left it.
+  const unsigned disconnects = dm.GetDisconnectCount();
   const std::string loginText(record.Text, strnlen(record.Text, 1023));
   std::memset(record.Text, 0, sizeof(record.Text));
 
@@ -58,11 +63,14 @@ void CTraderReqTradeThread::Login(CWorkerSession& session, SQZFMsgField& record,
     const CAnswerLine answer(record.Text);
     if (answer.IsNo()) {
       SetAnswerError(record, answer);
-      dm.SetConnectState(kSessionFrontFound);
+      dm.SetConnectStateSince(kSessionFrontFound, disconnects);
     } else if (Synchronise(dm, record, answer, channel)) {
-      dm.SetConnectState(kSessionSynchronised);
+      // Synchronised on a line that has dropped meanwhile: the login failed.
+      if (!dm.SetConnectStateSince(kSessionSynchronised, disconnects)) {
+        SetSendError(host()->Channel(), record, QZI_NOT_CONNECTED);
+      }
     } else {
-      dm.SetConnectState(kSessionFrontFound);
+      dm.SetConnectStateSince(kSessionFrontFound, disconnects);
     }
   }
   PostLoginAnswer(dm, record);

@@ -25,7 +25,7 @@ void BuildLoginAnswer(CTraderDataMgr& dm, const SQZFMsgField& record, CVarneOblu
   answer.Parse(record.Text);
   SQZFLoginInfoField login;
   dm.GetLoginInfo(&login);
-  const SQZFLoginTimeField& times = *dm.GetTradingDay();
+  const SQZFLoginTimeField times = dm.GetLoginTimes();
   SafeStrCopy(out->TradingDay, times.TradingDay, 8);
   SafeStrCopy(out->LoginTime, times.LoginTime, 8);
   SafeStrCopy(out->BrokerID, login.BrokerID, sizeof(out->BrokerID) - 1);
@@ -194,7 +194,9 @@ void CTraderRspTradeThread::OnCombOrderInsert(Reply& r) {
 void CTraderRspTradeThread::OnOrderAction(Reply& r) {
   auto request = CallerRecord<CVarneObluInputOrderActionField>(r.record);
   if (r.ok()) {
-    return PostLocalPush(r, kPushOrderAction, MakeActionRef(request.FrontID, request.SessionID, request.OrderRef).c_str());
+    return PostLocalPush(r, kPushOrderAction,
+                         MakeActionRef(request.FrontID, request.SessionID, request.OrderRef, sizeof(request.OrderRef))
+                             .c_str());
   }
   r.isLast = true;
   Respond(r, "OnRspOrderAction", &request, &CVarneObluTraderSpi::OnRspOrderAction,
@@ -204,7 +206,9 @@ void CTraderRspTradeThread::OnOrderAction(Reply& r) {
 void CTraderRspTradeThread::OnCombOrderAction(Reply& r) {
   auto request = CallerRecord<CVarneObluInputOrderActionField>(r.record);
   if (r.ok()) {
-    return PostLocalPush(r, kPushCombOrderAction, MakeActionRef(request.FrontID, request.SessionID, request.OrderRef).c_str());
+    return PostLocalPush(r, kPushCombOrderAction,
+                         MakeActionRef(request.FrontID, request.SessionID, request.OrderRef, sizeof(request.OrderRef))
+                             .c_str());
   }
   r.isLast = true;
   Respond(r, "OnRspOrderAction", &request, &CVarneObluTraderSpi::OnRspOrderAction,
@@ -231,7 +235,8 @@ void CTraderRspTradeThread::OnExecOrderAction(Reply& r) {
   auto request = CallerRecord<CVarneObluInputExecOrderActionField>(r.record);
   if (r.ok()) {
     return PostLocalPush(r, kPushExecOrderAction,
-                         MakeActionRef(request.FrontID, request.SessionID, request.ExecOrderRef).c_str());
+                         MakeActionRef(request.FrontID, request.SessionID, request.ExecOrderRef,
+                                       sizeof(request.ExecOrderRef)).c_str());
   }
   r.isLast = true;
   Respond(r, "OnRspExecOrderAction", &request, &CVarneObluTraderSpi::OnRspExecOrderAction,
@@ -290,7 +295,7 @@ void CTraderRspTradeThread::OnBankTransfer(Reply& r) {
     r.dm.GetLoginInfo(&login);
     SafeStrCopy(transfer.BrokerID, login.BrokerID, sizeof(transfer.BrokerID) - 1);
     qz::platform::SecureZero(&login, sizeof(login));
-    SafeStrCopy(transfer.TradingDay, r.dm.GetTradingDay()->TradingDay, 8);
+    SafeStrCopy(transfer.TradingDay, r.dm.GetLoginTimes().TradingDay, 8);
     SafeStrCopy(transfer.Text2, f.GetAt(9), 8);
     // The bank serial: the answer's text without its 8-character date head.
     const char* serial = f.GetAt(5);
