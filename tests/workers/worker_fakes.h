@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -15,6 +16,7 @@
 
 #include "runtime/thread_base.h"
 #include "session/queues/msg_queues.h"
+#include "workers/core/answer_line.h"
 #include "workers/core/worker_host.h"
 
 namespace workers_test {
@@ -29,6 +31,16 @@ inline SQZFMsgField MakeRecord(int instanceNo, int functionNo, const char* text 
   record.IsLast = 1;
   std::strncpy(record.Text, text, kMsgTextMax);
   return record;
+}
+
+// An exchange of the session's exchange table.
+inline bool AddTestExchange(CTraderDataMgr& dm, const char* no, const char* id, const char* market = "") {
+  SQZFExchangeInfoField exchange;
+  std::memset(&exchange, 0, sizeof(exchange));
+  std::snprintf(exchange.ExchangeNo, sizeof(exchange.ExchangeNo), "%s", no);
+  std::snprintf(exchange.ExchangeID, sizeof(exchange.ExchangeID), "%s", id);
+  std::snprintf(exchange.MarketCode, sizeof(exchange.MarketCode), "%s", market);
+  return dm.GetExchangeTable()->AddOrUpdate(exchange);
 }
 
 // The login block the request tests share: broker B1, product "other#QZF",
@@ -78,6 +90,15 @@ class FakeChannel : public ITradeChannel {
   void OnSend(Script script) {
     std::lock_guard<std::mutex> hold(mutex_);
     send_ = std::move(script);
+  }
+  // Sends answered by a synchronous sender (a scripted back office).
+  void AnswerWith(SyncSend send) {
+    OnSend([send](const std::string& request, std::string* answer) {
+      std::vector<char> reply(kChannelReplySize, '\0');
+      const int rc = send(request.c_str(), reply.data(), kChannelReplySize);
+      *answer = reply.data();
+      return rc;
+    });
   }
   std::vector<std::string> Sent() const {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -321,10 +342,12 @@ class FakeDirectory : public ISessionDirectory {
 };
 
 // The members are handed to the base before they are built: only their
-// addresses are taken. Workers on this host stop before it goes.
+// addresses are taken. Workers on this host stop before it goes. A test may
+// hand the host a call trace of its own in place of `trace`.
 class FakeHost : public CWorkerHost {
  public:
-  FakeHost() : CWorkerHost(&queues, &directory, &channel, &steps, &trace) {}
+  explicit FakeHost(ITraceSink* traceSink = nullptr)
+      : CWorkerHost(&queues, &directory, &channel, &steps, traceSink != nullptr ? traceSink : &trace) {}
 
   std::shared_ptr<FakeSession> AddSession(int instanceNo, int channelNo) {
     auto session = std::make_shared<FakeSession>(instanceNo, channelNo, &queues);
