@@ -82,47 +82,27 @@ SCombInstrument SplitCombInstrument(const std::string& instrument, std::size_t m
   return parts;
 }
 
-std::string RewriteOrderFields(const std::string& text, char priceType, char validity,
-                               char fillCondition, char triggerCondition) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t bar = text.find('|', start);
-    if (bar == std::string::npos) {
-      fields.push_back(text.substr(start));
-      break;
-    }
-    fields.push_back(text.substr(start, bar - start));
-    start = bar + 1;
-  }
-  if (fields.size() < 19) return text;
-
-  std::string& f17 = fields[17];
-  std::string& f18 = fields[18];
+SOrderKindFields OrderKindFields(char convertedPriceType, char convertedValidity, char priceType,
+                                 char validity, char fillCondition, char triggerCondition) {
+  SOrderKindFields f{convertedPriceType, convertedValidity};
   if (priceType == '1' && validity == '3' && fillCondition == '1') {
-    f17 = "7";
-    f18 = "0";
+    f.Field17 = '7';
+    f.Field18 = '0';
   }
   if (priceType == '2') {
-    if (triggerCondition == '2') f17 = "5";
-    if (triggerCondition == '3') f17 = "6";
+    if (triggerCondition == '2') f.Field17 = '5';
+    if (triggerCondition == '3') f.Field17 = '6';
   }
   if (priceType == '1') {
-    if (triggerCondition == '2') f17 = "3";
-    if (triggerCondition == '3') f17 = "4";
+    if (triggerCondition == '2') f.Field17 = '3';
+    if (triggerCondition == '3') f.Field17 = '4';
   }
   if (fillCondition == '3') {
-    f18 = "1";
+    f.Field18 = '1';
   } else if (fillCondition == '2') {
-    f18 = "2";
+    f.Field18 = '2';
   }
-
-  std::string joined;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) joined += '|';
-    joined += fields[i];
-  }
-  return joined;
+  return f;
 }
 
 CLoginCopy::CLoginCopy(const CTraderDataMgr& data) { data.GetLoginInfo(&block_); }

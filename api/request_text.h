@@ -22,10 +22,6 @@ class CTraderDataMgr;
 
 namespace qz::req {
 
-// Result of a request refused for a separator or a NUL code: the login's
-// code for a field holding "|".
-constexpr int kBadFieldValue = 15;
-
 // Length of a caller's text, never beyond its field.
 template <std::size_t N>
 int BoundedLen(const char (&field)[N]) {
@@ -80,17 +76,20 @@ struct SCombInstrument {
 SCombInstrument SplitCombInstrument(const std::string& instrument, std::size_t maxStrategy = 0,
                                     std::size_t maxLeg = 0);
 
-// Rewrites fields 17 and 18 of an order-insert text from the caller's price
-// type, validity, fill and trigger conditions (a later rule overrides an
-// earlier one):
-//   1. price '1', validity '3', fill '1': field 17 "7", field 18 "0";
-//   2. price '2': trigger '2' gives field 17 "5", '3' gives "6";
-//   3. price '1': trigger '2' gives field 17 "3", '3' gives "4";
-//   4. fill '3' gives field 18 "1"; otherwise fill '2' gives field 18 "2".
-// Empty fields and the closing "|" are kept exactly. A text with fewer than
-// 19 fields is left as it is.
-std::string RewriteOrderFields(const std::string& text, char priceType, char validity,
-                               char fillCondition, char triggerCondition);
+// Fields 17 and 18 of an order-insert text (6021 and 6101 alike): the
+// converted price type and validity, unless the caller's price type,
+// validity, fill and trigger conditions say otherwise (a later rule overrides
+// an earlier one):
+//   1. price '1', validity '3', fill '1': field 17 '7', field 18 '0';
+//   2. price '2': trigger '2' gives field 17 '5', '3' gives '6';
+//   3. price '1': trigger '2' gives field 17 '3', '3' gives '4';
+//   4. fill '3' gives field 18 '1'; otherwise fill '2' gives field 18 '2'.
+struct SOrderKindFields {
+  char Field17;
+  char Field18;
+};
+SOrderKindFields OrderKindFields(char convertedPriceType, char convertedValidity, char priceType,
+                                 char validity, char fillCondition, char triggerCondition);
 
 // A copy of the session's login block that wipes its passwords when it goes.
 class CLoginCopy {

@@ -10,7 +10,13 @@
 #include "api/worker_trace.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
-#include "workers/threads/worker_thread.h"
+#include "workers/threads/connect_thread.h"
+#include "workers/threads/flow_thread.h"
+#include "workers/threads/query_threads.h"
+#include "workers/threads/recv_thread.h"
+#include "workers/threads/rtn_thread.h"
+#include "workers/threads/trade_req_thread.h"
+#include "workers/threads/trade_rsp_thread.h"
 
 namespace {
 

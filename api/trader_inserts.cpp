@@ -16,17 +16,11 @@
 using qz::records::DescriptorOf;
 using qz::req::BoundedText;
 using qz::req::HasBadField;
-using qz::req::kBadFieldValue;
+using QuazmereAPI::kReqBadField;
 
 namespace {
 
-constexpr int kMapHedge = 3;
-constexpr int kMapExercise = 5;
-constexpr int kMapOpenClose = 7;
-constexpr int kMapSecondExercise = 20;
-constexpr int kMapLockType = 28;
-
-char Conv(char code, int map) { return CQZFApiDictMgr::ConvertChar(code, map); }
+char Conv(char code, ECodeMap map) { return CQZFApiDictMgr::ConvertChar(code, map); }
 
 // A row of `table` found by its reference key, or else by the exchange and
 // its exchange-side number, copied under the table's lock.
@@ -51,12 +45,12 @@ int CTraderApiImpl::ReqExecOrderInsert(CVarneObluInputExecOrderField* pInputExec
     return dataMgr_->PostLocalError(record, "ReqExecOrderInsert", kLocalNullArgument);
   }
   const CVarneObluInputExecOrderField& exec = *pInputExecOrder;
-  const char hedge = Conv(exec.HedgeFlag, kMapHedge);
-  const char exercise = Conv(exec.ExerciseFlag, kMapExercise);
-  const char secondExercise = Conv(exec.SecondExerciseFlag, kMapSecondExercise);
+  const char hedge = Conv(exec.HedgeFlag, ECodeMap::kHedgeFlagToBack);
+  const char exercise = Conv(exec.ExerciseFlag, ECodeMap::kExerciseFlagToBack);
+  const char secondExercise = Conv(exec.SecondExerciseFlag, ECodeMap::kSecondExerciseFlagToBack);
   if (HasBadField(&exec, DescriptorOf<CVarneObluInputExecOrderField>(),
                   {exec.PositionDirection, hedge, exercise, secondExercise, exec.ActionType})) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   BuildRequestRecord(record, session_.InstanceNo, kFnExecOrderInsert, nRequestID, &exec,
                      sizeof(exec), nullptr);
@@ -89,14 +83,14 @@ int CTraderApiImpl::ReqExecOrderAction(CVarneObluInputExecOrderActionField* pInp
   CTraderLog::ReqExecOrderAction_Log(pInputExecOrderAction, nRequestID);
   SQZFMsgField record;
   if (pInputExecOrderAction == nullptr) {
-    BuildRequestRecord(record, session_.InstanceNo, 6252, nRequestID, nullptr, 0, nullptr);
+    BuildRequestRecord(record, session_.InstanceNo, kFnExecOrderAction, nRequestID, nullptr, 0, nullptr);
     return dataMgr_->PostLocalError(record, "ReqExecOrderAction", kLocalNullArgument);
   }
   const CVarneObluInputExecOrderActionField& action = *pInputExecOrderAction;
   if (HasBadField(&action, DescriptorOf<CVarneObluInputExecOrderActionField>())) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
-  BuildRequestRecord(record, session_.InstanceNo, 6252, nRequestID, &action, sizeof(action),
+  BuildRequestRecord(record, session_.InstanceNo, kFnExecOrderAction, nRequestID, &action, sizeof(action),
                      nullptr);
   if (dataMgr_->GetConnectState() != kSessionSynchronised) {
     return dataMgr_->PostLocalError(record, "ReqExecOrderAction", kLocalNotLoggedIn);
@@ -130,12 +124,12 @@ int CTraderApiImpl::ReqForQuoteInsert(CVarneObluInputForQuoteField* pInputForQuo
   CTraderLog::ReqForQuoteInsert_Log(pInputForQuote, nRequestID);
   SQZFMsgField record;
   if (pInputForQuote == nullptr) {
-    BuildRequestRecord(record, session_.InstanceNo, 6254, nRequestID, nullptr, 0, nullptr);
+    BuildRequestRecord(record, session_.InstanceNo, kFnForQuoteInsert, nRequestID, nullptr, 0, nullptr);
     return dataMgr_->PostLocalError(record, "ReqForQuoteInsert", kLocalNullArgument);
   }
   const CVarneObluInputForQuoteField& request = *pInputForQuote;
-  if (HasBadField(&request, DescriptorOf<CVarneObluInputForQuoteField>())) return kBadFieldValue;
-  BuildRequestRecord(record, session_.InstanceNo, 6254, nRequestID, &request, sizeof(request),
+  if (HasBadField(&request, DescriptorOf<CVarneObluInputForQuoteField>())) return kReqBadField;
+  BuildRequestRecord(record, session_.InstanceNo, kFnForQuoteInsert, nRequestID, &request, sizeof(request),
                      nullptr);
   std::string ref;
   int refused = 0;
@@ -163,18 +157,18 @@ int CTraderApiImpl::ReqQuoteInsert(CVarneObluInputQuoteField* pInputQuote, int n
   CTraderLog::ReqQuoteInsert_Log(pInputQuote, nRequestID);
   SQZFMsgField record;
   if (pInputQuote == nullptr) {
-    BuildRequestRecord(record, session_.InstanceNo, 6164, nRequestID, nullptr, 0, nullptr);
+    BuildRequestRecord(record, session_.InstanceNo, kFnQuoteInsert, nRequestID, nullptr, 0, nullptr);
     return dataMgr_->PostLocalError(record, "ReqQuoteInsert", kLocalNullArgument);
   }
   const CVarneObluInputQuoteField& quote = *pInputQuote;
-  const char bidHedge = Conv(quote.BidHedgeFlag, kMapHedge);
-  const char bidOpenClose = Conv(quote.BidOpenCloseFlag, kMapOpenClose);
-  const char askOpenClose = Conv(quote.AskOpenCloseFlag, kMapOpenClose);
+  const char bidHedge = Conv(quote.BidHedgeFlag, ECodeMap::kHedgeFlagToBack);
+  const char bidOpenClose = Conv(quote.BidOpenCloseFlag, ECodeMap::kOpenCloseToBack);
+  const char askOpenClose = Conv(quote.AskOpenCloseFlag, ECodeMap::kOpenCloseToBack);
   if (HasBadField(&quote, DescriptorOf<CVarneObluInputQuoteField>(),
                   {bidHedge, bidOpenClose, askOpenClose})) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
-  BuildRequestRecord(record, session_.InstanceNo, 6164, nRequestID, &quote, sizeof(quote), nullptr);
+  BuildRequestRecord(record, session_.InstanceNo, kFnQuoteInsert, nRequestID, &quote, sizeof(quote), nullptr);
   const std::string quoteRef = BoundedText(quote.QuoteRef);
   const std::string bidRef = BoundedText(quote.BidOrderRef);
   const std::string askRef = BoundedText(quote.AskOrderRef);
@@ -203,12 +197,12 @@ int CTraderApiImpl::ReqQuoteAction(CVarneObluInputQuoteActionField* pInputQuoteA
   CTraderLog::ReqQuoteAction_Log(pInputQuoteAction, nRequestID);
   SQZFMsgField record;
   if (pInputQuoteAction == nullptr) {
-    BuildRequestRecord(record, session_.InstanceNo, 6165, nRequestID, nullptr, 0, nullptr);
+    BuildRequestRecord(record, session_.InstanceNo, kFnQuoteAction, nRequestID, nullptr, 0, nullptr);
     return dataMgr_->PostLocalError(record, "ReqQuoteAction", kLocalNullArgument);
   }
   const CVarneObluInputQuoteActionField& action = *pInputQuoteAction;
-  if (HasBadField(&action, DescriptorOf<CVarneObluInputQuoteActionField>())) return kBadFieldValue;
-  BuildRequestRecord(record, session_.InstanceNo, 6165, nRequestID, &action, sizeof(action),
+  if (HasBadField(&action, DescriptorOf<CVarneObluInputQuoteActionField>())) return kReqBadField;
+  BuildRequestRecord(record, session_.InstanceNo, kFnQuoteAction, nRequestID, &action, sizeof(action),
                      nullptr);
   const std::string exchangeId = BoundedText(action.ExchangeID);
   const qz::req::SExchangeTexts exchange =
@@ -244,9 +238,9 @@ int CTraderApiImpl::ReqLockInsert(CVarneObluInputLockField* pInputLock, int nReq
     return dataMgr_->PostLocalError(record, "ReqLockInsert", kLocalNullArgument);
   }
   const CVarneObluInputLockField& lock = *pInputLock;
-  const char lockType = Conv(lock.LockType, kMapLockType);
+  const char lockType = Conv(lock.LockType, ECodeMap::kLockTypeToBack);
   if (HasBadField(&lock, DescriptorOf<CVarneObluInputLockField>(), {lockType})) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   BuildRequestRecord(record, session_.InstanceNo, kFnLockInsert, nRequestID, &lock, sizeof(lock),
                      nullptr);
@@ -274,16 +268,16 @@ int CTraderApiImpl::ReqCombActionInsert(CVarneObluInputCombActionField* pInputCo
   // This request writes no trace line.
   SQZFMsgField record;
   if (pInputCombAction == nullptr) {
-    BuildRequestRecord(record, session_.InstanceNo, 6330, nRequestID, nullptr, 0, nullptr);
+    BuildRequestRecord(record, session_.InstanceNo, kFnCombActionInsert, nRequestID, nullptr, 0, nullptr);
     return dataMgr_->PostLocalError(record, "ReqCombActionInsert", kLocalNullArgument);
   }
   const CVarneObluInputCombActionField& comb = *pInputCombAction;
-  const char hedge = Conv(comb.HedgeFlag, kMapHedge);
+  const char hedge = Conv(comb.HedgeFlag, ECodeMap::kHedgeFlagToBack);
   if (HasBadField(&comb, DescriptorOf<CVarneObluInputCombActionField>(),
                   {comb.CombDirection, hedge, comb.Direction})) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
-  BuildRequestRecord(record, session_.InstanceNo, 6330, nRequestID, &comb, sizeof(comb), nullptr);
+  BuildRequestRecord(record, session_.InstanceNo, kFnCombActionInsert, nRequestID, &comb, sizeof(comb), nullptr);
   std::string ref;
   int refused = 0;
   if (!CheckReference(record, '0', BoundedText(comb.CombActionRef), "", "", &ref, &refused)) {

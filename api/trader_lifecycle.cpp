@@ -20,7 +20,7 @@ bool CTraderApiImpl::Push(int queueNo, const SQZFMsgField& record) {
 }
 
 int CTraderApiImpl::QueueTrade(const SQZFMsgField& record) {
-  return Push(kQueueTradeReq, record) ? 0 : 1;
+  return Push(kQueueTradeReq, record) ? QuazmereAPI::kReqQueued : QuazmereAPI::kReqQueueFull;
 }
 
 void CTraderApiImpl::Release() {
@@ -47,8 +47,7 @@ int CTraderApiImpl::Init() {
   SQZFMsgField connect;
   std::memset(&connect, 0, sizeof(connect));
   connect.InstanceNo = session_.InstanceNo;
-  // The reverse of the request methods: 1 when the connect record is queued.
-  return Push(kQueueConnect, connect) ? 1 : 0;
+  return Push(kQueueConnect, connect) ? QuazmereAPI::kInitQueued : QuazmereAPI::kInitQueueFull;
 }
 
 int CTraderApiImpl::Join() { return 0; }

@@ -18,12 +18,11 @@
 using qz::records::DescriptorOf;
 using qz::req::BoundedText;
 using qz::req::HasBadField;
-using qz::req::kBadFieldValue;
+using QuazmereAPI::kReqBadField;
 
 namespace {
 
 // Status-text map of the certificate-authority names.
-constexpr int kAuthorityNameMap = 1;
 
 // The version numbers the login line reports.
 constexpr int kVersion[4] = {2, 4, 10331, 0};
@@ -46,7 +45,7 @@ int CTraderApiImpl::ReqUserLogin(CVarneObluReqUserLoginField* pReqUserLogin, int
     return dataMgr_->PostLocalError(record, "ReqUserLogin", kLocalNullArgument);
   }
   const CVarneObluReqUserLoginField& login = *pReqUserLogin;
-  if (!CheckLoginNoSeparator(login)) return kBadFieldValue;
+  if (!CheckLoginNoSeparator(login)) return kReqBadField;
 
   SQZFLoginInfoField block;
   std::memset(&block, 0, sizeof(block));
@@ -68,12 +67,12 @@ int CTraderApiImpl::ReqUserLogin(CVarneObluReqUserLoginField* pReqUserLogin, int
   if (state == kSessionSynchronised) {
     explicit_bzero(&block, sizeof(block));
     CTraderLog::LogError("现状态为已登录，无需再次登录");
-    return -1;
+    return QuazmereAPI::kReqRefused;
   }
   if (state != kSessionFrontFound && state != kSessionLoggedOut) {
     explicit_bzero(&block, sizeof(block));
     CTraderLog::LogError("API未连接网关");
-    return -1;
+    return QuazmereAPI::kReqRefused;
   }
 
   const std::string userProduct = BoundedText(login.UserProductInfo, 32);
@@ -94,7 +93,7 @@ int CTraderApiImpl::ReqUserLogin(CVarneObluReqUserLoginField* pReqUserLogin, int
         QZ_TEXT(login.ClientIpAddress), kVersion[0], kVersion[1], kVersion[2], kVersion[3],
         QZ_TEXT(login.UserID), session_.InstanceNo, hash);
   } else {
-    const char* authority = CQZFApiDictMgr::CharToText(login.ApiProductInfo[0], kAuthorityNameMap);
+    const char* authority = CQZFApiDictMgr::CharToText(login.ApiProductInfo[0], EStatusTextMap::kAuthorityName);
     FormatRequestText(record,
                       "R|%.*s|%d|6011|%.*s|other#%.*s|%.*s|%.*s|%.*s|1|1|3||%d.%d.%d.%d|2|%.*s|||"
                       "%.*s|%.*s||%s||%.*s@%d@%d|",
@@ -115,13 +114,13 @@ int CTraderApiImpl::ReqUserLogout(CVarneObluUserLogoutField* pUserLogout, int nR
   CTraderLog::ReqUserLogout_Log(pUserLogout, nRequestID);
   SQZFMsgField record;
   if (pUserLogout == nullptr) {
-    BuildRequestRecord(record, session_.InstanceNo, 6061, nRequestID, nullptr, 0, nullptr);
+    BuildRequestRecord(record, session_.InstanceNo, kFnLogout, nRequestID, nullptr, 0, nullptr);
     return dataMgr_->PostLocalError(record, "ReqUserLogout", kLocalNullArgument);
   }
   const CVarneObluUserLogoutField& logout = *pUserLogout;
-  if (HasBadField(&logout, DescriptorOf<CVarneObluUserLogoutField>())) return kBadFieldValue;
+  if (HasBadField(&logout, DescriptorOf<CVarneObluUserLogoutField>())) return kReqBadField;
   const qz::req::CLoginCopy login(*dataMgr_);
-  BuildRequestRecord(record, session_.InstanceNo, 6061, nRequestID, &logout, sizeof(logout),
+  BuildRequestRecord(record, session_.InstanceNo, kFnLogout, nRequestID, &logout, sizeof(logout),
                      "R||%d|6061|%.*s|%.*s|%.*s|%.*s|", nRequestID, QZ_TEXT(logout.BrokerID),
                      QZ_TEXT(login.Get().ProductInfo), QZ_TEXT(logout.UserID),
                      QZ_TEXT(login.Get().Password));
@@ -141,7 +140,7 @@ int CTraderApiImpl::ReqUserPasswordUpdate(CVarneObluUserPasswordUpdateField* pUs
   }
   const CVarneObluUserPasswordUpdateField& update = *pUserPasswordUpdate;
   if (HasBadField(&update, DescriptorOf<CVarneObluUserPasswordUpdateField>())) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   const qz::req::CLoginCopy login(*dataMgr_);
   // The record area keeps both passwords: the reply stores the new one in
@@ -167,7 +166,7 @@ int CTraderApiImpl::ReqTradingAccountPasswordUpdate(
   }
   const CVarneObluTradingAccountPasswordUpdateField& update = *pTradingAccountPasswordUpdate;
   if (HasBadField(&update, DescriptorOf<CVarneObluTradingAccountPasswordUpdateField>())) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   const qz::req::CLoginCopy login(*dataMgr_);
   BuildRequestRecord(record, session_.InstanceNo, kFnAccountPasswordUpdate, nRequestID, &update,

@@ -17,18 +17,11 @@
 using qz::records::DescriptorOf;
 using qz::req::BoundedText;
 using qz::req::HasBadField;
-using qz::req::kBadFieldValue;
+using QuazmereAPI::kReqBadField;
 
 namespace {
 
-// Code maps of the conversions the texts use.
-constexpr int kMapDirection = 1;
-constexpr int kMapHedge = 3;
-constexpr int kMapOpenClose = 7;
-constexpr int kMapPriceType = 11;
-constexpr int kMapValidity = 13;
-
-char Conv(char code, int map) { return CQZFApiDictMgr::ConvertChar(code, map); }
+char Conv(char code, ECodeMap map) { return CQZFApiDictMgr::ConvertChar(code, map); }
 
 // The refusal of an order reference the session cannot use.
 const char kBadReferenceText[] = "Quazmere平台:报单引用字段错误";
@@ -57,7 +50,7 @@ bool CTraderApiImpl::CheckReference(SQZFMsgField& record, char kind, const std::
     record.RspInfo.ErrorID = kBadReferenceCode;
     std::memset(record.RspInfo.ErrorMsg, 0, sizeof(record.RspInfo.ErrorMsg));
     SafeStrCopy(record.RspInfo.ErrorMsg, kBadReferenceText, sizeof(record.RspInfo.ErrorMsg) - 1);
-    *result = Push(kQueueTradeRsp, record) ? 0 : 1;
+    *result = Push(kQueueTradeRsp, record) ? QuazmereAPI::kReqQueued : QuazmereAPI::kReqQueueFull;
     return false;
   }
   *ref = checked == kOrderRefCallers ? ref1 : dataMgr_->GetMaxOrderRef();
@@ -71,31 +64,31 @@ int CTraderApiImpl::ReqAuthenticate(void* /*pReqAuthenticate*/, int nRequestID) 
   return dataMgr_->PostLocalError(record, "ReqAuthenticate", kLocalNotProvided);
 }
 
-int CTraderApiImpl::ReqReserved16(void* /*pReserved*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqReserved17(void* /*pReserved*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqReserved21(void* /*pReserved*/, int /*nRequestID*/) { return -1; }
-int CTraderApiImpl::ReqReserved22(void* /*pReserved*/, int /*nRequestID*/) { return -1; }
+int CTraderApiImpl::ReqReserved16(void* /*pReserved*/, int /*nRequestID*/) { return QuazmereAPI::kReqRefused; }
+int CTraderApiImpl::ReqReserved17(void* /*pReserved*/, int /*nRequestID*/) { return QuazmereAPI::kReqRefused; }
+int CTraderApiImpl::ReqReserved21(void* /*pReserved*/, int /*nRequestID*/) { return QuazmereAPI::kReqRefused; }
+int CTraderApiImpl::ReqReserved22(void* /*pReserved*/, int /*nRequestID*/) { return QuazmereAPI::kReqRefused; }
 
 int CTraderApiImpl::ReqOrderInsert(CVarneObluInputOrderField* pInputOrder, int nRequestID) {
   CTraderLog::ReqOrderInsert_Log(pInputOrder, nRequestID);
   SQZFMsgField record;
   if (pInputOrder == nullptr) {
-    BuildRequestRecord(record, session_.InstanceNo, 6021, nRequestID, nullptr, 0, nullptr);
+    BuildRequestRecord(record, session_.InstanceNo, kFnOrderInsert, nRequestID, nullptr, 0, nullptr);
     return dataMgr_->PostLocalError(record, "ReqOrderInsert", kLocalNullArgument);
   }
   const CVarneObluInputOrderField& order = *pInputOrder;
-  const char direction = Conv(order.Direction, kMapDirection);
-  const char openClose = Conv(order.OpenCloseFlags[0], kMapOpenClose);
-  const char hedge = Conv(order.HedgeFlags[0], kMapHedge);
-  const char priceType = Conv(order.PriceType, kMapPriceType);
-  const char validity = Conv(order.ValidityType, kMapValidity);
+  const char direction = Conv(order.Direction, ECodeMap::kDirectionToBack);
+  const char openClose = Conv(order.OpenCloseFlags[0], ECodeMap::kOpenCloseToBack);
+  const char hedge = Conv(order.HedgeFlags[0], ECodeMap::kHedgeFlagToBack);
+  const char priceType = Conv(order.PriceType, ECodeMap::kPriceTypeToBack);
+  const char validity = Conv(order.ValidityType, ECodeMap::kTimeConditionToBack);
   if (HasBadField(&order, DescriptorOf<CVarneObluInputOrderField>(),
                   {direction, openClose, hedge, priceType, validity})) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   const std::string instrument = BoundedText(order.InstrumentID);
   const bool combination = instrument.find('&') != std::string::npos;
-  BuildRequestRecord(record, session_.InstanceNo, combination ? 6101 : 6021, nRequestID, &order,
+  BuildRequestRecord(record, session_.InstanceNo, combination ? kFnCombOrderInsert : kFnOrderInsert, nRequestID, &order,
                      sizeof(order), nullptr);
 
   std::string ref;
@@ -109,6 +102,10 @@ int CTraderApiImpl::ReqOrderInsert(CVarneObluInputOrderField* pInputOrder, int n
   const qz::req::SExchangeTexts exchange =
       qz::req::LookupExchange(*dataMgr_, BoundedText(order.ExchangeID), true, order.HedgeFlags[0]);
   const int minVolume = order.FillCondition == '2' ? order.MinFillVolume : 0;
+  // Fields 17 and 18: the price type and the validity, or what the order's
+  // conditions make of them.
+  const qz::req::SOrderKindFields kind = qz::req::OrderKindFields(
+      priceType, validity, order.PriceType, order.ValidityType, order.FillCondition, order.TriggerCondition);
 
   if (!combination) {
     FormatRequestText(record,
@@ -118,7 +115,7 @@ int CTraderApiImpl::ReqOrderInsert(CVarneObluInputOrderField* pInputOrder, int n
                       QZ_TEXT(order.InvestorID), QZ_TEXT(login.Get().Password),
                       exchange.ExchangeNo.c_str(), instrument.c_str(), direction, openClose, hedge,
                       order.Volume, order.LimitPrice, exchange.ClientCode.c_str(),
-                      exchange.MarketCode.c_str(), priceType, validity, order.TriggerPrice,
+                      exchange.MarketCode.c_str(), kind.Field17, kind.Field18, order.TriggerPrice,
                       product.c_str(), order.RequestID, triple.c_str(), minVolume);
   } else {
     const qz::req::SCombInstrument legs = qz::req::SplitCombInstrument(instrument);
@@ -129,14 +126,11 @@ int CTraderApiImpl::ReqOrderInsert(CVarneObluInputOrderField* pInputOrder, int n
                       QZ_TEXT(order.InvestorID), QZ_TEXT(login.Get().Password),
                       exchange.ClientCode.c_str(), exchange.ExchangeNo.c_str(),
                       exchange.MarketCode.c_str(), order.UserForcedClose, order.Volume,
-                      order.LimitPrice, legs.Strategy.c_str(), priceType, validity,
+                      order.LimitPrice, legs.Strategy.c_str(), kind.Field17, kind.Field18,
                       order.SwapOrder, direction, openClose, hedge, legs.Leg1.c_str(),
                       legs.Leg2.c_str(), product.c_str(), order.RequestID, triple.c_str(),
                       minVolume);
   }
-  const std::string rewritten = qz::req::RewriteOrderFields(
-      record.Text, order.PriceType, order.ValidityType, order.FillCondition, order.TriggerCondition);
-  FormatRequestText(record, "%s", rewritten.c_str());
   return QueueTrade(record);
 }
 
@@ -145,12 +139,12 @@ int CTraderApiImpl::ReqOrderAction(CVarneObluInputOrderActionField* pInputOrderA
   CTraderLog::ReqOrderAction_Log(pInputOrderAction, nRequestID);
   SQZFMsgField record;
   if (pInputOrderAction == nullptr) {
-    BuildRequestRecord(record, session_.InstanceNo, 6022, nRequestID, nullptr, 0, nullptr);
+    BuildRequestRecord(record, session_.InstanceNo, kFnOrderAction, nRequestID, nullptr, 0, nullptr);
     return dataMgr_->PostLocalError(record, "ReqOrderAction", kLocalNullArgument);
   }
   const CVarneObluInputOrderActionField& action = *pInputOrderAction;
-  if (HasBadField(&action, DescriptorOf<CVarneObluInputOrderActionField>())) return kBadFieldValue;
-  BuildRequestRecord(record, session_.InstanceNo, 6022, nRequestID, &action, sizeof(action),
+  if (HasBadField(&action, DescriptorOf<CVarneObluInputOrderActionField>())) return kReqBadField;
+  BuildRequestRecord(record, session_.InstanceNo, kFnOrderAction, nRequestID, &action, sizeof(action),
                      nullptr);
   const std::string exchangeId = BoundedText(action.ExchangeID);
   const qz::req::SExchangeTexts exchange =
@@ -191,7 +185,7 @@ int CTraderApiImpl::ReqOrderAction(CVarneObluInputOrderActionField* pInputOrderA
                       localId.c_str(), action.VolumeChange, exchange.MarketCode.c_str(),
                       businessUnit.c_str());
   } else {
-    record.FunctionNo = 6102;
+    record.FunctionNo = kFnCombOrderAction;
     FormatRequestText(record, "R||%d|6102|%.*s|%.*s|%.*s|%.*s|%s|%s|%s|2|", nRequestID,
                       QZ_TEXT(action.BrokerID), QZ_TEXT(login.Get().ProductInfo),
                       QZ_TEXT(action.InvestorID), QZ_TEXT(login.Get().Password),
@@ -205,30 +199,31 @@ int CTraderApiImpl::ReqQueryMaxOrderVolume(CVarneObluQueryMaxOrderVolumeField* p
   CTraderLog::ReqQueryMaxOrderVolume_Log(pQueryMaxOrderVolume, nRequestID);
   SQZFMsgField record;
   if (pQueryMaxOrderVolume == nullptr) {
-    BuildRequestRecord(record, session_.InstanceNo, 6044, nRequestID, nullptr, 0, nullptr);
+    BuildRequestRecord(record, session_.InstanceNo, kFnMaxOrderVolume, nRequestID, nullptr, 0, nullptr);
     return dataMgr_->PostLocalError(record, "ReqQueryMaxOrderVolume", kLocalNullArgument);
   }
   const CVarneObluQueryMaxOrderVolumeField& query = *pQueryMaxOrderVolume;
-  const char direction = Conv(query.Direction, kMapDirection);
-  const char hedge = Conv(query.HedgeFlag, kMapHedge);
+  const char direction = Conv(query.Direction, ECodeMap::kDirectionToBack);
+  const char hedge = Conv(query.HedgeFlag, ECodeMap::kHedgeFlagToBack);
   if (HasBadField(&query, DescriptorOf<CVarneObluQueryMaxOrderVolumeField>(), {direction, hedge})) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   const std::string instrument = BoundedText(query.InstrumentID);
   const bool combination = instrument.find('&') != std::string::npos;
-  const int function = combination ? 6108 : (query.OpenCloseFlag == '0' ? 6044 : 6068);
+  const int function = combination ? kFnCombMaxOrderVolume
+                     : (query.OpenCloseFlag == '0' ? kFnMaxOrderVolume : kFnMaxOrderVolumeClose);
   BuildRequestRecord(record, session_.InstanceNo, function, nRequestID, &query, sizeof(query),
                      nullptr);
   const qz::req::SExchangeTexts exchange =
       qz::req::LookupExchange(*dataMgr_, BoundedText(query.ExchangeID), true, query.HedgeFlag);
   const qz::req::CLoginCopy login(*dataMgr_);
   const SQZFLoginInfoField& block = login.Get();
-  if (function == 6044) {
+  if (function == kFnMaxOrderVolume) {
     FormatRequestText(record, "R||%d|6044|%.*s|%.*s|%.*s|%.*s|%s|%s||%c|%c|%s|", nRequestID,
                       QZ_TEXT(query.BrokerID), QZ_TEXT(block.ProductInfo),
                       QZ_TEXT(query.InvestorID), QZ_TEXT(block.Password), instrument.c_str(),
                       exchange.ExchangeNo.c_str(), direction, hedge, exchange.ClientCode.c_str());
-  } else if (function == 6068) {
+  } else if (function == kFnMaxOrderVolumeClose) {
     FormatRequestText(record, "R||%d|6068|%.*s|%.*s|%.*s|%.*s|%s|%s|%c|%c|||", nRequestID,
                       QZ_TEXT(query.BrokerID), QZ_TEXT(block.ProductInfo),
                       QZ_TEXT(query.InvestorID), QZ_TEXT(block.Password), instrument.c_str(),
@@ -250,15 +245,15 @@ int CTraderApiImpl::ReqSettlementInfoConfirm(
   CTraderLog::ReqSettlementInfoConfirm_Log(pSettlementInfoConfirm, nRequestID);
   SQZFMsgField record;
   if (pSettlementInfoConfirm == nullptr) {
-    BuildRequestRecord(record, session_.InstanceNo, 6071, nRequestID, nullptr, 0, nullptr);
+    BuildRequestRecord(record, session_.InstanceNo, kFnSettlementConfirm, nRequestID, nullptr, 0, nullptr);
     return dataMgr_->PostLocalError(record, "ReqSettlementInfoConfirm", kLocalNullArgument);
   }
   const CVarneObluSettlementInfoConfirmField& confirm = *pSettlementInfoConfirm;
   if (HasBadField(&confirm, DescriptorOf<CVarneObluSettlementInfoConfirmField>())) {
-    return kBadFieldValue;
+    return kReqBadField;
   }
   const qz::req::CLoginCopy login(*dataMgr_);
-  BuildRequestRecord(record, session_.InstanceNo, 6071, nRequestID, &confirm, sizeof(confirm),
+  BuildRequestRecord(record, session_.InstanceNo, kFnSettlementConfirm, nRequestID, &confirm, sizeof(confirm),
                      "R||%d|6071|%.*s|%.*s|%.*s|%.*s|", nRequestID, QZ_TEXT(confirm.BrokerID),
                      QZ_TEXT(login.Get().ProductInfo), QZ_TEXT(confirm.InvestorID),
                      QZ_TEXT(login.Get().Password));

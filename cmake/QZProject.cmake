@@ -1,8 +1,17 @@
 # Project-wide compile settings and the helpers every folder uses.
 
 # Every text literal is GBK on the wire and in every record: source files stay
-# UTF-8, the compiler emits GBK bytes ("正确" becomes D5 FD C8 B7).
-set(QZ_COMMON_FLAGS -fexec-charset=GBK -finput-charset=UTF-8)
+# UTF-8, the compiler emits GBK bytes ("正确" becomes D5 FD C8 B7). Only g++
+# can (clang emits UTF-8 only), so the library is built with g++; clang builds
+# the fuzz targets alone (QZ_BUILD_FUZZ), whose code compares no texts.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(QZ_COMMON_FLAGS -fexec-charset=GBK -finput-charset=UTF-8)
+elseif(QZ_BUILD_FUZZ)
+  set(QZ_COMMON_FLAGS)
+else()
+  message(FATAL_ERROR "The library's texts are GBK, which only g++ emits: build with g++ "
+                      "(clang builds the fuzz targets only, -DQZ_BUILD_FUZZ=ON)")
+endif()
 set(QZ_WARNING_FLAGS -Wall -Wextra -Werror)
 
 if(QZ_SANITIZE STREQUAL "address")
@@ -16,6 +25,11 @@ if(QZ_SAN_FLAGS)
   add_compile_options(${QZ_SAN_FLAGS})
   add_link_options(${QZ_SAN_FLAGS})
 endif()
+# A fuzz build instruments every library for libFuzzer's coverage; only the
+# fuzz targets link the fuzzer itself.
+if(QZ_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 add_compile_options(${QZ_COMMON_FLAGS})
 
 find_package(Threads REQUIRED)
@@ -27,8 +41,9 @@ endfunction()
 
 # qz_subsystem(name [DEPS lib...] [LIBS extlib...])
 # One static library per subsystem folder, made of every .cpp in that folder
-# (subfolders included). Headers are included as "runtime/xyz.h" etc.
-# Dependencies point downward: runtime <- comm <- session <- api/workers.
+# (subfolders included). Headers are included as "runtime/xyz.h",
+# "session/tables/xyz.h" etc. DEPS names the layers right below: runtime <-
+# comm <- session <- workers <- api, securelogin on comm.
 function(qz_subsystem name)
   cmake_parse_arguments(QZ "" "" "DEPS;LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

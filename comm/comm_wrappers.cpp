@@ -101,8 +101,8 @@ bool PrepareLogin(int channel, const char* loginText, CSList* fields, char (&joi
   QZI_SetInitKey(channel, c.initKey);
   fields->Parse(loginText);
   SafeStrCopy(c.customer, fields->GetAt(kCustomerField), kCustomerSize - 1);
-  if (std::atoi(fields->GetAt(1)) == 0) fields->SetAt(1, S().mac);
-  if (std::atoi(fields->GetAt(8)) == 0) fields->SetAt(8, S().ip);
+  if (ParseDecimal(fields->GetAt(1)) == 0) fields->SetAt(1, S().mac);
+  if (ParseDecimal(fields->GetAt(8)) == 0) fields->SetAt(8, S().ip);
   const bool fits = fields->GetBuff(joined, false) >= 0;
   ApiLog().Write(1, "[%d]%s", channel, MaskSecretFields(joined).c_str());
   return fits;
@@ -230,7 +230,7 @@ int CommSendChecked(int channel, const char* request, char* reply) {
   fields.SetAt(1, S().mac);
   char joined[kJoinedSize];
   if (fields.GetBuff(joined, false) < 0) return QZI_BAD_ARGUMENT;
-  return QZI_SendToServer_B2C(channel, std::atoi(fields.GetAt(3)), joined, reply, nullptr, -2);
+  return QZI_SendToServer_B2C(channel, static_cast<int>(ParseDecimal(fields.GetAt(3))), joined, reply, nullptr, -2);
 }
 
 int CommSend(int channel, const char* request, char* reply) {

@@ -628,7 +628,7 @@ void CSpxSocket::PrepareRequest(const char* text, char* out, int outSize) {
   fields.Parse(text, '|');
   const std::string key1 = StripBlanks(std::string(fields.GetAt(1)).substr(0, 99));
   const std::string key2 = StripBlanks(std::string(fields.GetAt(2)).substr(0, 99));
-  if (std::atoi(fields.GetAt(3)) != 0) {
+  if (ParseDecimal(fields.GetAt(3)) != 0) {
     CopyText(key1_, sizeof key1_, key1);
     CopyText(key2_, sizeof key2_, key2);
     hasKey_ = true;

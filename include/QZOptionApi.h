@@ -3,6 +3,10 @@
 // automatic exercise, option combinations and three-leg orders. Obtained with
 // CVarneObluTraderApi::LoadExtApi kind 1.
 //
+// Not provided in this build: LoadExtApi returns null for every kind, so no
+// object of this interface is handed out and its callback object is never
+// called. The comments below describe the interface as it will behave.
+//
 // Binary interface: both classes are called through their virtual tables;
 // the order of the virtual operations is fixed and neither class has a
 // virtual destructor. Never reorder, insert or remove a virtual operation.

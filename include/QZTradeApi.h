@@ -19,6 +19,51 @@
 
 namespace QuazmereAPI {
 
+/// @name Results of the request methods (Req...)
+/// The values are fixed; compare with these names rather than the numbers.
+/// @{
+/// Queued; the answer follows on the callback object. Also when a refused
+/// order reference was answered locally through the response callback.
+constexpr int kReqQueued = 0;
+/// The library's queue stayed full for 3 s; nothing was sent.
+constexpr int kReqQueueFull = 1;
+/// The operation is not provided by this build, or a login was refused
+/// locally (already logged in, or not connected).
+constexpr int kReqRefused = -1;
+/// The session lacks the right for the operation (also answered through the
+/// response callback). Returned only by the extension interfaces.
+constexpr int kReqNoRight = -4;
+/// The operation is not implemented (also answered through the response
+/// callback, code 5).
+constexpr int kReqNotImplemented = -5;
+/// The request record is null (also answered through the response callback,
+/// code 6).
+constexpr int kReqNullRecord = -6;
+/// The session is not logged in and synchronised (also answered through the
+/// response callback, code 7).
+constexpr int kReqNotLoggedIn = -7;
+/// A quote's prices or volumes are not acceptable (also answered through the
+/// response callback). Returned only by the extension interfaces.
+constexpr int kReqBadQuote = -8;
+/// A text field holds '|' (or a code character is NUL): it would shift or
+/// cut the request text, so nothing was sent.
+constexpr int kReqBadField = 15;
+/// @}
+
+/// Results of Init (the reverse of the request methods'): the connect
+/// request was queued, or the queue stayed full. Any other value is the
+/// communication library's error code of the trade channel's start.
+constexpr int kInitQueued = 1;
+constexpr int kInitQueueFull = 0;
+
+/// @name Reasons of OnFrontDisconnected
+/// @{
+/// The trade channel was lost.
+constexpr int kDisconnectChannelLost = 0x2002;
+/// The back office logged the session out (a forced log-out notice).
+constexpr int kDisconnectForcedLogout = 0x2004;
+/// @}
+
 /// Callback interface of a trader instance; the program derives from it,
 /// overrides what it needs and registers the object with
 /// CVarneObluTraderApi::RegisterSpi.
@@ -47,8 +92,8 @@ class QZ_API_EXPORT CVarneObluTraderSpi {
   /// A front answered after Init (or after a lost connection); the program
   /// may now call ReqUserLogin. Connect thread.
   virtual void OnFrontConnected() {}
-  /// The trade channel was lost (nReason 0x2002) or the session was logged
-  /// out by force. Push thread.
+  /// The trade channel was lost (nReason kDisconnectChannelLost) or the
+  /// session was logged out by force (kDisconnectForcedLogout). Push thread.
   virtual void OnFrontDisconnected(int /*nReason*/) {}
   /// Reserved position; never called.
   virtual void OnReserved2() {}
@@ -125,6 +170,8 @@ class QZ_API_EXPORT CVarneObluTraderSpi {
                                      bool /*bIsLast*/) {}
 
   /// @name Query answers (query-reply thread), one call per row
+  /// Not called in this build: it provides no query method yet (each
+  /// returns kReqRefused).
   /// @{
   virtual void OnRspQryOrder(const CVarneObluOrderField* /*pOrder*/,
                              CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
@@ -297,6 +344,7 @@ class QZ_API_EXPORT CVarneObluTraderSpi {
   /// @}
 
   /// @name Further query answers (query-reply thread)
+  /// Not called in this build: the queries are not provided yet.
   /// @{
   virtual void OnRspQryContractBank(const CVarneObluContractBankField* /*pContractBank*/,
                                     CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
@@ -333,6 +381,9 @@ class QZ_API_EXPORT CVarneObluTraderSpi {
   virtual void OnReserved93() {}
 
   /// @name Bank transfers
+  /// This build provides no bank-transfer request (each returns
+  /// kReqRefused); the two completion notices are raised when the back
+  /// office pushes them.
   /// @{
   /// Completed bank-to-futures transfer. Push thread.
   virtual void OnRtnFromBankToFutureByFuture(
@@ -393,14 +444,14 @@ class QZ_API_EXPORT CVarneObluTraderSpi {
 /// are read during the call only: the program may reuse them as soon as the
 /// method returns.
 ///
-/// Results of the request methods (Req...):
-///  - 0: queued (also when a refused order reference is answered locally
-///    through the response callback);
-///  - 1: the library's queue stayed full for 3 s; nothing was sent;
-///  - -1: operation not provided, or a login refused locally;
-///  - -5: operation not implemented by this library;
-///  - -6: null record; -7: the session is not logged in and synchronised;
-///  - 15: a login text field holds '|'.
+/// Results of the request methods (Req...): kReqQueued (0), kReqQueueFull
+/// (1), kReqRefused (-1: not provided, or a login refused locally),
+/// kReqNotImplemented (-5), kReqNullRecord (-6), kReqNotLoggedIn (-7) and
+/// kReqBadField (15: a text field holds '|'); see their definitions above.
+///
+/// What this build provides: the lifecycle and registration, the login and
+/// trade requests below. The queries and the bank transfers return
+/// kReqRefused at once and send nothing; LoadExtApi returns null.
 ///
 /// The request methods may be called from any program thread. Registration
 /// (RegisterSpi, LoadExtApi) is a plain pointer store: do it before Init, or
@@ -428,8 +479,9 @@ class QZ_API_EXPORT CVarneObluTraderApi {
   /// Starts connecting in the background; OnFrontConnected follows on the
   /// connect thread when a front answers. Register fronts (or name servers)
   /// and the callback object first. Returns the connect error code when it
-  /// is not 0; otherwise 1 when the connect request was queued, 0 when the
-  /// queue stayed full. May be called again after a failure.
+  /// is not 0; otherwise kInitQueued (1) when the connect request was
+  /// queued, kInitQueueFull (0) when the queue stayed full. May be called
+  /// again after a failure.
   virtual int Init() = 0;
   /// Returns 0 at once; the library's threads need no joining.
   virtual int Join() = 0;
@@ -461,11 +513,12 @@ class QZ_API_EXPORT CVarneObluTraderApi {
 
   /// @name Login and trade requests (answers on the trade-reply thread)
   /// @{
-  /// Not implemented: returns -5; the record is not read.
+  /// Not implemented: returns kReqNotImplemented; the record is not read.
   virtual int ReqAuthenticate(void* pReqAuthenticate, int nRequestID) = 0;
   /// Logs in once OnFrontConnected has arrived; answered by OnRspUserLogin
-  /// after the session has been synchronised. Returns -1 when already logged
-  /// in or not connected, 15 when a text field holds '|'.
+  /// after the session has been synchronised. Returns kReqRefused when
+  /// already logged in or not connected, kReqBadField when a text field
+  /// holds '|'.
   virtual int ReqUserLogin(CVarneObluReqUserLoginField* pReqUserLogin, int nRequestID) = 0;
   /// Answered by OnRspUserLogout.
   virtual int ReqUserLogout(CVarneObluUserLogoutField* pUserLogout, int nRequestID) = 0;
@@ -482,23 +535,24 @@ class QZ_API_EXPORT CVarneObluTraderApi {
   /// reference is answered with code 15. An InstrumentID
   /// "strategy leg1&leg2" enters a combination order.
   virtual int ReqOrderInsert(CVarneObluInputOrderField* pInputOrder, int nRequestID) = 0;
-  /// Not provided: returns -1.
+  /// Not provided: returns kReqRefused.
   virtual int ReqReserved16(void* pReserved, int nRequestID) = 0;
-  /// Not provided: returns -1.
+  /// Not provided: returns kReqRefused.
   virtual int ReqReserved17(void* pReserved, int nRequestID) = 0;
   /// Cancel or modify; the result is reported by OnRtnOrder, refusals by
   /// OnRspOrderAction.
   virtual int ReqOrderAction(CVarneObluInputOrderActionField* pInputOrderAction,
                              int nRequestID) = 0;
-  /// Answered by OnRspQueryMaxOrderVolume on the query-reply thread.
+  /// Sent on the trade channel. Its answer is not handled in this build: no
+  /// OnRspQueryMaxOrderVolume follows yet.
   virtual int ReqQueryMaxOrderVolume(CVarneObluQueryMaxOrderVolumeField* pQueryMaxOrderVolume,
                                      int nRequestID) = 0;
   /// Answered by OnRspSettlementInfoConfirm.
   virtual int ReqSettlementInfoConfirm(CVarneObluSettlementInfoConfirmField* pSettlementInfoConfirm,
                                        int nRequestID) = 0;
-  /// Not provided: returns -1.
+  /// Not provided: returns kReqRefused.
   virtual int ReqReserved21(void* pReserved, int nRequestID) = 0;
-  /// Not provided: returns -1.
+  /// Not provided: returns kReqRefused.
   virtual int ReqReserved22(void* pReserved, int nRequestID) = 0;
   /// Reported by OnRtnExecOrder; refusals by OnRspExecOrderInsert.
   virtual int ReqExecOrderInsert(CVarneObluInputExecOrderField* pInputExecOrder,
@@ -521,9 +575,13 @@ class QZ_API_EXPORT CVarneObluTraderApi {
   /// @}
 
   /// @name Queries
-  /// Each is answered by the OnRspQry... operation of the same name on the
-  /// query-reply thread. A query made before the login is kept and sent
-  /// after the session's synchronisation, except where -7 is named.
+  /// Not provided in this build: every query method returns kReqRefused
+  /// (-1) at once, without a trace line; nothing is sent and no answer
+  /// follows. Once provided, each will be answered by the OnRspQry...
+  /// operation of the same name on the query-reply thread, a query made
+  /// before the login kept and sent after the session's synchronisation
+  /// except where -7 (kReqNotLoggedIn) is named, and -6 (kReqNullRecord)
+  /// returned for a null record where named.
   /// @{
   virtual int ReqQryOrder(CVarneObluQryOrderField* pQryOrder, int nRequestID) = 0;
   virtual int ReqQryTrade(CVarneObluQryTradeField* pQryTrade, int nRequestID) = 0;
@@ -552,7 +610,7 @@ class QZ_API_EXPORT CVarneObluTraderApi {
   /// A TradingDay of six characters asks for a monthly statement; -6, -7.
   virtual int ReqQrySettlementInfo(CVarneObluQrySettlementInfoField* pQrySettlementInfo,
                                    int nRequestID) = 0;
-  /// Not provided: returns -1.
+  /// Not provided: returns kReqRefused.
   virtual int ReqQryTransferBank(void* pQryTransferBank, int nRequestID) = 0;
   /// -6, -7.
   virtual int ReqQryInvestorPositionDetail(
@@ -572,24 +630,24 @@ class QZ_API_EXPORT CVarneObluTraderApi {
   /// -6, -7.
   virtual int ReqQryEWarrantOffset(CVarneObluQryEWarrantOffsetField* pQryEWarrantOffset,
                                    int nRequestID) = 0;
-  /// Not provided: returns -1.
+  /// Not provided: returns kReqRefused.
   virtual int ReqQryInvestorProductGroupMargin(void* pQryInvestorProductGroupMargin,
                                                int nRequestID) = 0;
   /// -6, -7.
   virtual int ReqQryExchangeMarginRate(CVarneObluQryExchangeMarginRateField* pQryExchangeMarginRate,
                                        int nRequestID) = 0;
-  /// Not provided: returns -1.
+  /// Not provided: returns kReqRefused.
   virtual int ReqQryExchangeMarginRateAdjust(void* pQryExchangeMarginRateAdjust,
                                              int nRequestID) = 0;
-  /// Not provided: returns -1.
+  /// Not provided: returns kReqRefused.
   virtual int ReqQryExchangeRate(void* pQryExchangeRate, int nRequestID) = 0;
-  /// Not provided: returns -1.
+  /// Not provided: returns kReqRefused.
   virtual int ReqReserved54(void* pReserved, int nRequestID) = 0;
   virtual int ReqQryProductExchangeRate(
       CVarneObluQryProductExchangeRateField* pQryProductExchangeRate, int nRequestID) = 0;
-  /// Not provided: returns -1.
+  /// Not provided: returns kReqRefused.
   virtual int ReqReserved56(void* pReserved, int nRequestID) = 0;
-  /// Not provided: returns -1.
+  /// Not provided: returns kReqRefused.
   virtual int ReqReserved57(void* pReserved, int nRequestID) = 0;
   virtual int ReqQryOptionInstrTradeCost(
       CVarneObluQryOptionInstrTradeCostField* pQryOptionInstrTradeCost, int nRequestID) = 0;
@@ -612,9 +670,9 @@ class QZ_API_EXPORT CVarneObluTraderApi {
   /// -7 before synchronisation.
   virtual int ReqQryContractBank(CVarneObluQryContractBankField* pQryContractBank,
                                  int nRequestID) = 0;
-  /// Not implemented: returns -5.
+  /// Not implemented: will return kReqNotImplemented.
   virtual int ReqQryParkedOrder(CVarneObluQryParkedOrderField* pQryParkedOrder, int nRequestID) = 0;
-  /// Not implemented: returns -5.
+  /// Not implemented: will return kReqNotImplemented.
   virtual int ReqQryParkedOrderAction(CVarneObluQryParkedOrderActionField* pQryParkedOrderAction,
                                       int nRequestID) = 0;
   /// -6, -7.
@@ -626,11 +684,14 @@ class QZ_API_EXPORT CVarneObluTraderApi {
   /// Answered by the library itself; -6, -7.
   virtual int ReqQryBrokerTradingAlgos(CVarneObluQryBrokerTradingAlgosField* pQryBrokerTradingAlgos,
                                        int nRequestID) = 0;
-  /// Not provided: returns -1.
+  /// Not provided: returns kReqRefused.
   virtual int ReqReserved75(void* pReserved, int nRequestID) = 0;
   /// @}
 
-  /// @name Bank transfers (-6 for a null record, -7 before synchronisation)
+  /// @name Bank transfers
+  /// Not provided in this build: each returns kReqRefused (-1) at once and
+  /// sends nothing. Once provided: -6 for a null record, -7 before
+  /// synchronisation.
   /// @{
   /// Answered by OnRspFromBankToFutureByFuture, completed by
   /// OnRtnFromBankToFutureByFuture.
@@ -646,8 +707,12 @@ class QZ_API_EXPORT CVarneObluTraderApi {
                                                int nRequestID) = 0;
   /// @}
 
-  /// Makes an extension interface bound to this instance and stores pSpi as
-  /// its callback object: nApiType 0 takes a CQZCosSpi* and returns a
+  /// In this build the extension interfaces are not provided yet: LoadExtApi
+  /// writes its trace line and returns null for every kind, storing nothing.
+  ///
+  /// Once provided: makes an extension interface bound to this instance and
+  /// stores pSpi as its callback object: nApiType 0 takes a CQZCosSpi* and
+  /// returns a
   /// CQZCosApi*, 1 a CQZOptionSpi* and a CQZOptionApi*, 2 a CQZVocSpi* and a
   /// CQZVocApi*. Returns null, storing nothing, for a null pSpi or another
   /// kind. Each call makes a new object and replaces the callback of its

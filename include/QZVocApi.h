@@ -4,6 +4,10 @@
 // cancel and a second login by e-mail user. Obtained with
 // CVarneObluTraderApi::LoadExtApi kind 2.
 //
+// Not provided in this build: LoadExtApi returns null for every kind, so no
+// object of this interface is handed out and its callback object is never
+// called. The comments below describe the interface as it will behave.
+//
 // Binary interface: both classes are called through their virtual tables;
 // the order of the virtual operations is fixed and neither class has a
 // virtual destructor. Never reorder, insert or remove a virtual operation.

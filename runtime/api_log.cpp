@@ -68,7 +68,7 @@ std::string CAPILog::MaskLine(const char* line) {
     if (index == 0) request = IsRequestLine(std::string(p, length));
     if (index == 3 && request) {
       const std::string function(p, length);
-      mask7 = function == "0" || std::atoi(function.c_str()) >= 1;
+      mask7 = function == "0" || ParseDecimal(function.c_str()) >= 1;
       mask8 = function == "6023" || function == "6024" || function == "6041";
     }
     if (index > 0) joined += '|';

@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 
 // Copies at most n characters of src into dest and terminates right after the
 // last copied one, so dest must hold n + 1 bytes. Bytes after the terminator
@@ -28,6 +29,13 @@ int SafeFormat(char* buffer, size_t size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 int SafeVFormat(char* buffer, size_t size, const char* format, va_list args)
     __attribute__((format(printf, 3, 0)));
+
+// The decimal integer at the start of a text: leading blanks and tabs, an
+// optional sign, digits; anything after the digits is ignored; no digits (or
+// a null text) give 0. In no locale, unlike atoi and strtol, and saturating
+// at the int64 limits instead of overflowing. The library reads every integer
+// of a text through this (or its int form AnswerInt).
+std::int64_t ParseDecimal(const char* text);
 
 // Removes leading and trailing ' ' in place (tabs and line ends stay).
 // Returns text (null stays null).

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,7 +84,9 @@ bool NetifList(std::vector<NetifEntry>* out) {
     if (!PlainName(entry.name)) continue;
     const std::string base = "/sys/class/net/" + entry.name + "/";
     const std::string type = ReadSysLine(base + "type");
-    entry.ethernet = !type.empty() && std::atoi(type.c_str()) == ARPHRD_ETHER;
+    int kind = -1;
+    std::from_chars(type.data(), type.data() + type.size(), kind);  // in no locale
+    entry.ethernet = kind == ARPHRD_ETHER;
     const std::string address = ReadSysLine(base + "address");
     if (NetifParseMac(address.c_str(), entry.mac)) {
       for (unsigned char byte : entry.mac) entry.has_mac = entry.has_mac || byte != 0;

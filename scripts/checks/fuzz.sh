@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Fuzzes the package codec (header check, body unpacking, receive framing)
-# for about a minute with libFuzzer, ASan and UBSan. Builds with clang in its
-# own folder (build/fuzz) from the few sources the target needs, so the g++
-# builds are not touched. Needs clang and libclang-rt-14-dev
-# (scripts/install-deps.sh); installs nothing itself.
+# Builds every fuzz target of tests/fuzz/ (the CMake target fuzz_targets of a
+# clang build with QZ_BUILD_FUZZ, ASan and UBSan, in build/fuzz) and runs each
+# with libFuzzer for QZ_FUZZ_SECONDS (default 60) over its committed seeds
+# (tests/fuzz/corpus/<name>/ for <name>_fuzz). Needs clang and
+# libclang-rt-14-dev (scripts/install-deps.sh); installs nothing itself.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out="$root/build/fuzz"
@@ -16,20 +16,27 @@ if [ -z "$cxx" ]; then
   done
 fi
 [ -n "$cxx" ] || { echo "fuzz: clang++ not found (see scripts/install-deps.sh)" >&2; exit 1; }
+cc=${cxx/clang++/clang}
 
-mkdir -p "$out/corpus" "$out/artifacts"
-sources=(
-  tests/fuzz/codec_fuzz.cpp
-  comm/package.cpp comm/package_framer.cpp comm/package_keys.cpp
-  comm/des.cpp comm/crc16.cpp comm/body_compress.cpp
-  runtime/locks.cpp runtime/platform/sync.cpp runtime/platform/clock.cpp runtime/platform/random.cpp
-)
-echo "fuzz: building $out/codec_fuzz with $cxx"
-(cd "$root" && "$cxx" -std=c++17 -O1 -g -Wall -Wextra \
-  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer \
-  -I"$root" -I"$root/include" "${sources[@]}" -llzo2 -lpthread -o "$out/codec_fuzz")
+echo "fuzz: building the fuzz targets in $out with $cxx"
+cmake -S "$root" -B "$out" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" \
+  -DQZ_BUILD_FUZZ=ON -DQZ_SANITIZE=address >/dev/null
+cmake --build "$out" --target fuzz_targets -j "${QZ_FUZZ_JOBS:-4}"
 
-# New inputs go to the build folder's corpus; the committed seeds stay as they are.
-echo "fuzz: running for ${seconds}s"
-"$out/codec_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-  -artifact_prefix="$out/artifacts/" "$out/corpus" "$root/tests/fuzz/corpus/codec"
+status=0
+found=0
+for target in "$out"/tests/fuzz/*_fuzz; do
+  [ -x "$target" ] || continue
+  found=1
+  name=$(basename "$target" _fuzz)
+  seeds="$root/tests/fuzz/corpus/$name"
+  # New inputs go to the build folder's corpus; the committed seeds stay as they are.
+  mkdir -p "$out/corpus/$name" "$out/artifacts/$name"
+  echo "fuzz: running ${name}_fuzz for ${seconds}s"
+  args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+        -artifact_prefix="$out/artifacts/$name/" "$out/corpus/$name")
+  [ -d "$seeds" ] && args+=("$seeds")
+  "$target" "${args[@]}" || status=1
+done
+((found)) || { echo "fuzz: no fuzz target was built" >&2; exit 1; }
+exit $status

@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "comm/slist.h"
-#include "session/fields/field_utils.h"
+#include "runtime/text_utils.h"
 #include "session/datamgr/trader_data_mgr.h"
+#include "session/fields/field_utils.h"
 
 namespace {
 
@@ -31,8 +32,17 @@ PushSequence ParseSequence(const char* text) {
 
 bool IsRecordPush(int functionNo) {
   switch (functionNo) {
-    case 16002: case 16004: case 16005: case 16008: case 16009: case 16012:
-    case 16013: case 16014: case 16015: case 16016: case 16017:
+    case kPushOrder:
+    case kPushOrderAction:
+    case kPushTrade:
+    case kPushCombOrder:
+    case kPushCombOrderAction:
+    case kPushExecOrder:
+    case kPushExecOrderAction:
+    case kPushQuote:
+    case kPushQuoteAction:
+    case kPushCombAction:
+    case kPushOptionCombAction:
       return true;
     default:
       return false;
@@ -44,9 +54,9 @@ bool IsRecordPush(int functionNo) {
 bool CTraderDataMgr::ShouldNotify(const SQZFMsgField& record) const {
   const bool sequenced = session_ != nullptr && session_->SequencedPush == 1;
   const int fn = record.FunctionNo;
-  if (fn == 16003 || fn == kPushChannelLost) return true;
+  if (fn == kPushConditionalOrder || fn == kPushChannelLost) return true;
   CSList fields;
-  if (fn == 16006) {
+  if (fn == kPushNotice) {
     const int type = GetResumeType(kTopicPublic);
     if (!sequenced || type == 0) return true;
     if (record.RequestID != kPushServer) return false;

@@ -75,19 +75,26 @@ int CTraderDataMgr::GetSecureLoginMode() const {
   return __atomic_load_n(&session_->SecureLoginMode, __ATOMIC_ACQUIRE);
 }
 
-void CTraderDataMgr::SetLoginResult(const char* f14, const char* f17, const char* f41,
-                                    const char* f43, const char* f23, const char* f38) {
+void CTraderDataMgr::SetLoginResult(const SLoginResult& r) {
   if (session_ == nullptr) return;
   CSectionGuard guard(sessionLock_);
-  session_->SettlementConfirmed = static_cast<int>(ParseDecimal(f14));
-  if (!IsEmptyField(f17)) session_->CosRight = static_cast<int>(ParseDecimal(f17));
-  if (!IsEmptyField(f41)) {
-    session_->SessionID = static_cast<int>(ParseDecimal(f41));
+  session_->SettlementConfirmed = static_cast<int>(ParseDecimal(r.SettlementConfirmed));
+  if (!IsEmptyField(r.CosRight)) session_->CosRight = static_cast<int>(ParseDecimal(r.CosRight));
+  if (!IsEmptyField(r.SessionID)) {
+    session_->SessionID = static_cast<int>(ParseDecimal(r.SessionID));
     SafeStrCopy(session_->MaxOrderRef, "0", sizeof(session_->MaxOrderRef) - 1);
   }
-  if (!IsEmptyField(f43)) SafeStrCopy(session_->LoginText, f43, sizeof(session_->LoginText) - 1);
-  if (!IsEmptyField(f23)) SafeStrCopy(session_->InsCacheTag, f23, sizeof(session_->InsCacheTag) - 1);
-  if (!IsEmptyField(f38)) session_->InsCacheNo = static_cast<int>(ParseDecimal(f38));
+  if (!IsEmptyField(r.LoginText)) SafeStrCopy(session_->LoginText, r.LoginText, sizeof(session_->LoginText) - 1);
+  if (!IsEmptyField(r.InsCacheTag)) {
+    SafeStrCopy(session_->InsCacheTag, r.InsCacheTag, sizeof(session_->InsCacheTag) - 1);
+  }
+  if (!IsEmptyField(r.InsCacheNo)) session_->InsCacheNo = static_cast<int>(ParseDecimal(r.InsCacheNo));
+}
+
+void CTraderDataMgr::SetSettlementConfirmed(bool confirmed) {
+  if (session_ == nullptr) return;
+  CSectionGuard guard(sessionLock_);
+  session_->SettlementConfirmed = confirmed ? 1 : 0;
 }
 
 std::string CTraderDataMgr::GetMaxOrderRef() const {
@@ -268,7 +275,7 @@ bool CTraderDataMgr::OnForcedDisconnect(SQZFMsgField& message,
   SetConnectState(kSessionDisconnected);
   if (GetSecureLoginMode() == kLoginSecure) SetSecureLoginMode(kLoginSecureRelogin);
   ResetSession();
-  if (spi != nullptr && !releaseDrain_.Callbacks().IsClosed()) spi->OnFrontDisconnected(kForcedLogoutReason);
+  if (spi != nullptr && !releaseDrain_.Callbacks().IsClosed()) spi->OnFrontDisconnected(QuazmereAPI::kDisconnectForcedLogout);
   if (queues_ != nullptr) queues_->Push(kQueueConnect, message, kQueueWaitMs);
   return true;
 }

@@ -45,7 +45,8 @@ enum EOrderRefResult : int {
   kOrderRefRefused = 3,       // refused; the caller answers with code 15
 };
 
-// Codes of the common local error reply.
+// Codes of the common local error reply; the request method returns the
+// code negated, one of the public results.
 enum ELocalErrorCode : int {
   kLocalNoRight = 4,         // "客户无权限!"
   kLocalNotProvided = 5,     // "接口%s尚未实现!"
@@ -53,9 +54,24 @@ enum ELocalErrorCode : int {
   kLocalNotLoggedIn = 7,     // "客户尚未登陆!"
   kLocalBadQuote = 8,        // "接口%s 报价非法!"
 };
+static_assert(-kLocalNoRight == QuazmereAPI::kReqNoRight && -kLocalNotProvided == QuazmereAPI::kReqNotImplemented &&
+                  -kLocalNullArgument == QuazmereAPI::kReqNullRecord &&
+                  -kLocalNotLoggedIn == QuazmereAPI::kReqNotLoggedIn && -kLocalBadQuote == QuazmereAPI::kReqBadQuote,
+              "the local error codes are the public results negated");
 
 class CSessionTopics;
 class CTopicFiles;
+
+// What a login answer tells of the session, as the answer's texts (null
+// reads as empty). The answer's field positions are the login chain's.
+struct SLoginResult {
+  const char* SettlementConfirmed = nullptr;  // "1" once the day's settlement is confirmed
+  const char* CosRight = nullptr;             // the conditional-order permission
+  const char* SessionID = nullptr;
+  const char* LoginText = nullptr;
+  const char* InsCacheTag = nullptr;          // its hash names the instrument cache
+  const char* InsCacheNo = nullptr;
+};
 
 // The sequence words: the last sequence and the catch-up mark of the
 // private flow (2) and of the public flow (1).
@@ -87,12 +103,12 @@ class CTraderDataMgr {
   int GetConnectState() const;
   void SetSecureLoginMode(int mode);
   int GetSecureLoginMode() const;
-  // Six texts of the login answer (named by their field positions):
-  // SettlementConfirmed = f14 always; CosRight = f17, SessionID = f41 (and
-  // MaxOrderRef back to "0"), LoginText = f43, InsCacheTag = f23 and
-  // InsCacheNo = f38, each only when its text is not empty.
-  void SetLoginResult(const char* f14, const char* f17, const char* f41, const char* f43,
-                      const char* f23, const char* f38);
+  // Stores what the login answer says of the session: SettlementConfirmed
+  // always, every other value only when its text is not empty; a new
+  // SessionID sets MaxOrderRef back to "0".
+  void SetLoginResult(const SLoginResult& result);
+  // After an accepted settlement confirmation.
+  void SetSettlementConfirmed(bool confirmed);
   // MaxOrderRef as a copy (13 bytes with the terminator).
   std::string GetMaxOrderRef() const;
   // FrontID and SessionID, read together under the session lock.
@@ -135,12 +151,11 @@ class CTraderDataMgr {
   // A forced log-out notice: unless replayed from the flow file or already
   // disconnected, closes both channels, stops the query channel's automatic
   // connecting, marks the session disconnected (a secure login then needs a
-  // secure re-login), resets the session, tells spi (reason 0x2004) and
+  // secure re-login), resets the session, tells spi (kDisconnectForcedLogout) and
   // queues the record on queue 0 so that the connect thread reconnects.
   // Runs on the push thread under the push lock, inside the callback gate;
   // spi is not told once the release has begun. Always true.
   bool OnForcedDisconnect(SQZFMsgField& message, QuazmereAPI::CVarneObluTraderSpi* spi);
-  static constexpr int kForcedLogoutReason = 0x2004;
 
   // --- login block ---------------------------------------------------------
   // Copies the block and rebuilds RequestHeader ("%s|%s|%s|%s", at most 128

@@ -101,24 +101,27 @@ void CopyBounded(char* out, std::size_t max, const char* text) {
 
 }  // namespace
 
-char CQZFApiDictMgr::ConvertChar(char code, int map) {
-  if (map < 0 || map >= qzdict::kCodeMapCount) return IsEmptyCode(code) ? '\0' : kUnknownCode;
-  return kCharTable[map][static_cast<unsigned char>(code)];
+char CQZFApiDictMgr::ConvertChar(char code, ECodeMap map) {
+  const int index = static_cast<int>(map);
+  if (index < 0 || index >= qzdict::kCodeMapCount) return IsEmptyCode(code) ? '\0' : kUnknownCode;
+  return kCharTable[index][static_cast<unsigned char>(code)];
 }
 
-const char* CQZFApiDictMgr::ConvertString(const char* text, int map) {
+const char* CQZFApiDictMgr::ConvertString(const char* text, ETextMap map) {
   if (text == nullptr || *text == '\0') return kEmptyText;
-  if (map >= 0 && map < qzdict::kTextMapCount) {
-    for (const qzdict::TextPair& pair : qzdict::kTextMaps[map]) {
+  const int index = static_cast<int>(map);
+  if (index >= 0 && index < qzdict::kTextMapCount) {
+    for (const qzdict::TextPair& pair : qzdict::kTextMaps[index]) {
       if (std::strcmp(pair.key, text) == 0) return pair.value;
     }
   }
   return kUnknownText;
 }
 
-const char* CQZFApiDictMgr::CharToText(char code, int map) {
-  if (map >= 0 && map < qzdict::kStatusTextMapCount) {
-    for (const qzdict::CodeTextPair& pair : qzdict::kStatusTextMaps[map]) {
+const char* CQZFApiDictMgr::CharToText(char code, EStatusTextMap map) {
+  const int index = static_cast<int>(map);
+  if (index >= 0 && index < qzdict::kStatusTextMapCount) {
+    for (const qzdict::CodeTextPair& pair : qzdict::kStatusTextMaps[index]) {
       if (pair.key == code) return pair.value;
     }
   }

@@ -11,24 +11,25 @@
 // or a blank, the empty text) converts to an empty code unless the map has an
 // entry of its own for it.
 #pragma once
+#include "session/dicts/code_maps.h"
 
 class CQZFApiDictMgr {
  public:
   // No instance is needed: everything is static.
   virtual ~CQZFApiDictMgr() = default;
 
-  // The value for `code` in code map `map` (0 to 32). Absent: '@', or NUL for
-  // NUL and ' '. A map number out of range behaves as a map with no entries.
-  static char ConvertChar(char code, int map);
+  // The value for `code` in code map `map`. Absent: '@', or NUL for NUL and
+  // ' '. A map outside the enum behaves as a map with no entries.
+  static char ConvertChar(char code, ECodeMap map);
 
-  // The value for `text` in text map `map` (0 to 4); the result is the
-  // dictionary's own constant text. Absent: "@", or "" for the empty text (a
-  // single blank is not empty here). A null text counts as empty.
-  static const char* ConvertString(const char* text, int map);
+  // The value for `text` in text map `map`; the result is the dictionary's
+  // own constant text. Absent: "@", or "" for the empty text (a single blank
+  // is not empty here). A null text counts as empty.
+  static const char* ConvertString(const char* text, ETextMap map);
 
-  // The text for `code` in status-text map `map` (0 or 1). Absent: "@", or ""
-  // for NUL and ' '.
-  static const char* CharToText(char code, int map);
+  // The text for `code` in status-text map `map`. Absent: "@", or "" for NUL
+  // and ' '.
+  static const char* CharToText(char code, EStatusTextMap map);
 
   // The interface instrument status for a back-office instrument state;
   // '@' when unknown.

@@ -13,6 +13,8 @@
 #include <array>
 #include <cstddef>
 
+#include "session/dicts/code_maps.h"
+
 namespace qzdict {
 
 // One entry of a code map: a single character to a single character.
@@ -160,7 +162,7 @@ inline constexpr CodePair kTriggerConditionToApi[] = {
     {'3', '2'}, {'5', '2'}, {'4', '3'}, {'6', '3'}, {'0', '1'},
     {'1', '1'}, {'2', '1'}, {'7', '1'}, {'\0', '1'}, {' ', '1'}};
 
-// The code maps by the number that callers pass to ConvertChar.
+// The code maps in the order of ECodeMap, whose names they bear.
 inline constexpr TableView<CodePair> kCodeMaps[] = {
     ViewOf(kDirectionToApi),           // 0
     ViewOf(kDirectionToBack),          // 1
@@ -197,7 +199,7 @@ inline constexpr TableView<CodePair> kCodeMaps[] = {
     ViewOf(kTriggerConditionToApi),    // 32
 };
 inline constexpr int kCodeMapCount = static_cast<int>(sizeof(kCodeMaps) / sizeof(kCodeMaps[0]));
-static_assert(kCodeMapCount == 33, "callers number the code maps 0 to 32");
+static_assert(kCodeMapCount == static_cast<int>(ECodeMap::kCount), "one table per ECodeMap name");
 
 // ---- text maps (text -> text) -----------------------------------------------
 
@@ -217,7 +219,7 @@ inline constexpr TableView<TextPair> kTextMaps[] = {
     ViewOf(kExchangeToApi),   // 4
 };
 inline constexpr int kTextMapCount = static_cast<int>(sizeof(kTextMaps) / sizeof(kTextMaps[0]));
-static_assert(kTextMapCount == 5, "callers number the text maps 0 to 4");
+static_assert(kTextMapCount == static_cast<int>(ETextMap::kCount), "one table per ETextMap name");
 
 // ---- status-text maps (character -> text) -------------------------------------
 
@@ -238,7 +240,7 @@ inline constexpr TableView<CodeTextPair> kStatusTextMaps[] = {
 };
 inline constexpr int kStatusTextMapCount =
     static_cast<int>(sizeof(kStatusTextMaps) / sizeof(kStatusTextMaps[0]));
-static_assert(kStatusTextMapCount == 2, "callers number the status-text maps 0 and 1");
+static_assert(kStatusTextMapCount == static_cast<int>(EStatusTextMap::kCount), "one table per EStatusTextMap name");
 
 // ---- instrument status ---------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "runtime/text_utils.h"
 #include "session/fields/field_utils.h"
 
 int AnswerInt(const char* text) {

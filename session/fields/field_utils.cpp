@@ -34,24 +34,6 @@ double ToDoubleOrMax(const char* text) {
   return result.ec == std::errc() ? value : 0.0;
 }
 
-std::int64_t ParseDecimal(const char* text) {
-  if (text == nullptr) return 0;
-  const char* p = text;
-  while (*p == ' ' || *p == '\t') ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  std::int64_t value = 0;
-  constexpr std::int64_t kLimit = INT64_MAX / 10;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    const int digit = *p - '0';
-    if (value > kLimit || (value == kLimit && digit > INT64_MAX % 10)) {
-      return negative ? INT64_MIN : INT64_MAX;
-    }
-    value = value * 10 + digit;
-  }
-  return negative ? -value : value;
-}
-
 namespace {
 
 bool ReadTwoDigits(const char* p, int limit, int* out) {

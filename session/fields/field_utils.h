@@ -17,10 +17,6 @@ int BKDRHash(const char* text);
 // no number gives 0).
 double ToDoubleOrMax(const char* text);
 
-// Reads a decimal integer the way an order reference is read: leading
-// blanks, an optional sign, digits; anything else ends it; no digits give 0.
-// Saturates at the int64 limits instead of overflowing.
-std::int64_t ParseDecimal(const char* text);
 
 // Shifts the time text "HH:MM:SS" (len must be 8) by `seconds` (either sign)
 // around the 24-hour clock and writes "%02d:%02d:%02d" into out (outSize at

@@ -5,6 +5,7 @@
 
 #include "comm/slist.h"
 #include "runtime/text_utils.h"
+#include "session/fields/answer_numbers.h"
 #include "session/fields/field_utils.h"
 
 namespace {
@@ -28,16 +29,16 @@ void Split(const char* address, AddressPieces* p) {
   p->hostParts.Parse(p->parts.GetAt(1), '/');
   p->host = p->hostParts.GetAt(2);
   p->portParts.Parse(p->parts.GetAt(2), '/');
-  p->port = std::atoi(p->portParts.GetAt(0));
+  p->port = AnswerInt(p->portParts.GetAt(0));
   if (p->parts.GetCount() == 4) {
     p->proxyHost = p->portParts.GetAt(1);
-    p->proxyPort = std::atoi(p->parts.GetAt(3));
+    p->proxyPort = AnswerInt(p->parts.GetAt(3));
   } else if (p->parts.GetCount() == 5) {
     p->proxyUser = p->portParts.GetAt(1);
     p->atParts.Parse(p->parts.GetAt(3), '@');
     p->proxyPassword = p->atParts.GetAt(0);
     p->proxyHost = p->atParts.GetAt(1);
-    p->proxyPort = std::atoi(p->parts.GetAt(4));
+    p->proxyPort = AnswerInt(p->parts.GetAt(4));
   }
 }
 

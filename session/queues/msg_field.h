@@ -17,6 +17,7 @@
 #include <cstddef>
 
 #include "QZTradeApiStruct.h"
+#include "session/queues/function_numbers.h"
 
 constexpr int kMsgTextSize = 2049;    // the text line buffer, terminator included
 constexpr int kMsgTextMax = 2048;     // characters kept in the text line
@@ -69,24 +70,3 @@ constexpr int kPushLocal = 2001;         // made locally
 constexpr int kPushServer = 2002;        // pushed by the back office
 constexpr int kPushDisconnect = 0;       // the disconnect record of the status callback
 
-// Internal function numbers that the library makes itself. Requests carry
-// the back-office function number, or it times ten plus a variant digit
-// where one back-office function serves several operations.
-constexpr int kFnLogin = 6011;
-constexpr int kFnUserPasswordUpdate = 60231;
-constexpr int kFnAccountPasswordUpdate = 60232;
-constexpr int kFnExecOrderInsert = 62511;
-constexpr int kFnLockInsert = 62513;
-constexpr int kFnBankToFuture = 60411;
-constexpr int kFnFutureToBank = 60412;
-constexpr int kFnQueryBankAccount = 60415;
-constexpr int kFnQryAccountregister = 60421;
-constexpr int kFnQryOptionCommRate = 61291;
-constexpr int kFnQryExecOrder = 62572;
-constexpr int kFnQryLock = 62573;
-constexpr int kFnQryLockPosition = 62534;
-constexpr int kFnExtLogin = 60111;
-// Push numbers 16002 to 16017; 16007 is the lost trade channel.
-constexpr int kPushFirst = 16002;
-constexpr int kPushLast = 16017;
-constexpr int kPushChannelLost = 16007;

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kOptionTypeMap = 14;  // back-office option type -> interface
 
 // Field `index` of the row; "" for blank or absent fields.
 const char* F(const CSList& row, int index) {
@@ -113,7 +112,7 @@ void BuildInstrument(const CSList& row, SQZFInstrInfoField* out) {
   Copy(out->Text5, F(row, 20));
   out->Code5 = C(row, 21);
   out->Amount4 = D(row, 23);
-  out->OptionType = CQZFApiDictMgr::ConvertChar(C(row, 24), kOptionTypeMap);
+  out->OptionType = CQZFApiDictMgr::ConvertChar(C(row, 24), ECodeMap::kOptionTypeToApi);
   out->Amount5 = D(row, 25);
   out->Code6 = C(row, 26);
   out->Number9 = I(row, 27);
@@ -193,7 +192,7 @@ void BuildOption(const CSList& row, SQZFInstrInfoField* out) {
   Copy(out->Text5, F(row, 36));
   out->Code5 = C(row, 21);
   out->Amount4 = D(row, 25);
-  out->OptionType = CQZFApiDictMgr::ConvertChar(C(row, 24), kOptionTypeMap);
+  out->OptionType = CQZFApiDictMgr::ConvertChar(C(row, 24), ECodeMap::kOptionTypeToApi);
   out->Amount5 = D(row, 46);
   Copy(out->Text7, F(row, 29));
   SetListedFlags(out);
@@ -224,7 +223,7 @@ void BuildChange(const CSList& row, SQZFInstrInfoField* out) {
   Copy(out->Text5, F(row, 44));
   out->Code5 = C(row, 17);
   out->Amount4 = D(row, 21);
-  out->OptionType = CQZFApiDictMgr::ConvertChar(C(row, 20), kOptionTypeMap);
+  out->OptionType = CQZFApiDictMgr::ConvertChar(C(row, 20), ECodeMap::kOptionTypeToApi);
   out->Amount5 = D(row, 39);
   out->Number9 = I(row, 46);
   out->Number10 = I(row, 47);

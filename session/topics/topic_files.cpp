@@ -10,6 +10,7 @@
 #include "comm/slist.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
+#include "session/fields/answer_numbers.h"
 #include "session/fields/field_utils.h"
 #include "session/topics/topic_names.h"
 
@@ -317,7 +318,7 @@ InsCacheRead CTopicFiles::ReadInsTopicFile(const SQZFMsgField& loginRecord) {
       CSList fields;
       fields.Parse(first.Text);
       reuse = first.FunctionNo == kFnLogin && SameText(fields.GetAt(23), values.InsCacheTag.c_str()) &&
-              std::atoi(fields.GetAt(38)) == values.InsCacheNo &&
+              AnswerInt(fields.GetAt(38)) == values.InsCacheNo &&
               IsDateInWindow(fields.GetAt(8), values.TradingDay.c_str());
       if (!reuse) {
         ins_file_.Close();
@@ -339,7 +340,7 @@ InsCacheRead CTopicFiles::ReadInsTopicFile(const SQZFMsgField& loginRecord) {
         }
       }
       if (!ok) break;
-      if (row.FunctionNo != kTopicFnInstrument) continue;
+      if (row.FunctionNo != kFnInstrumentChanges) continue;
       Stamp(&row, values.InstanceNo);
       host_.LoadInstrumentRecord(row);
     }
@@ -372,7 +373,7 @@ void CTopicFiles::Replay(const STopicValues& values) {
     }
     if (!ok) return;
     const int fn = record.FunctionNo;
-    if (fn == kFnLogin || fn == kPushChannelLost || fn == kTopicFnNotReplayed) continue;
+    if (fn == kFnLogin || fn == kPushChannelLost || fn == kPushConditionalOrder) continue;
     Stamp(&record, values.InstanceNo);
     if (values.SequencedPush == 1) {
       TrackTopicSequence(record);
@@ -381,9 +382,9 @@ void CTopicFiles::Replay(const STopicValues& values) {
     }
     CSList fields;
     fields.Parse(record.Text);
-    if (fn == kTopicFnTradePush) {
+    if (fn == kPushTrade) {
       AddTradeFlow(fields.GetAt(8), fields.GetAt(28), record);
-    } else if (fn == kTopicFnCombPush) {
+    } else if (fn == kPushCombAction) {
       if (!IsEmptyField(fields.GetAt(55))) {
         AddTradeFlow(fields.GetAt(11), fields.GetAt(55), record);
       } else {
@@ -459,16 +460,16 @@ bool CTopicFiles::Subscribe() {
     reply.back() = '\0';
     CSList answer;
     answer.Parse(reply.data());
-    return std::strcmp(answer.GetAt(3), "Y") == 0 && std::atoi(answer.GetAt(6)) != 0 &&
-           std::atoi(answer.GetAt(7)) != 0 && SameText(answer.GetAt(5), values.LoginText.c_str());
+    return std::strcmp(answer.GetAt(3), "Y") == 0 && AnswerInt(answer.GetAt(6)) != 0 &&
+           AnswerInt(answer.GetAt(7)) != 0 && SameText(answer.GetAt(5), values.LoginText.c_str());
   }
   static const struct {
     int function;
     const char* format;
   } kQueries[] = {
-      {60261, "R||0|6026|%s|2||STATUS|"}, {61451, "R||0|6145|%s|"},
-      {62571, "R||0|6257|%s|"},           {60361, "R||0|6036|%s|"},
-      {60131, "R||0|6013|%s|||||||||||a|"}, {63291, "R||0|6329|%s||||||1|0|"},
+      {kFnCatchUpExchangeStatus, "R||0|6026|%s|2||STATUS|"}, {kFnCatchUpOrders, "R||0|6145|%s|"},
+      {kFnCatchUpExecOrders, "R||0|6257|%s|"},  {kFnCatchUpCombPositions, "R||0|6036|%s|"},
+      {kFnCatchUpTrades, "R||0|6013|%s|||||||||||a|"}, {kFnCatchUpCombActions, "R||0|6329|%s||||||1|0|"},
   };
   for (std::size_t i = 0; i < sizeof kQueries / sizeof kQueries[0]; ++i) {
     // With resume type 2 the trades are not asked for again.
@@ -484,14 +485,14 @@ bool CTopicFiles::Subscribe() {
 void CTopicFiles::TrackTopicSequence(const SQZFMsgField& record) {
   CSList fields;
   fields.Parse(record.Text);
-  const int flow = std::atoi(fields.GetAt(1));
+  const int flow = AnswerInt(fields.GetAt(1));
   if (flow != 1 && flow != 2) return;
   CSList halves, before, after;
   halves.Parse(fields.GetAt(2), '/');
   before.Parse(halves.GetAt(0), ',');
   after.Parse(halves.GetAt(1), ',');
-  const long long sequence = std::atoll(before.GetAt(1));
-  const long long mark = std::atoll(after.GetAt(0));
+  const long long sequence = ParseDecimal(before.GetAt(1));
+  const long long mark = ParseDecimal(after.GetAt(0));
   CPMUTEX hold(topic_mutex_);
   std::int64_t& last = flow == 2 ? state_.lastSequence2 : state_.lastSequence1;
   std::int64_t& catchUpMark = flow == 2 ? state_.catchUpMark2 : state_.catchUpMark1;

@@ -48,12 +48,11 @@
 #include "session/tables/flow_tables.h"
 #include "session/queues/msg_field.h"
 
-// Record numbers the topic files tell apart (besides kFnLogin and the push
-// numbers of the message record).
-constexpr int kTopicFnInstrument = 6218;    // an instrument row: the cache's records
-constexpr int kTopicFnTradePush = 16005;    // held back at replay as a stored trade flow
-constexpr int kTopicFnCombPush = 16016;     // held back at replay as a trade or combination flow
-constexpr int kTopicFnNotReplayed = 16003;  // skipped at replay, as are logins and line losses
+// The records the topic files tell apart: the login answer (kFnLogin), the
+// instrument rows (kFnInstrumentChanges: the cache's records), trades and
+// combination actions (kPushTrade, kPushCombAction: held back at replay as
+// stored trade flows), and conditional-order notices and line losses
+// (kPushConditionalOrder, kPushChannelLost: skipped at replay).
 
 constexpr int kTopicCacheRecords = 10;
 // Records kept while the private flow is closed; past this each further one

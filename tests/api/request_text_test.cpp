@@ -1,4 +1,4 @@
-// The order-insert field rewrite and the combination split, case by case.
+// The order-insert fields 17 and 18 and the combination split, case by case.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,40 +8,32 @@
 
 namespace {
 
-// An order text whose fields 17 and 18 read "P" and "V", with empty fields
-// around them that must survive the rewrite.
-const std::string kText = "R||1|6021|b||i|p|x|c|1|0|0|1|1.0||m|P|V|2.0|d|7|1#2#3|A|1||2||0|";
-
-std::string WithFields(const std::string& f17, const std::string& f18) {
-  return "R||1|6021|b||i|p|x|c|1|0|0|1|1.0||m|" + f17 + "|" + f18 + "|2.0|d|7|1#2#3|A|1||2||0|";
-}
-
-TEST(RequestTextTest, OrderFieldRewrite) {
+TEST(RequestTextTest, OrderKindFields) {
   const struct {
     char price, validity, fill, trigger;
-    std::string f17, f18;
+    char f17, f18;
   } cases[] = {
-      {'1', '3', '1', '0', "7", "0"},  // market, immediate, any volume
-      {'1', '3', '1', '2', "3", "0"},  // then the trigger overrides field 17
-      {'1', '3', '1', '3', "4", "0"},
-      {'2', '1', '0', '2', "5", "V"},
-      {'2', '1', '0', '3', "6", "V"},
-      {'1', '1', '0', '2', "3", "V"},
-      {'1', '1', '0', '3', "4", "V"},
-      {'1', '1', '3', '0', "P", "1"},  // fill '3'
-      {'1', '3', '2', '0', "P", "2"},  // fill '2' (rule 1 needs fill '1')
-      {'2', '1', '3', '2', "5", "1"},
-      {'3', '1', '1', '2', "P", "V"},  // no rule for this price type
-      {'2', '3', '1', '0', "P", "V"},
+      {'1', '3', '1', '0', '7', '0'},  // market, immediate, any volume
+      {'1', '3', '1', '2', '3', '0'},  // then the trigger overrides field 17
+      {'1', '3', '1', '3', '4', '0'},
+      {'2', '1', '0', '2', '5', 'V'},
+      {'2', '1', '0', '3', '6', 'V'},
+      {'1', '1', '0', '2', '3', 'V'},
+      {'1', '1', '0', '3', '4', 'V'},
+      {'1', '1', '3', '0', 'P', '1'},  // fill '3'
+      {'1', '3', '2', '0', 'P', '2'},  // fill '2' (rule 1 needs fill '1')
+      {'2', '1', '3', '2', '5', '1'},
+      {'3', '1', '1', '2', 'P', 'V'},  // no rule for this price type
+      {'2', '3', '1', '0', 'P', 'V'},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("price ") + c.price + " validity " + c.validity + " fill " + c.fill +
                  " trigger " + c.trigger);
-    EXPECT_EQ(qz::req::RewriteOrderFields(kText, c.price, c.validity, c.fill, c.trigger),
-              WithFields(c.f17, c.f18));
+    // 'P' and 'V' stand for the converted price type and validity.
+    const qz::req::SOrderKindFields f = qz::req::OrderKindFields('P', 'V', c.price, c.validity, c.fill, c.trigger);
+    EXPECT_EQ(f.Field17, c.f17);
+    EXPECT_EQ(f.Field18, c.f18);
   }
-  EXPECT_EQ(qz::req::RewriteOrderFields("R||1|6021|", '1', '3', '1', '2'), "R||1|6021|")
-      << "a short text is left alone";
 }
 
 TEST(RequestTextTest, CombinationSplit) {

@@ -12,6 +12,7 @@
 #include "QZTradeApi.h"
 #include "runtime/api_log.h"
 #include "tests/api/mgr_fixture.h"
+#include "workers/threads/rtn_thread.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "tests/e2e/e2e_program.h"
 #include "tools/simfront/order_book.h"
 #include "tools/simfront/trading_front.h"
+#include "workers/threads/rtn_thread.h"
+#include "workers/threads/trade_rsp_thread.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Fuzz target over the package header check, the body unpacking and the
-// receive framing. Built and run by scripts/checks/fuzz.sh.
+// receive framing. Built by the CMake target fuzz_targets (QZ_BUILD_FUZZ,
+// clang) and run by scripts/checks/fuzz.sh.
 //
 // Input: byte 0 selects fix-ups, byte 1 the receive piece size, the rest is
 // the received stream.

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "tests/support/comma_locale.h"
 
 namespace {
 
@@ -69,24 +71,26 @@ TEST(SafeFormat, SizeZeroWritesNothing) {
 }
 
 TEST(SafeFormat, NumbersIgnoreTheHostLocale) {
-  const char* saved = std::setlocale(LC_ALL, nullptr);
-  const std::string previous = saved != nullptr ? saved : "C";
-  const char* comma_locales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE", "fr_FR"};
-  const char* chosen = nullptr;
-  for (const char* name : comma_locales) {
-    if (std::setlocale(LC_ALL, name) != nullptr) {
-      chosen = name;
-      break;
-    }
-  }
-  if (chosen == nullptr) GTEST_SKIP() << "no comma-decimal locale installed";
   char probe[16];
-  std::snprintf(probe, sizeof(probe), "%.1f", 1.5);
   char buf[32];
-  SafeFormat(buf, sizeof(buf), "%.1f|%g|%d", 1.5, 0.25, 1234567);
-  std::setlocale(LC_ALL, previous.c_str());
-  EXPECT_STREQ(probe, "1,5") << chosen << " should print a comma";
+  {
+    qz_test::CCommaLocale comma;
+    if (!comma) GTEST_SKIP() << "no comma-decimal locale installed";
+    std::snprintf(probe, sizeof(probe), "%.1f", 1.5);
+    SafeFormat(buf, sizeof(buf), "%.1f|%g|%d", 1.5, 0.25, 1234567);
+  }
+  EXPECT_STREQ(probe, "1,5") << "the comma locale should print a comma";
   EXPECT_STREQ(buf, "1.5|0.25|1234567");
+}
+
+TEST(ParseDecimal, SaturatesAndStopsAtTheFirstNonDigit) {
+  EXPECT_EQ(ParseDecimal("123456789012"), 123456789012LL);
+  EXPECT_EQ(ParseDecimal("abc"), 0);
+  EXPECT_EQ(ParseDecimal(nullptr), 0);
+  EXPECT_EQ(ParseDecimal("  -5"), -5);
+  EXPECT_EQ(ParseDecimal("\t+7x"), 7);
+  EXPECT_EQ(ParseDecimal("99999999999999999999999"), INT64_MAX);
+  EXPECT_EQ(ParseDecimal("-99999999999999999999999"), INT64_MIN);
 }
 
 TEST(TrimBlanks, RemovesOnlyOuterBlanks) {

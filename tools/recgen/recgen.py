@@ -2,10 +2,13 @@
 """Generates the public field-record headers and the internal field-descriptor
 table from one declarative list (records.def, beside this script).
 
-    recgen.py [--def FILE] [--out ROOT]
+    recgen.py [--def FILE] [--out ROOT] [--check]
 
-ROOT defaults to the repository root; the files written below it are listed
-in OUTPUTS. The generator lays every record out itself (natural alignment,
+ROOT defaults to the repository root; the files written below it are those
+of outputs(). With --check nothing is written: it fails (listing them) when
+a file below ROOT differs from what it would write, or when a file there
+still carries the generated mark but is no longer generated. The build
+target regen_records writes them; the ctest records_fresh runs --check. The generator lays every record out itself (natural alignment,
 size rounded up to the largest alignment) and refuses a list whose layout
 misses a stated size or a stated layout equality, so the headers, the
 descriptor offsets and the compiler's view can be checked against each other.
@@ -461,18 +464,54 @@ def outputs(groups, checks):
     return files
 
 
+def stale_files(root, files):
+    """The files below root that differ from `files`, or that carry the
+    generated mark in a folder we write to but are generated no more."""
+    stale = []
+    for rel, text in sorted(files.items()):
+        path = os.path.join(root, rel)
+        try:
+            with open(path, encoding="utf-8", newline="") as fh:
+                if fh.read() == text:
+                    continue
+        except OSError:
+            pass
+        stale.append((rel, "differs from records.def; regenerate it (cmake --build <build dir> --target regen_records)"))
+    for folder in sorted({os.path.dirname(rel) for rel in files}):
+        base = os.path.join(root, folder)
+        for name in sorted(os.listdir(base)) if os.path.isdir(base) else []:
+            rel = os.path.join(folder, name)
+            if rel in files or not os.path.isfile(os.path.join(base, name)):
+                continue
+            with open(os.path.join(base, name), encoding="utf-8", errors="replace") as fh:
+                if GENERATED_NOTE in fh.readline():
+                    stale.append((rel, "is no longer generated; remove it"))
+    return stale
+
+
+def check(root, files):
+    stale = stale_files(root, files)
+    for rel, why in stale:
+        print(f"{rel}: {why}", file=sys.stderr)
+    return 1 if stale else 0
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--def", dest="deffile", default=os.path.join(here, "records.def"))
     ap.add_argument("--out", default=os.path.normpath(os.path.join(here, "..", "..")))
+    ap.add_argument("--check", action="store_true", help="write nothing; fail when a generated file is stale")
     args = ap.parse_args()
     try:
         groups, _, checks = parse(args.deffile)
     except DefError as e:
         print(f"{args.deffile}: {e}", file=sys.stderr)
         return 1
-    for rel, text in outputs(groups, checks).items():
+    files = outputs(groups, checks)
+    if args.check:
+        return check(args.out, files)
+    for rel, text in files.items():
         path = os.path.join(args.out, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8", newline="\n") as fh:

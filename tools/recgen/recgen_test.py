@@ -94,5 +94,25 @@ check leading B A 2
         self.assertIn('{"Y", FieldKind::kText, 4, 4, true, false, nullptr, 0}', source)
 
 
+    def test_check_finds_changed_and_leftover_files(self):
+        groups, _, checks = parse_text(GROUP + "record A\n  X int\nend\n")
+        files = recgen.outputs(groups, checks)
+        with tempfile.TemporaryDirectory() as root:
+            for rel, text in files.items():
+                os.makedirs(os.path.join(root, os.path.dirname(rel)), exist_ok=True)
+                with open(os.path.join(root, rel), "w", encoding="utf-8", newline="\n") as fh:
+                    fh.write(text)
+            self.assertEqual(recgen.stale_files(root, files), [])
+            header = os.path.join("include", "QZTradeApiStructSample.h")
+            with open(os.path.join(root, header), "a", encoding="utf-8") as fh:
+                fh.write("// edited by hand\n")
+            leftover = os.path.join("include", "QZTradeApiStructGone.h")
+            with open(os.path.join(root, leftover), "w", encoding="utf-8") as fh:
+                fh.write(f"// {recgen.GENERATED_NOTE}\n")
+            with open(os.path.join(root, "include", "Handwritten.h"), "w", encoding="utf-8") as fh:
+                fh.write("// not generated\n")
+            self.assertEqual([rel for rel, _ in recgen.stale_files(root, files)], [header, leftover])
+
+
 if __name__ == "__main__":
     unittest.main()

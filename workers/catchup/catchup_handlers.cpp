@@ -8,6 +8,7 @@
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "session/dicts/dict_mgr.h"
+#include "session/fields/answer_numbers.h"
 #include "session/fields/field_utils.h"
 #include "session/topics/topic_files.h"
 #include "workers/core/queue_post.h"
@@ -277,14 +278,14 @@ class CCatchUp {
     const std::string instrument =
         IsEmptyField(r.Field(40)) ? std::string(r.Field(15)) + r.Field(16) : std::string(r.Field(40));
     Text(leg.Text5, instrument.c_str(), 80);
-    leg.HedgeFlag = CQZFApiDictMgr::ConvertChar(r.Field(20)[0], 2);
-    leg.Direction = CQZFApiDictMgr::ConvertChar(r.Field(21)[0], 0);
-    leg.Number2 = std::atoi(r.Field(18));
-    leg.Amount1 = std::atof(r.Field(30));
-    leg.Amount2 = std::atof(r.Field(31));
-    leg.Amount3 = std::atof(r.Field(29));
-    leg.LegID = std::atoi(r.Field(8));
-    leg.Number3 = std::atoi(r.Field(38));
+    leg.HedgeFlag = CQZFApiDictMgr::ConvertChar(r.Field(20)[0], ECodeMap::kHedgeFlagToApi);
+    leg.Direction = CQZFApiDictMgr::ConvertChar(r.Field(21)[0], ECodeMap::kDirectionToApi);
+    leg.Number2 = AnswerInt(r.Field(18));
+    leg.Amount1 = AnswerDouble(r.Field(30));
+    leg.Amount2 = AnswerDouble(r.Field(31));
+    leg.Amount3 = AnswerDouble(r.Field(29));
+    leg.LegID = AnswerInt(r.Field(8));
+    leg.Number3 = AnswerInt(r.Field(38));
     Text(leg.CombInstrumentID, sequenced ? r.Field(39) : " ", 80);
     CombPositionKey key;
     std::memset(&key, 0, sizeof(key));
@@ -305,7 +306,7 @@ class CCatchUp {
 SCatchUpLine BuildExchangeStatusLine(const CAnswerLine& record) {
   Fields line;
   Apply(line, kExchangeStatus, record);
-  return {16006, Join(line)};
+  return {kPushNotice, Join(line)};
 }
 
 void BuildOrderLines(const CAnswerLine& record, SCatchUpLine* first, SCatchUpLine* second) {
@@ -314,17 +315,17 @@ void BuildOrderLines(const CAnswerLine& record, SCatchUpLine* first, SCatchUpLin
   Fields line;
   if (IsEmptyField(record.Field(35))) {
     Apply(line, kOrderEntered, record);
-    *first = {16002, Join(line)};
+    *first = {kPushOrder, Join(line)};
     Apply(line, kOrderNow, record);
-    Put(line, 14, CQZFApiDictMgr::CharToText(status[0], 0));
-    const int now = acted ? 16004 : 16002;
+    Put(line, 14, CQZFApiDictMgr::CharToText(status[0], EStatusTextMap::kOrderStatusText));
+    const int now = acted ? kPushOrderAction : kPushOrder;
     Put(line, 3, std::to_string(now).c_str());
     *second = {now, Join(line)};
   } else {
     Apply(line, kCombOrderEntered, record);
-    *first = {16008, Join(line)};
+    *first = {kPushCombOrder, Join(line)};
     Apply(line, kCombOrderNow, record);
-    const int now = acted ? 16009 : 16008;
+    const int now = acted ? kPushCombOrderAction : kPushCombOrder;
     Put(line, 3, std::to_string(now).c_str());
     *second = {now, Join(line)};
   }
@@ -334,20 +335,20 @@ SCatchUpLine BuildExecOrderLine(const CAnswerLine& record) {
   Fields line;
   Apply(line, kExecOrder, record);
   Put(line, 3, IsExecAction(record.Field(7)) ? "16013" : "16012");
-  return {16012, Join(line)};
+  return {kPushExecOrder, Join(line)};
 }
 
 SCatchUpLine BuildTradeLine(const CAnswerLine& record, const char* userId) {
   Fields line;
   Apply(line, kTrade, record);
   Put(line, 7, userId);
-  return {16005, Join(line)};
+  return {kPushTrade, Join(line)};
 }
 
 SCatchUpLine BuildCombActionLine(const CAnswerLine& record) {
   Fields line;
   Apply(line, kCombAction, record);
-  return {16016, Join(line)};
+  return {kPushCombAction, Join(line)};
 }
 
 void RunCatchUpQuery(CWorkerHost& host, CWorkerSession& session, SQZFMsgField& record, int channel) {

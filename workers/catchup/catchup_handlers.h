@@ -25,14 +25,8 @@
 #include "workers/core/answer_line.h"
 #include "workers/core/worker_host.h"
 
-constexpr int kFnCatchUpExchangeStatus = 60261;  // query 6026
-constexpr int kFnCatchUpOrders = 61451;          // query 6145
-constexpr int kFnCatchUpExecOrders = 62571;      // query 6257
-constexpr int kFnCatchUpCombPositions = 60361;   // query 6036
-constexpr int kFnCatchUpTrades = 60131;          // query 6013
-constexpr int kFnCatchUpCombActions = 63291;     // query 6329
-
-// The six function numbers above, for the handler map.
+// The six catch-up function numbers (kFnCatchUp..., function_numbers.h), for
+// the handler map.
 extern const int kCatchUpFunctions[6];
 
 // The push lines rebuilt from one fetched record (fields from 3 on, as the

@@ -14,9 +14,6 @@
 namespace {
 
 constexpr char kFetchText[] = "R||0|0|%s|";
-constexpr int kExchangeMap = 4;     // back-office exchange code -> interface exchange code
-constexpr int kCurrencyMap = 0;     // back-office currency -> interface currency
-constexpr int kHedgeFlagMap = 2;    // back-office hedge code -> interface client-id type
 constexpr int kRequestSize = 1024;
 
 template <std::size_t N>
@@ -118,7 +115,7 @@ SLoaderResult QrySystemInfo(SLoginSyncContext& ctx, const char* tradingDay, cons
         Copy(exchange.ExchangeCode, record.Field(3));
         Copy(exchange.ExchangeNo, record.Field(4));
         Copy(exchange.MarketCode, record.Field(5));
-        Copy(exchange.ExchangeID, CQZFApiDictMgr::ConvertString(exchange.ExchangeCode, kExchangeMap));
+        Copy(exchange.ExchangeID, CQZFApiDictMgr::ConvertString(exchange.ExchangeCode, ETextMap::kExchangeToApi));
         if (exchange.ExchangeNo[0] == '\0') return LogSkipped("ExchangeInfo", line);
         if (char* slot = TimeSlot(ctx.Times, exchange.ExchangeCode, kBackOfficeCodes)) {
           AddSecondsToTime(ctx.Times.LoginTime, 8, record.IntField(6), slot, 9);
@@ -164,7 +161,7 @@ SLoaderResult QryExchanges(SLoginSyncContext& ctx) {
         Copy(exchange.ExchangeName, record.Field(4));
         Copy(exchange.ExchangeCode, record.Field(5));
         Copy(exchange.MarketCode, record.Field(6));
-        Copy(exchange.ExchangeID, CQZFApiDictMgr::ConvertString(exchange.ExchangeCode, kExchangeMap));
+        Copy(exchange.ExchangeID, CQZFApiDictMgr::ConvertString(exchange.ExchangeCode, ETextMap::kExchangeToApi));
         // Only exchanges open for trading are kept.
         if (exchange.ExchangeID[0] == '\0' || record.IntField(7) != 1) return;
         if (exchange.ExchangeNo[0] == '\0') return LogSkipped("ExchangeInfo", line);
@@ -223,7 +220,7 @@ EInstrumentSync QryInstrumentChanges(SLoginSyncContext& ctx, const SyncSend& sen
     SQZFMsgField message;
     std::memset(static_cast<void*>(&message), 0, sizeof message);
     message.InstanceNo = ctx.InstanceNo;
-    message.FunctionNo = 6218;
+    message.FunctionNo = kFnInstrumentChanges;
     message.RequestID = kInstrumentFromBackOffice;
     message.IsLast = index == count - 1 ? 1 : 0;
     SafeStrCopy(message.Text, line, sizeof message.Text - 1);
@@ -273,7 +270,7 @@ SLoaderResult QryTradingCodes(SLoginSyncContext& ctx) {
         Copy(code.InvestorID, record.Field(3));
         Copy(code.BrokerID, ctx.BrokerID.c_str());
         Copy(code.ClientID, record.Field(5));
-        code.ClientIDType = CQZFApiDictMgr::ConvertChar(record.Field(8)[0], kHedgeFlagMap);
+        code.ClientIDType = CQZFApiDictMgr::ConvertChar(record.Field(8)[0], ECodeMap::kHedgeFlagToApi);
         if (code.ClientID[0] == '\0') return LogSkipped("TradingCode", line);
         SQZFExchangeInfoField wanted{};
         Copy(wanted.ExchangeNo, record.Field(4));
@@ -302,7 +299,7 @@ SLoaderResult QryAccountRegisters(SLoginSyncContext& ctx) {
         Copy(account.BankAccount, record.Field(6));
         Copy(account.BrokerID, ctx.BrokerID.c_str());
         Copy(account.AccountID, record.Field(3));
-        Copy(account.Text4, CQZFApiDictMgr::ConvertString(record.Field(7), kCurrencyMap));
+        Copy(account.Text4, CQZFApiDictMgr::ConvertString(record.Field(7), ETextMap::kCurrencyToApi));
         account.Code4 = record.Field(8)[0];
         if (account.BankID[0] == '\0') return LogSkipped("Accountregister", line);
         if (!ctx.Accounts->AddOrUpdate(account)) ApiLog().Write(0, "Bad_alloc warning:%s", "Accountregister");

@@ -49,32 +49,32 @@ std::string MakeActionRef(int frontId, int sessionId, const char* ref) {
 
 std::string BuildLocalPushLine(int pushNo, const CSList& a, const char* userId, const char* ref) {
   switch (pushNo) {
-    case 16002:
+    case kPushOrder:
       return LineBuilder(a, "B|||16002|||").Text(userId).Fields(4, 32).Text("0|||0").Fields(33, 41).Join();
-    case 16008:
+    case kPushCombOrder:
       return LineBuilder(a, "B|||16008|||").Fields(4, 36).Text("0").Fields(45, 47).Join();
-    case 16004:
+    case kPushOrderAction:
       return LineBuilder(a, "B|||16004|||")
           .Text(userId).Field(5).Field(14).Empty(3).Field(7).Field(8).Empty(6).Field(9).Empty()
           .Field(11).Field(12).Field(10).Empty(7).Field(13).Empty(7).Field(15).Text("0").Empty(3)
           .Field(16).Empty(2).Text(ref).Field(17).Field(18)
           .Join();
-    case 16009:
+    case kPushCombOrderAction:
       return LineBuilder(a, "B|||16009|||").Fields(4, 36).Text("0||").Text(ref).Join();
-    case 16012:
+    case kPushExecOrder:
       return LineBuilder(a, "B|||16012|||")
           .Text(userId).Field(5).Fields(6, 19).Empty().Field(20).Empty(2).Fields(21, 34)
           .Join();
-    case 16013:
+    case kPushExecOrderAction:
       return LineBuilder(a, "B|||16013|||")
           .Text(userId).Fields(5, 12).Empty(3).Fields(13, 15).Empty(2).Field(16).Empty(2).Field(17)
           .Field(18).Empty(2).Text(ref).Empty(2).Fields(20, 22).Empty().Fields(23, 25)
           .Join();
-    case 16016:
+    case kPushCombAction:
       return LineBuilder(a, "B|||16016||")
           .Field(7).Field(10).Field(4).Field(5).Field(6).Field(8).Field(9).Fields(11, 52)
           .Join();
-    case 16017:
+    case kPushOptionCombAction:
       return LineBuilder(a, "B|||16017||")
           .Field(5).Field(9).Field(4).Field(6).Field(7).Field(8).Fields(10, 58).Text("0")
           .Join();

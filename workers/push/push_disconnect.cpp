@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kReasonChannelLost = 0x2002;
-
 enum class EDisconnectCause { kChannelLost, kSessionNotice };
 
 bool Disconnect(SPushContext& c, EDisconnectCause cause) {
@@ -39,9 +37,9 @@ bool Disconnect(SPushContext& c, EDisconnectCause cause) {
     dm.ResetSession();  // the next login starts with fresh topics and login values
   }
   if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
-    RunCallback("OnFrontDisconnected", [&] { spi->OnFrontDisconnected(kReasonChannelLost); });
+    RunCallback("OnFrontDisconnected", [&] { spi->OnFrontDisconnected(QuazmereAPI::kDisconnectChannelLost); });
   }
-  c.host.Trace().OnFrontDisconnected_Log(kReasonChannelLost);
+  c.host.Trace().OnFrontDisconnected_Log(QuazmereAPI::kDisconnectChannelLost);
   PostRecord(c.host.GetQueue(kQueueConnect), kQueueConnect, c.record, kQueueWaitMs, "disconnect push");
   return true;
 }

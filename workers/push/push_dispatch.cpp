@@ -14,7 +14,7 @@ bool PassesCatchUpFilter(CTraderDataMgr& dm, const SQZFMsgField& record) {
   if (dm.GetSession()->SequencedPush != 1 || record.RequestID != kPushServer) return true;
   if (!dm.IsCatchingUp(1) && !dm.IsCatchingUp(2)) return true;
   const int fn = record.FunctionNo;
-  if (fn == 16003 || fn == 16006 || fn == kPushChannelLost) return true;
+  if (fn == kPushConditionalOrder || fn == kPushNotice || fn == kPushChannelLost) return true;
   CSList fields;
   fields.Parse(record.Text);
   if (IsEmptyField(fields.GetAt(2))) return false;
@@ -26,29 +26,29 @@ bool RunHandler(SPushContext& c) {
   const unsigned slot = static_cast<unsigned>(c.record.FunctionNo - kPushFirst);
   if (slot >= 16) return true;
   switch (c.record.FunctionNo) {
-    case 16002:
-    case 16004:
+    case kPushOrder:
+    case kPushOrderAction:
       return HandleOrderPush(c);
-    case 16008:
-    case 16009:
+    case kPushCombOrder:
+    case kPushCombOrderAction:
       return HandleCombOrderPush(c);
-    case 16005:
+    case kPushTrade:
       return HandleTradePush(c);
-    case 16003:
+    case kPushConditionalOrder:
       return HandleConditionalOrderPush(c);
-    case 16006:
+    case kPushNotice:
       return HandleNoticePush(c);
     case kPushChannelLost:
       return HandleDisconnectPush(c);
-    case 16012:
-    case 16013:
+    case kPushExecOrder:
+    case kPushExecOrderAction:
       return HandleExecOrderPush(c);
-    case 16014:
-    case 16015:
+    case kPushQuote:
+    case kPushQuoteAction:
       return HandleQuotePush(c);
-    case 16016:
+    case kPushCombAction:
       return HandleCombActionPush(c);
-    case 16017:
+    case kPushOptionCombAction:
       return HandleOptionCombActionPush(c);
     default:
       return true;  // 16010 and 16011 have no meaning: saved like handled records

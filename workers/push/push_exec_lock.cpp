@@ -33,7 +33,7 @@ void FillCommon(SPushContext& c, const CSList& f, const SRecordKey& key, char su
   r.FrontID = key.frontId;
   r.SessionID = key.sessionId;
   Text(r.UserProductInfo, f.GetAt(29), 10);
-  Text(r.StatusMsg, CQZFApiDictMgr::CharToText(First(f, 11), 0), 255);
+  Text(r.StatusMsg, CQZFApiDictMgr::CharToText(First(f, 11), EStatusTextMap::kOrderStatusText), 255);
   Text(r.ActiveUserID, f.GetAt(19), 15);
 }
 
@@ -42,7 +42,7 @@ template <typename Record>
 void UpdateCommon(const CSList& f, char submitStatus, Record& r) {
   r.Volume = Int(f, 13);
   r.SubmitStatus = submitStatus;
-  Text(r.StatusMsg, CQZFApiDictMgr::CharToText(First(f, 11), 0), 255);
+  Text(r.StatusMsg, CQZFApiDictMgr::CharToText(First(f, 11), EStatusTextMap::kOrderStatusText), 255);
   Text(r.CancelTime, f.GetAt(20), 8);
 }
 
@@ -51,7 +51,7 @@ bool HandleExecOrder(SPushContext& c, const CSList& f, const SRecordKey& key, ch
   auto update = [&](CVarneObluExecOrderField& r) {
     UpdateCommon(f, submitStatus, r);
     Text(r.ExchangeExecOrderID, f.GetAt(14), 20);
-    r.ExecResult = Code(f, 11, 16);
+    r.ExecResult = Code(f, 11, ECodeMap::kExerciseResultToApi);
     r.PositionDirection = First(f, kKindField);
   };
   auto fill = [&](CVarneObluExecOrderField& r) {
@@ -59,16 +59,16 @@ bool HandleExecOrder(SPushContext& c, const CSList& f, const SRecordKey& key, ch
     Text(r.InstrumentID, f.GetAt(10), 80);
     Text(r.ExecOrderRef, key.orderRef);
     r.OpenCloseFlag = '\0';
-    r.HedgeFlag = Code(f, 12, 2);
+    r.HedgeFlag = Code(f, 12, ECodeMap::kHedgeFlagToApi);
     r.PositionDirection = First(f, kKindField);
-    r.ExerciseFlag = Code(f, 38, 4);
-    r.SecondExerciseFlag = Code(f, 39, 19);
+    r.ExerciseFlag = Code(f, 38, ECodeMap::kExerciseFlagToApi);
+    r.SecondExerciseFlag = Code(f, 39, ECodeMap::kSecondExerciseFlagToApi);
     r.ActionType = First(f, 40);
     Text(r.ExecOrderLocalID, f.GetAt(8), 12);
     Text(r.ClientID, f.GetAt(15), 10);
     Text(r.ExchangeInstrumentID, c.dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID), 30);
     Text(r.ExchangeExecOrderID, f.GetAt(14), 20);
-    r.ExecResult = Code(f, 11, 16);
+    r.ExecResult = Code(f, 11, ECodeMap::kExerciseResultToApi);
   };
   auto notify = [&](const CVarneObluExecOrderField& r) {
     CVarneObluExecOrderField copy = r;
@@ -85,18 +85,18 @@ bool HandleLock(SPushContext& c, const CSList& f, const SRecordKey& key, char su
   auto update = [&](CVarneObluLockField& r) {
     UpdateCommon(f, submitStatus, r);
     Text(r.ExchangeLockID, f.GetAt(14), 20);
-    r.LockStatus = Code(f, 11, 29);
+    r.LockStatus = Code(f, 11, ECodeMap::kStatusClassToApi);
   };
   auto fill = [&](CVarneObluLockField& r) {
     FillCommon(c, f, key, submitStatus, r);
     Text(r.InstrumentID, f.GetAt(37), 80);
     Text(r.LockRef, key.orderRef);
-    r.LockType = Code(f, kKindField, 27);
+    r.LockType = Code(f, kKindField, ECodeMap::kLockTypeToApi);
     Text(r.LockLocalID, f.GetAt(8), 12);
     Text(r.MemberID, f.GetAt(15), 10);
     Text(r.ExchangeInstrumentID, c.dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID), 30);
     Text(r.ExchangeLockID, f.GetAt(14), 20);
-    r.LockStatus = Code(f, 11, 29);
+    r.LockStatus = Code(f, 11, ECodeMap::kStatusClassToApi);
   };
   auto notify = [&](const CVarneObluLockField& r) {
     CVarneObluLockField copy = r;
@@ -115,7 +115,7 @@ bool HandleExecOrderPush(SPushContext& c) {
   f.Parse(c.record.Text);
   const SRecordKey key = ParseRecordKey(f, 31, 9, 27, 8);
   c.dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "");
-  const char submitStatus = Code(f, 11, c.record.FunctionNo == 16013 ? 26 : 25);
+  const char submitStatus = Code(f, 11, c.record.FunctionNo == kPushExecOrderAction ? ECodeMap::kSubmitStatusCancelToApi : ECodeMap::kSubmitStatusInsertToApi);
   if (Int(f, kKindField) < kFirstLockKind) return HandleExecOrder(c, f, key, submitStatus);
   return HandleLock(c, f, key, submitStatus);
 }

@@ -10,6 +10,7 @@
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "session/dicts/dict_mgr.h"
+#include "session/fields/answer_numbers.h"
 #include "session/fields/field_utils.h"
 #include "workers/push/push_dispatch.h"
 
@@ -28,8 +29,8 @@ inline SRecordKey ParseRecordKey(const CSList& f, int keyField, int frontField, 
   CSList parts;
   parts.Parse(f.GetAt(keyField), '#');
   if (parts.GetCount() == 3) {
-    key.frontId = std::atoi(parts.GetAt(0));
-    key.sessionId = std::atoi(parts.GetAt(1));
+    key.frontId = AnswerInt(parts.GetAt(0));
+    key.sessionId = AnswerInt(parts.GetAt(1));
     SafeStrCopy(key.orderRef, parts.GetAt(2), 12);
   } else {
     key.frontId = BKDRHash(f.GetAt(frontField));
@@ -39,12 +40,12 @@ inline SRecordKey ParseRecordKey(const CSList& f, int keyField, int frontField, 
   return key;
 }
 
-inline char Code(const CSList& f, int index, int map) {
+inline char Code(const CSList& f, int index, ECodeMap map) {
   return CQZFApiDictMgr::ConvertChar(f.GetAt(index)[0], map);
 }
 inline char First(const CSList& f, int index) { return f.GetAt(index)[0]; }
-inline int Int(const CSList& f, int index) { return std::atoi(f.GetAt(index)); }
-inline double Double(const CSList& f, int index) { return std::atof(f.GetAt(index)); }
+inline int Int(const CSList& f, int index) { return AnswerInt(f.GetAt(index)); }
+inline double Double(const CSList& f, int index) { return AnswerDouble(f.GetAt(index)); }
 
 // A bounded, terminated copy of at most `limit` characters (and never more
 // than the field holds).

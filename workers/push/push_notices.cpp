@@ -107,12 +107,12 @@ void FillBankNotice(SPushContext& c, const CSList& f, const CSList& p, const cha
   const char* serial = p.GetAt(serialPart);
   if (std::strlen(serial) > 8) serial += 8;
   Text(r.Text3, serial, 12);
-  r.Number1 = std::atoi(r.Text3);
+  r.Number1 = AnswerInt(r.Text3);
   Text(r.BankAccount, p.GetAt(4), 40);
   Text(r.AccountID, p.GetAt(2), 15);
   r.Number3 = r.Number1;
   Text(r.UserID, f.GetAt(7), 15);
-  Text(r.CurrencyID, CQZFApiDictMgr::ConvertString(f.GetAt(17), 0), 3);
+  Text(r.CurrencyID, CQZFApiDictMgr::ConvertString(f.GetAt(17), ETextMap::kCurrencyToApi), 3);
   Text(r.Text8, f.GetAt(16), 35);
 }
 
@@ -125,7 +125,7 @@ void HandleBankNotice(SPushContext& c, const CSList& f) {
     CVarneObluBankTransferNoticeField notice;
     std::memset(&notice, 0, sizeof(notice));
     FillBankNotice(c, f, p, kind == '1' ? "202001" : "202002", 1, notice);
-    notice.Amount1 = std::atof(p.GetAt(9));
+    notice.Amount1 = AnswerDouble(p.GetAt(9));
     notice.Code6 = p.GetAt(10)[0];
     if (spi != nullptr) {
       if (kind == '1') {
@@ -139,7 +139,7 @@ void HandleBankNotice(SPushContext& c, const CSList& f) {
     CVarneObluBankAccountMoneyField money;
     std::memset(&money, 0, sizeof(money));
     FillBankNotice(c, f, p, "204002", 0, money);
-    money.Amount5 = std::atof(p.GetAt(9));  // the balance
+    money.Amount5 = AnswerDouble(p.GetAt(9));  // the balance
     money.Code6 = p.GetAt(13)[0];
     if (spi != nullptr) {
       RunCallback("OnRtnQueryBankAccountMoneyByFuture", [&] { spi->OnRtnQueryBankAccountMoneyByFuture(&money); });

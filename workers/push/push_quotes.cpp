@@ -27,13 +27,13 @@ bool HandleQuotePush(SPushContext& c) {
   const std::string askRef = RefOfKeyText(f.GetAt(54));
   const std::string bidRef = RefOfKeyText(f.GetAt(53));
   dm.UpdateOrderRef('1', key.frontId, key.sessionId, key.orderRef, askRef.c_str(), bidRef.c_str());
-  const char submitStatus = Code(f, 11, c.record.FunctionNo == 16015 ? 26 : 25);
+  const char submitStatus = Code(f, 11, c.record.FunctionNo == kPushQuoteAction ? ECodeMap::kSubmitStatusCancelToApi : ECodeMap::kSubmitStatusInsertToApi);
 
   const CVarneObluQuoteField probe = KeyProbe(key, &CVarneObluQuoteField::QuoteRef);
   auto update = [&](CVarneObluQuoteField& r) {
     Text(r.CancelTime, f.GetAt(28), 8);
     Text(r.ExchangeQuoteID, f.GetAt(43), 20);
-    r.QuoteStatus = Code(f, 11, 8);
+    r.QuoteStatus = Code(f, 11, ECodeMap::kOrderStatusToApi);
     r.SubmitStatus = submitStatus;
   };
   auto fill = [&](CVarneObluQuoteField& r) {
@@ -47,8 +47,8 @@ bool HandleQuotePush(SPushContext& c) {
     r.BidVolume = Int(f, 20);
     r.RequestID = Int(f, 31);
     Text(r.BusinessUnit, f.GetAt(10), 20);
-    r.AskOpenCloseFlag = Code(f, 21, 6);
-    r.BidOpenCloseFlag = Code(f, 18, 6);
+    r.AskOpenCloseFlag = Code(f, 21, ECodeMap::kOpenCloseToApi);
+    r.BidOpenCloseFlag = Code(f, 18, ECodeMap::kOpenCloseToApi);
     r.AskHedgeFlag = '\0';
     r.BidHedgeFlag = '1';
     Text(r.QuoteLocalID, f.GetAt(8), 12);
@@ -61,7 +61,7 @@ bool HandleQuotePush(SPushContext& c) {
     Text(r.InsertDate, f.GetAt(47), 8);
     Text(r.InsertTime, f.GetAt(27), 8);
     Text(r.CancelTime, f.GetAt(28), 8);
-    r.QuoteStatus = Code(f, 11, 8);
+    r.QuoteStatus = Code(f, 11, ECodeMap::kOrderStatusToApi);
     r.SequenceNo = Int(f, 5);
     Text(r.AskExchangeOrderID, f.GetAt(25), 20);
     Text(r.BidExchangeOrderID, f.GetAt(24), 20);
@@ -90,7 +90,7 @@ bool HandleCombActionPush(SPushContext& c) {
 
   const CVarneObluCombActionField probe = KeyProbe(key, &CVarneObluCombActionField::CombActionRef);
   auto update = [&](CVarneObluCombActionField& r) {
-    r.ActionStatus = Code(f, 30, 29);
+    r.ActionStatus = Code(f, 30, ECodeMap::kStatusClassToApi);
     Text(r.StatusMsg, f.GetAt(34), 255);
   };
   auto fill = [&](CVarneObluCombActionField& r) {
@@ -102,15 +102,15 @@ bool HandleCombActionPush(SPushContext& c) {
     std::snprintf(r.InstrumentID, sizeof(r.InstrumentID), "%s %s&%s", f.GetAt(14), f.GetAt(15), f.GetAt(16));
     Text(r.CombActionRef, key.orderRef);
     Text(r.UserID, f.GetAt(6), 15);
-    r.Direction = Code(f, 54, 0);
+    r.Direction = Code(f, 54, ECodeMap::kDirectionToApi);
     r.Volume = Int(f, 23);
     r.CombDirection = First(f, 19);
-    r.HedgeFlag = Code(f, 20, 2);
+    r.HedgeFlag = Code(f, 20, ECodeMap::kHedgeFlagToApi);
     Text(r.ActionLocalID, f.GetAt(10), 12);
     Text(r.ExchangeID, ExchangeIdOf(dm, f.GetAt(11)).c_str());
     Text(r.ClientID, f.GetAt(12), 10);
     Text(r.ExchangeInstrumentID, dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID), 30);
-    r.ActionStatus = Code(f, 30, 29);
+    r.ActionStatus = Code(f, 30, ECodeMap::kStatusClassToApi);
     r.NotifySequence = notifySequence;
     Text(r.TradingDay, f.GetAt(8), 8);
     r.SequenceNo = notifySequence;
@@ -138,8 +138,8 @@ bool HandleOptionCombActionPush(SPushContext& c) {
 
   const CQZCombActionField probe = KeyProbe(key, &CQZCombActionField::CombActionRef);
   auto update = [&](CQZCombActionField& r) {
-    r.ActionStatus = Code(f, 38, 29);
-    Text(r.StatusMsg, CQZFApiDictMgr::CharToText(First(f, 38), 0), 255);
+    r.ActionStatus = Code(f, 38, ECodeMap::kStatusClassToApi);
+    Text(r.StatusMsg, CQZFApiDictMgr::CharToText(First(f, 38), EStatusTextMap::kOrderStatusText), 255);
   };
   auto fill = [&](CQZCombActionField& r) {
     SQZFLoginInfoField login;
@@ -155,27 +155,27 @@ bool HandleOptionCombActionPush(SPushContext& c) {
     Text(r.Leg4InstrumentID, f.GetAt(24), 80);
     Text(r.CombActionRef, key.orderRef);
     Text(r.UserID, f.GetAt(6), 15);
-    r.Leg1Direction = Code(f, 42, 0);
-    r.Leg2Direction = Code(f, 43, 0);
-    r.Leg3Direction = Code(f, 44, 0);
-    r.Leg4Direction = Code(f, 45, 0);
+    r.Leg1Direction = Code(f, 42, ECodeMap::kDirectionToApi);
+    r.Leg2Direction = Code(f, 43, ECodeMap::kDirectionToApi);
+    r.Leg3Direction = Code(f, 44, ECodeMap::kDirectionToApi);
+    r.Leg4Direction = Code(f, 45, ECodeMap::kDirectionToApi);
     // The line's character f30 after the leg directions has no place in
     // the record.
     r.Volume = Int(f, 20);
     r.CombDirection = First(f, 15);
-    r.HedgeFlag = Code(f, 17, 2);
+    r.HedgeFlag = Code(f, 17, ECodeMap::kHedgeFlagToApi);
     Text(r.ActionLocalID, f.GetAt(9), 12);
     Text(r.ExchangeID, ExchangeIdOf(dm, f.GetAt(10)).c_str());
     Text(r.MemberID, f.GetAt(11), 10);
     Text(r.ExchangeInstrumentID, dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID), 30);
-    r.ActionStatus = Code(f, 38, 29);
+    r.ActionStatus = Code(f, 38, ECodeMap::kStatusClassToApi);
     Text(r.TradingDay, f.GetAt(8), 8);
     r.NotifySequence = notifySequence;
     r.SequenceNo = notifySequence;
     r.FrontID = key.frontId;
     r.SessionID = key.sessionId;
     Text(r.UserProductInfo, f.GetAt(31), 10);
-    Text(r.StatusMsg, CQZFApiDictMgr::CharToText(First(f, 38), 0), 255);
+    Text(r.StatusMsg, CQZFApiDictMgr::CharToText(First(f, 38), EStatusTextMap::kOrderStatusText), 255);
     Text(r.StrategyID, f.GetAt(60), 20);
   };
   // The option callback object is never built (the extension interfaces

@@ -20,7 +20,6 @@ using namespace push_fields;
 using OrderKey = SRecordKey;
 const auto ParseOrderKey = &ParseRecordKey;
 
-constexpr int kFnOrderFollowUp = 61452;  // queue 3: query the trade's order, then the trade again
 
 bool IsForcedClose(const char* text) {
   std::string value(text != nullptr ? text : "");
@@ -51,16 +50,16 @@ void FillNewOrder(SPushContext& c, const CSList& f, const OrderKey& key, char su
   Text(o->InstrumentID, f.GetAt(11), 80);
   Text(o->OrderRef, key.orderRef);
   Text(o->UserID, f.GetAt(6), 15);
-  o->PriceType = Code(f, 43, 10);
-  o->Direction = Code(f, 15, 0);
-  o->OpenCloseFlags[0] = Code(f, 17, 6);
-  o->HedgeFlags[0] = Code(f, 19, 2);
+  o->PriceType = Code(f, 43, ECodeMap::kPriceTypeToApi);
+  o->Direction = Code(f, 15, ECodeMap::kDirectionToApi);
+  o->OpenCloseFlags[0] = Code(f, 17, ECodeMap::kOpenCloseToApi);
+  o->HedgeFlags[0] = Code(f, 19, ECodeMap::kHedgeFlagToApi);
   o->LimitPrice = Double(f, 22);
   o->Volume = Int(f, 21);
-  o->ValidityType = Code(f, 44, 12);
-  o->FillCondition = Code(f, 44, 30);
+  o->ValidityType = Code(f, 44, ECodeMap::kTimeConditionToApi);
+  o->FillCondition = Code(f, 44, ECodeMap::kVolumeConditionToApi);
   o->MinFillVolume = Int(f, 52);
-  o->TriggerCondition = Code(f, 43, 32);
+  o->TriggerCondition = Code(f, 43, ECodeMap::kTriggerConditionToApi);
   o->TriggerPrice = Double(f, 45);
   o->ForcedCloseReason = '0';
   Text(o->BusinessUnit, f.GetAt(41), 20);
@@ -74,7 +73,7 @@ void FillNewOrder(SPushContext& c, const CSList& f, const OrderKey& key, char su
   Text(o->TradingDay, tradingDay, 8);
   Text(o->ExchangeOrderID, f.GetAt(26), 20);
   o->OrderSource = '0';
-  o->OrderStatus = Code(f, 13, 8);
+  o->OrderStatus = Code(f, 13, ECodeMap::kOrderStatusToApi);
   o->OrderType = Int(f, 53) == 1 ? '1' : '0';
   o->VolumeTraded = Int(f, 23);
   o->VolumeRemaining = Int(f, 25);
@@ -156,15 +155,15 @@ void FillNewCombOrder(SPushContext& c, const CSList& f, const OrderKey& key, cha
   std::snprintf(o->InstrumentID, sizeof(o->InstrumentID), "%s %s&%s", f.GetAt(29), f.GetAt(36), f.GetAt(37));
   Text(o->OrderRef, key.orderRef);
   Text(o->UserID, f.GetAt(6), 15);
-  o->PriceType = Code(f, 30, 10);
-  o->Direction = Code(f, 33, 0);
-  o->OpenCloseFlags[0] = Code(f, 34, 6);
-  o->HedgeFlags[0] = Code(f, 35, 2);
+  o->PriceType = Code(f, 30, ECodeMap::kPriceTypeToApi);
+  o->Direction = Code(f, 33, ECodeMap::kDirectionToApi);
+  o->OpenCloseFlags[0] = Code(f, 34, ECodeMap::kOpenCloseToApi);
+  o->HedgeFlags[0] = Code(f, 35, ECodeMap::kHedgeFlagToApi);
   o->LimitPrice = Double(f, 28);
   o->Volume = Int(f, 27);
-  o->ValidityType = Code(f, 31, 12);
-  o->FillCondition = Code(f, 31, 30);
-  o->TriggerCondition = Code(f, 30, 32);
+  o->ValidityType = Code(f, 31, ECodeMap::kTimeConditionToApi);
+  o->FillCondition = Code(f, 31, ECodeMap::kVolumeConditionToApi);
+  o->TriggerCondition = Code(f, 30, ECodeMap::kTriggerConditionToApi);
   o->ForcedCloseReason = '0';
   Text(o->BusinessUnit, f.GetAt(15), 20);
   o->RequestID = Int(f, 42);
@@ -178,7 +177,7 @@ void FillNewCombOrder(SPushContext& c, const CSList& f, const OrderKey& key, cha
   o->SettlementID = Int(f, 16);
   Text(o->ExchangeOrderID, f.GetAt(11), 20);
   o->OrderSource = '0';
-  o->OrderStatus = Code(f, 9, 8);
+  o->OrderStatus = Code(f, 9, ECodeMap::kOrderStatusToApi);
   o->OrderType = f.GetAt(32)[0] == '1' ? '5' : '3';
   o->VolumeTraded = Int(f, 25);
   o->VolumeRemaining = Int(f, 24);
@@ -189,7 +188,7 @@ void FillNewCombOrder(SPushContext& c, const CSList& f, const OrderKey& key, cha
   o->FrontID = key.frontId;
   o->SessionID = key.sessionId;
   Text(o->UserProductInfo, f.GetAt(41), 10);
-  Text(o->StatusMsg, CQZFApiDictMgr::CharToText(f.GetAt(9)[0], 0), 255);
+  Text(o->StatusMsg, CQZFApiDictMgr::CharToText(f.GetAt(9)[0], EStatusTextMap::kOrderStatusText), 255);
   o->UserForcedClose = Int(f, 17);
   o->BrokerOrderSequence = Int(f, 32);
 }
@@ -200,11 +199,11 @@ bool HandleOrderPush(SPushContext& c) {
   CSList f;
   f.Parse(c.record.Text);
   const OrderKey key = ParseOrderKey(f, 49, 9, 41, 8);
-  const char submitStatus = Code(f, 13, c.record.FunctionNo == 16004 ? 26 : 25);
+  const char submitStatus = Code(f, 13, c.record.FunctionNo == kPushOrderAction ? ECodeMap::kSubmitStatusCancelToApi : ECodeMap::kSubmitStatusInsertToApi);
   SOrderUpdate u;
   u.sequenceNo = Int(f, 5);
   u.exchangeOrderId = f.GetAt(26);
-  u.orderStatus = Code(f, 13, 8);
+  u.orderStatus = Code(f, 13, ECodeMap::kOrderStatusToApi);
   u.submitStatus = submitStatus;
   u.statusMsg = f.GetAt(14);
   u.volumeTraded = Int(f, 23);
@@ -213,7 +212,7 @@ bool HandleOrderPush(SPushContext& c) {
   return KeepOrder(
       c, key, Int(f, 38), u,
       [&](CVarneObluOrderField& order) {
-        order.OpenCloseFlags[0] = Code(f, 17, 6);
+        order.OpenCloseFlags[0] = Code(f, 17, ECodeMap::kOpenCloseToApi);
         Text(order.ActiveTime, f.GetAt(46), 8);
       },
       [&](CVarneObluOrderField& order) { FillNewOrder(c, f, key, submitStatus, &order); });
@@ -223,13 +222,13 @@ bool HandleCombOrderPush(SPushContext& c) {
   CSList f;
   f.Parse(c.record.Text);
   const OrderKey key = ParseOrderKey(f, 43, 13, 15, 8);
-  const char submitStatus = Code(f, 9, c.record.FunctionNo == 16009 ? 26 : 25);
+  const char submitStatus = Code(f, 9, c.record.FunctionNo == kPushCombOrderAction ? ECodeMap::kSubmitStatusCancelToApi : ECodeMap::kSubmitStatusInsertToApi);
   SOrderUpdate u;
   u.sequenceNo = Int(f, 5);
   u.exchangeOrderId = f.GetAt(11);
-  u.orderStatus = Code(f, 9, 8);
+  u.orderStatus = Code(f, 9, ECodeMap::kOrderStatusToApi);
   u.submitStatus = submitStatus;
-  u.statusMsg = CQZFApiDictMgr::CharToText(f.GetAt(9)[0], 0);
+  u.statusMsg = CQZFApiDictMgr::CharToText(f.GetAt(9)[0], EStatusTextMap::kOrderStatusText);
   u.volumeTraded = Int(f, 25);
   u.volumeRemaining = Int(f, 24);
   u.cancelTime = f.GetAt(22);
@@ -246,7 +245,7 @@ bool HandleTradePush(SPushContext& c) {
   std::memset(&trade, 0, sizeof(trade));
   Text(trade.ExchangeID, ExchangeIdOf(dm, f.GetAt(8)).c_str());
   Text(trade.TradeID, f.GetAt(35), 20);
-  trade.Direction = Code(f, 15, 0);
+  trade.Direction = Code(f, 15, ECodeMap::kDirectionToApi);
   if (dm.GetTradeTable()->Find(trade) != nullptr) return false;  // a trade seen before
 
   const bool sequenced = dm.GetSession()->SequencedPush == 1;
@@ -276,7 +275,7 @@ bool HandleTradePush(SPushContext& c) {
     order.NotifySequence = Int(f, 34);
     Text(order.ExchangeOrderID, f.GetAt(27), 20);
     order.SubmitStatus = '3';
-    order.OrderStatus = Code(f, 11, 8);
+    order.OrderStatus = Code(f, 11, ECodeMap::kOrderStatusToApi);
     Text(order.StatusMsg, f.GetAt(12), 255);
     order.VolumeTraded = Int(f, 51);
     order.VolumeRemaining = Int(f, 22);
@@ -295,8 +294,8 @@ bool HandleTradePush(SPushContext& c) {
   Text(trade.ExchangeOrderID, f.GetAt(27), 20);
   Text(trade.InstrumentID, f.GetAt(13), 80);
   Text(trade.ExchangeInstrumentID, dm.GetExchangeInstID(trade.ExchangeID, trade.InstrumentID), 30);
-  trade.OpenCloseFlag = Code(f, 17, 6);
-  trade.HedgeFlag = Code(f, 19, 2);
+  trade.OpenCloseFlag = Code(f, 17, ECodeMap::kOpenCloseToApi);
+  trade.HedgeFlag = Code(f, 19, ECodeMap::kHedgeFlagToApi);
   trade.Volume = Int(f, 21);
   trade.Price = Double(f, 23);
   Text(trade.TradingDay, tradingDay, 8);

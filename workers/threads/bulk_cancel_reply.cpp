@@ -7,8 +7,9 @@
 #include "comm/slist.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
-#include "workers/push/local_push_line.h"
+#include "session/fields/answer_numbers.h"
 #include "workers/core/queue_post.h"
+#include "workers/push/local_push_line.h"
 #include "workers/threads/trade_rsp_thread.h"
 
 namespace {
@@ -44,8 +45,8 @@ NamedOrder FindNamedOrder(CTraderDataMgr& dm, const char* exchangeId, const char
 void CTraderRspTradeThread::OnBulkCancel(Reply& r) {
   CSList f;
   f.Parse(r.record.Text);
-  if (r.ok() && std::atoi(f.GetAt(3)) != 0) {
-    r.info.ErrorID = std::atoi(f.GetAt(3));
+  if (r.ok() && AnswerInt(f.GetAt(3)) != 0) {
+    r.info.ErrorID = AnswerInt(f.GetAt(3));
     SafeStrCopy(r.info.ErrorMsg, f.GetAt(4), 255);
   }
   if (!r.ok()) {
@@ -72,14 +73,14 @@ void CTraderRspTradeThread::OnBulkCancel(Reply& r) {
   explicit_bzero(&login, sizeof(login));
   char line[1025];
   int pushNo = 0;
-  if (r.record.FunctionNo == 6131) {
-    pushNo = 16004;
+  if (r.record.FunctionNo == kFnBulkCancel) {
+    pushNo = kPushOrderAction;
     SafeFormat(line, sizeof(line),
                "R|||16004||||%s|%s|%s||%s||f|等待撤除|||||||%d||%d||%d||||||||||%s||||||%s|0||||||||||", userId,
                f.GetAt(7), exchangeNo, order.instrumentId, order.volume, order.traded, order.volume - order.traded,
                f.GetAt(5), f.GetAt(6));
   } else {
-    pushNo = 16009;
+    pushNo = kPushCombOrderAction;
     SafeFormat(line, sizeof(line),
                "R|||16009||||%s|%s|f||||%s|%s|%s|0||||||||%d|%d||%d|||||||||%s|||||||||||", userId, f.GetAt(7),
                exchangeNo, f.GetAt(5), f.GetAt(6), order.volume - order.traded, order.traded, order.volume,

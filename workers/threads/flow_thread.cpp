@@ -9,8 +9,8 @@ void CQZFFlowThread::Handle(SQZFMsgField& record) {
     return;
   }
   ISessionSteps& steps = host()->Steps();
-  if (record.FunctionNo != kFnInstrumentRow) steps.SaveTopicRecord(*dm, record, false);
-  if (record.FunctionNo == kFnInstrumentRow || record.FunctionNo == kFnLogin) {
+  if (record.FunctionNo != kFnInstrumentChanges) steps.SaveTopicRecord(*dm, record, false);
+  if (record.FunctionNo == kFnInstrumentChanges || record.FunctionNo == kFnLogin) {
     steps.SaveTopicRecord(*dm, record, true);
   }
 }

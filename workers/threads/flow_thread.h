@@ -7,9 +7,6 @@
 #pragma once
 #include "workers/threads/worker_thread.h"
 
-// An instrument row of the login synchronisation.
-constexpr int kFnInstrumentRow = 6218;
-
 class CQZFFlowThread : public CTraderQueueThread {
  public:
   explicit CQZFFlowThread(CWorkerHost* host)

@@ -7,8 +7,9 @@
 
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
-#include "workers/threads/answer_errors.h"
+#include "workers/core/login_answer.h"
 #include "workers/core/queue_post.h"
+#include "workers/threads/answer_errors.h"
 #include "workers/threads/trade_req_thread.h"
 
 const char kNotSynchronisedText[] = "不在已同步状态：";
@@ -21,6 +22,18 @@ bool StepFailed(SQZFMsgField& record, const char* step) {
   record.RspInfo.ErrorID = 1;
   SafeFormat(record.RspInfo.ErrorMsg, sizeof(record.RspInfo.ErrorMsg), "%s%s", kNotSynchronisedText, step);
   return false;
+}
+
+// What the login answer tells of the session.
+SLoginResult LoginResultOf(const CAnswerLine& answer) {
+  SLoginResult result;
+  result.SettlementConfirmed = answer.Field(kLoginFieldSettlementConfirmed);
+  result.CosRight = answer.Field(kLoginFieldCosRight);
+  result.SessionID = answer.Field(kLoginFieldSessionID);
+  result.LoginText = answer.Field(kLoginFieldLoginText);
+  result.InsCacheTag = answer.Field(kLoginFieldSystemName);
+  result.InsCacheNo = answer.Field(kLoginFieldInsCacheNo);
+  return result;
 }
 
 }  // namespace
@@ -56,9 +69,9 @@ void CTraderReqTradeThread::Login(CWorkerSession& session, SQZFMsgField& record,
 bool CTraderReqTradeThread::Synchronise(CTraderDataMgr& dm, SQZFMsgField& record, const CAnswerLine& answer,
                                         int channel) {
   ISessionSteps& steps = host()->Steps();
-  dm.SetLoginResult(answer.Field(14), answer.Field(17), answer.Field(41), answer.Field(43), answer.Field(23),
-                    answer.Field(38));
-  const int systemInfo = steps.QrySystemInfo(dm, channel, answer.Field(8), answer.Field(44));
+  dm.SetLoginResult(LoginResultOf(answer));
+  const int systemInfo = steps.QrySystemInfo(dm, channel, answer.Field(kLoginFieldTradingDay),
+                                             answer.Field(kLoginFieldLoginTime));
 
   if (systemInfo != 0) {
     if (steps.QrySystemParams(dm, channel) != 0) return StepFailed(record, "前置机查询失败");

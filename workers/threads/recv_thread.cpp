@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "session/fields/answer_numbers.h"
 #include "workers/core/queue_post.h"
 
 namespace {
@@ -24,7 +25,7 @@ int FunctionOfLine(const char* line, std::size_t length) {
     ++n;
   }
   field[n] = '\0';
-  return std::atoi(field);
+  return AnswerInt(field);
 }
 
 }  // namespace

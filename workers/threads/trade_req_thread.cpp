@@ -28,8 +28,8 @@ CTraderReqTradeThread::CTraderReqTradeThread(CWorkerHost* host)
     : CTraderQueueThread("CTraderReqTradeThread", host, kQueueTradeReq) {
   handlers_[kFnLogin] = &CTraderReqTradeThread::Login;
   handlers_[kFnCondOrderInsert] = &CTraderReqTradeThread::SendCondOrder;
-  handlers_[kFnBulkCancel1] = &CTraderReqTradeThread::SendBulkCancel;
-  handlers_[kFnBulkCancel2] = &CTraderReqTradeThread::SendBulkCancel;
+  handlers_[kFnBulkCancel] = &CTraderReqTradeThread::SendBulkCancel;
+  handlers_[kFnCombBulkCancel] = &CTraderReqTradeThread::SendBulkCancel;
   handlers_[kFnExtLogin] = &CTraderReqTradeThread::SecureLogin;
   // The catch-up queries of a login without sequenced push: their answers
   // become pushes on queue 5, nothing goes to queue 2.

@@ -15,11 +15,6 @@
 
 extern const char kNotSynchronisedText[];
 
-// Function numbers with handlers of their own.
-constexpr int kFnCondOrderInsert = 6077;
-constexpr int kFnBulkCancel1 = 6131;
-constexpr int kFnBulkCancel2 = 6132;
-
 // The code and text of a secure login while this build has no secure-login
 // component.
 constexpr int kSecureLoginUnavailableCode = -1;

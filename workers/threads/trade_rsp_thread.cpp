@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "comm/slist.h"
-#include "session/dicts/dict_mgr.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
-#include "workers/push/local_push_line.h"
+#include "session/dicts/dict_mgr.h"
+#include "session/fields/answer_numbers.h"
+#include "workers/core/login_answer.h"
 #include "workers/core/queue_post.h"
+#include "workers/push/local_push_line.h"
 
 namespace {
 
@@ -48,9 +50,9 @@ void BuildLoginAnswer(CTraderDataMgr& dm, const SQZFMsgField& record, CVarneOblu
   SafeStrCopy(out->LoginTime, times.LoginTime, 8);
   SafeStrCopy(out->BrokerID, login.BrokerID, sizeof(out->BrokerID) - 1);
   SafeStrCopy(out->UserID, login.UserID, sizeof(out->UserID) - 1);
-  SafeStrCopy(out->SystemName, answer.GetAt(23), 40);
+  SafeStrCopy(out->SystemName, answer.GetAt(kLoginFieldSystemName), 40);
   out->FrontID = dm.GetSession()->FrontID;
-  out->SessionID = std::atoi(answer.GetAt(41));
+  out->SessionID = AnswerInt(answer.GetAt(kLoginFieldSessionID));
   SafeStrCopy(out->MaxOrderRef, "1", sizeof(out->MaxOrderRef) - 1);
   SafeStrCopy(out->ShfeTime, times.SHFETime, 8);
   SafeStrCopy(out->DceTime, times.DCETime, 8);
@@ -69,26 +71,29 @@ CTraderRspTradeThread::CTraderRspTradeThread(CWorkerHost* host)
       {kFnExtLogin, &CTraderRspTradeThread::OnLogin},
       {kFnUserPasswordUpdate, &CTraderRspTradeThread::OnUserPasswordUpdate},
       {kFnAccountPasswordUpdate, &CTraderRspTradeThread::OnAccountPasswordUpdate},
-      {6021, &CTraderRspTradeThread::OnOrderInsert},
-      {6101, &CTraderRspTradeThread::OnCombOrderInsert},
-      {6022, &CTraderRspTradeThread::OnOrderAction},
-      {6102, &CTraderRspTradeThread::OnCombOrderAction},
+      {kFnOrderInsert, &CTraderRspTradeThread::OnOrderInsert},
+      {kFnCombOrderInsert, &CTraderRspTradeThread::OnCombOrderInsert},
+      {kFnOrderAction, &CTraderRspTradeThread::OnOrderAction},
+      {kFnCombOrderAction, &CTraderRspTradeThread::OnCombOrderAction},
       {kFnExecOrderInsert, &CTraderRspTradeThread::OnExecOrderInsert},
       {kFnLockInsert, &CTraderRspTradeThread::OnLockInsert},
-      {6252, &CTraderRspTradeThread::OnExecOrderAction},
-      {6254, &CTraderRspTradeThread::OnForQuoteInsert},
-      {6164, &CTraderRspTradeThread::OnQuoteInsert},
-      {6165, &CTraderRspTradeThread::OnQuoteAction},
-      {6330, &CTraderRspTradeThread::OnCombActionInsert},
+      {kFnExecOrderAction, &CTraderRspTradeThread::OnExecOrderAction},
+      {kFnForQuoteInsert, &CTraderRspTradeThread::OnForQuoteInsert},
+      {kFnQuoteInsert, &CTraderRspTradeThread::OnQuoteInsert},
+      {kFnQuoteAction, &CTraderRspTradeThread::OnQuoteAction},
+      {kFnCombActionInsert, &CTraderRspTradeThread::OnCombActionInsert},
       {kFnBankToFuture, &CTraderRspTradeThread::OnBankTransfer},
       {kFnFutureToBank, &CTraderRspTradeThread::OnBankTransfer},
-      {6131, &CTraderRspTradeThread::OnBulkCancel},
-      {6132, &CTraderRspTradeThread::OnBulkCancel},
-      {6269, &CTraderRspTradeThread::OnOptionCombActionInsert},
-      {6061, &CTraderRspTradeThread::OnLogout},
-      {6071, &CTraderRspTradeThread::OnSettlementConfirm},
+      {kFnBulkCancel, &CTraderRspTradeThread::OnBulkCancel},
+      {kFnCombBulkCancel, &CTraderRspTradeThread::OnBulkCancel},
+      {kFnOptionCombActionInsert, &CTraderRspTradeThread::OnOptionCombActionInsert},
+      {kFnLogout, &CTraderRspTradeThread::OnLogout},
+      {kFnSettlementConfirm, &CTraderRspTradeThread::OnSettlementConfirm},
   };
-  for (int fn : {6077, 6079, 6081, 6080, 6083, 6073, 6075, 6076, 6268, 6280, 6282, 6170}) {
+  for (int fn : {kFnCondOrderInsert, kFnCondOrderModify, kFnCondOrderStateAlter, kFnCondOrderRemove,
+                 kFnCondOrderSelect, kFnProfitLossInsert, kFnProfitLossModify, kFnProfitLossRemove,
+                 kFnAutoExecOrderAction, kFnPositionLimitUpdate, kFnPurchaseLimitUpdate,
+                 kFnThreeLegOrderInsert}) {
     handlers_[fn] = &CTraderRspTradeThread::OnExtensionAnswer;
   }
 }
@@ -185,7 +190,7 @@ void CTraderRspTradeThread::OnAccountPasswordUpdate(Reply& r) {
 }
 
 void CTraderRspTradeThread::OnOrderInsert(Reply& r) {
-  if (r.ok()) return PostLocalPush(r, 16002, "");
+  if (r.ok()) return PostLocalPush(r, kPushOrder, "");
   auto request = CallerRecord<CVarneObluInputOrderField>(r.record);
   r.isLast = true;
   Respond(r, "OnRspOrderInsert", &request, &CVarneObluTraderSpi::OnRspOrderInsert,
@@ -193,7 +198,7 @@ void CTraderRspTradeThread::OnOrderInsert(Reply& r) {
 }
 
 void CTraderRspTradeThread::OnCombOrderInsert(Reply& r) {
-  if (r.ok()) return PostLocalPush(r, 16008, "");
+  if (r.ok()) return PostLocalPush(r, kPushCombOrder, "");
   auto request = CallerRecord<CVarneObluInputOrderField>(r.record);
   r.isLast = true;
   Respond(r, "OnRspOrderInsert", &request, &CVarneObluTraderSpi::OnRspOrderInsert,
@@ -203,7 +208,7 @@ void CTraderRspTradeThread::OnCombOrderInsert(Reply& r) {
 void CTraderRspTradeThread::OnOrderAction(Reply& r) {
   auto request = CallerRecord<CVarneObluInputOrderActionField>(r.record);
   if (r.ok()) {
-    return PostLocalPush(r, 16004, MakeActionRef(request.FrontID, request.SessionID, request.OrderRef).c_str());
+    return PostLocalPush(r, kPushOrderAction, MakeActionRef(request.FrontID, request.SessionID, request.OrderRef).c_str());
   }
   r.isLast = true;
   Respond(r, "OnRspOrderAction", &request, &CVarneObluTraderSpi::OnRspOrderAction,
@@ -213,7 +218,7 @@ void CTraderRspTradeThread::OnOrderAction(Reply& r) {
 void CTraderRspTradeThread::OnCombOrderAction(Reply& r) {
   auto request = CallerRecord<CVarneObluInputOrderActionField>(r.record);
   if (r.ok()) {
-    return PostLocalPush(r, 16009, MakeActionRef(request.FrontID, request.SessionID, request.OrderRef).c_str());
+    return PostLocalPush(r, kPushCombOrderAction, MakeActionRef(request.FrontID, request.SessionID, request.OrderRef).c_str());
   }
   r.isLast = true;
   Respond(r, "OnRspOrderAction", &request, &CVarneObluTraderSpi::OnRspOrderAction,
@@ -221,7 +226,7 @@ void CTraderRspTradeThread::OnCombOrderAction(Reply& r) {
 }
 
 void CTraderRspTradeThread::OnExecOrderInsert(Reply& r) {
-  if (r.ok()) return PostLocalPush(r, 16012, "");
+  if (r.ok()) return PostLocalPush(r, kPushExecOrder, "");
   auto request = CallerRecord<CVarneObluInputExecOrderField>(r.record);
   r.isLast = true;
   Respond(r, "OnRspExecOrderInsert", &request, &CVarneObluTraderSpi::OnRspExecOrderInsert,
@@ -229,7 +234,7 @@ void CTraderRspTradeThread::OnExecOrderInsert(Reply& r) {
 }
 
 void CTraderRspTradeThread::OnLockInsert(Reply& r) {
-  if (r.ok()) return PostLocalPush(r, 16012, "");
+  if (r.ok()) return PostLocalPush(r, kPushExecOrder, "");
   auto request = CallerRecord<CVarneObluInputLockField>(r.record);
   r.isLast = true;
   Respond(r, "OnRspLockInsert", &request, &CVarneObluTraderSpi::OnRspLockInsert,
@@ -239,7 +244,7 @@ void CTraderRspTradeThread::OnLockInsert(Reply& r) {
 void CTraderRspTradeThread::OnExecOrderAction(Reply& r) {
   auto request = CallerRecord<CVarneObluInputExecOrderActionField>(r.record);
   if (r.ok()) {
-    return PostLocalPush(r, 16013,
+    return PostLocalPush(r, kPushExecOrderAction,
                          MakeActionRef(request.FrontID, request.SessionID, request.ExecOrderRef).c_str());
   }
   r.isLast = true;
@@ -274,7 +279,7 @@ void CTraderRspTradeThread::OnQuoteAction(Reply& r) {
 }
 
 void CTraderRspTradeThread::OnCombActionInsert(Reply& r) {
-  if (r.ok()) return PostLocalPush(r, 16016, "");
+  if (r.ok()) return PostLocalPush(r, kPushCombAction, "");
   auto request = CallerRecord<CVarneObluInputCombActionField>(r.record);
   r.isLast = true;
   using Trace = void (ITraceSink::*)(const CVarneObluInputCombActionField*, const CVarneObluRspInfoField*, int,
@@ -306,12 +311,12 @@ void CTraderRspTradeThread::OnBankTransfer(Reply& r) {
     const char* serial = f.GetAt(5);
     if (std::strlen(serial) > 8) serial += 8;
     SafeStrCopy(transfer.Text3, serial, 12);
-    transfer.Number1 = std::atoi(transfer.Text3);
+    transfer.Number1 = AnswerInt(transfer.Text3);
     SafeStrCopy(transfer.BankAccount, f.GetAt(8), 40);
     SafeStrCopy(transfer.AccountID, f.GetAt(4), 15);
     transfer.Number3 = transfer.Number1;
-    SafeStrCopy(transfer.CurrencyID, CQZFApiDictMgr::ConvertString(f.GetAt(15), 0), 3);
-    transfer.Amount1 = std::atof(f.GetAt(11));
+    SafeStrCopy(transfer.CurrencyID, CQZFApiDictMgr::ConvertString(f.GetAt(15), ETextMap::kCurrencyToApi), 3);
+    transfer.Amount1 = AnswerDouble(f.GetAt(11));
     SafeStrCopy(transfer.Text8, f.GetAt(10), 35);
     if (toFuture) transfer.Code6 = '1';
     transfer.RequestID = r.requestId;
@@ -323,7 +328,7 @@ void CTraderRspTradeThread::OnBankTransfer(Reply& r) {
 }
 
 void CTraderRspTradeThread::OnOptionCombActionInsert(Reply& r) {
-  if (r.ok()) return PostLocalPush(r, 16017, "");
+  if (r.ok()) return PostLocalPush(r, kPushOptionCombAction, "");
   OnExtensionAnswer(r);
 }
 
@@ -346,7 +351,7 @@ void CTraderRspTradeThread::OnLogout(Reply& r) {
 void CTraderRspTradeThread::OnSettlementConfirm(Reply& r) {
   // Only a confirmation the back office accepted marks the settlement as
   // confirmed: a refused one must not let the program trade as if it were.
-  if (r.ok()) r.dm.SetLoginResult("1", "", "", "", "", "");
+  if (r.ok()) r.dm.SetSettlementConfirmed(true);
   auto request = CallerRecord<CVarneObluSettlementInfoConfirmField>(r.record);
   Respond(r, "OnRspSettlementInfoConfirm", &request, &CVarneObluTraderSpi::OnRspSettlementInfoConfirm,
           &ITraceSink::OnRspSettlementInfoConfirm_Log);

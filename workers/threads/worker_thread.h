@@ -1,6 +1,7 @@
-// The eight worker threads of the library. Each serves every instance of
-// the process in turn; the manager makes them with the first instance and
-// stops them with the last.
+// The base of the eight worker threads of the library. Each serves every
+// instance of the process in turn; the manager makes them with the first
+// instance and stops them with the last. Each thread has a header of its
+// own in this folder (the two query threads share query_threads.h).
 //
 // A queue worker pops its queue with a 100 ms wait and looks at its stop
 // flag between pops. Threads whose handlers are not built yet drop every
@@ -52,26 +53,3 @@ class CTraderQueueThread : public CTraderWorkerThread {
  private:
   const int queueNo_;
 };
-
-// Queue 3: query requests and follow-ups.
-class CTraderReqQryThread : public CTraderQueueThread {
- public:
-  explicit CTraderReqQryThread(CWorkerHost* host)
-      : CTraderQueueThread("TraderReqQry", host, kQueueQueryReq) {}
-};
-
-// Queue 4: query replies and query errors.
-class CTraderRspQryThread : public CTraderQueueThread {
- public:
-  explicit CTraderRspQryThread(CWorkerHost* host)
-      : CTraderQueueThread("TraderRspQry", host, kQueueQueryRsp) {}
-};
-
-// The connect, receive, flow, trade-request, trade-reply and push threads
-// have files of their own.
-#include "workers/threads/connect_thread.h"
-#include "workers/threads/flow_thread.h"
-#include "workers/threads/recv_thread.h"
-#include "workers/threads/rtn_thread.h"
-#include "workers/threads/trade_req_thread.h"
-#include "workers/threads/trade_rsp_thread.h"

@@ -10,6 +10,14 @@
 
 using namespace QuazmereAPI;
 
+// The named results keep the values that programs built before the names
+// compare with.
+static_assert(kReqQueued == 0 && kReqQueueFull == 1 && kReqRefused == -1 && kReqNoRight == -4 &&
+                  kReqNotImplemented == -5 && kReqNullRecord == -6 && kReqNotLoggedIn == -7 &&
+                  kReqBadQuote == -8 && kReqBadField == 15 && kInitQueued == 1 && kInitQueueFull == 0 &&
+                  kDisconnectChannelLost == 0x2002 && kDisconnectForcedLogout == 0x2004,
+              "the public results keep their values");
+
 namespace {
 
 class TradingProgram final : public CVarneObluTraderSpi,

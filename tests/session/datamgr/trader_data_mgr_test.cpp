@@ -181,7 +181,14 @@ TEST_F(DataMgrTest, CurrentFrontIsTheRegistrysOneCopy) {
 TEST_F(DataMgrTest, LoginResult) {
   SetMax("9");
   session_.CosRight = 3;
-  data_.SetLoginResult("1", "", "77", "text", " ", "12");
+  SLoginResult result;
+  result.SettlementConfirmed = "1";
+  result.CosRight = "";
+  result.SessionID = "77";
+  result.LoginText = "text";
+  result.InsCacheTag = " ";
+  result.InsCacheNo = "12";
+  data_.SetLoginResult(result);
   EXPECT_EQ(session_.SettlementConfirmed, 1);
   EXPECT_EQ(session_.CosRight, 3) << "an empty field leaves the value";
   EXPECT_EQ(session_.SessionID, 77);
@@ -190,9 +197,11 @@ TEST_F(DataMgrTest, LoginResult) {
   EXPECT_STREQ(session_.InsCacheTag, "");
   EXPECT_EQ(session_.InsCacheNo, 12);
   SetMax("9");
-  data_.SetLoginResult("", "", "", "", "", "");
+  data_.SetLoginResult(SLoginResult{});
   EXPECT_EQ(session_.SettlementConfirmed, 0) << "always stored";
   EXPECT_EQ(data_.GetMaxOrderRef(), "9");
+  data_.SetSettlementConfirmed(true);
+  EXPECT_EQ(session_.SettlementConfirmed, 1);
 }
 
 TEST_F(DataMgrTest, SessionStateAcrossThreads) {

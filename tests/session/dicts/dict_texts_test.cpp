@@ -11,13 +11,13 @@ namespace {
 
 TEST(DictTexts, AbsentAndEmptyTexts) {
   for (int map = 0; map < qzdict::kTextMapCount; ++map) {
-    EXPECT_STREQ(CQZFApiDictMgr::ConvertString("", map), "") << "map " << map;
-    EXPECT_STREQ(CQZFApiDictMgr::ConvertString(nullptr, map), "") << "map " << map;
+    EXPECT_STREQ(CQZFApiDictMgr::ConvertString("", static_cast<ETextMap>(map)), "") << "map " << map;
+    EXPECT_STREQ(CQZFApiDictMgr::ConvertString(nullptr, static_cast<ETextMap>(map)), "") << "map " << map;
     // A single blank is a text, and an unknown one.
-    EXPECT_STREQ(CQZFApiDictMgr::ConvertString(" ", map), "@") << "map " << map;
-    EXPECT_STREQ(CQZFApiDictMgr::ConvertString("XYZ", map), "@") << "map " << map;
+    EXPECT_STREQ(CQZFApiDictMgr::ConvertString(" ", static_cast<ETextMap>(map)), "@") << "map " << map;
+    EXPECT_STREQ(CQZFApiDictMgr::ConvertString("XYZ", static_cast<ETextMap>(map)), "@") << "map " << map;
   }
-  EXPECT_STREQ(CQZFApiDictMgr::ConvertString("1", 99), "@");
+  EXPECT_STREQ(CQZFApiDictMgr::ConvertString("1", static_cast<ETextMap>(99)), "@");
 }
 
 TEST(DictTexts, LookupsMatchWholeTexts) {
@@ -32,7 +32,7 @@ TEST(DictTexts, LookupsMatchWholeTexts) {
       {"5", 2, "@"},       {"01 ", 2, "@"},   {"RM", 1, "@"},      {"SFE", 4, "@"},
   };
   for (const Case& c : cases) {
-    EXPECT_STREQ(CQZFApiDictMgr::ConvertString(c.text, c.map), c.expected)
+    EXPECT_STREQ(CQZFApiDictMgr::ConvertString(c.text, static_cast<ETextMap>(c.map)), c.expected)
         << "map " << c.map << " text '" << c.text << "'";
   }
 }
@@ -45,7 +45,7 @@ TEST(DictTexts, InverseTextMapsRoundTrip) {
       const int from = p[side];
       const int back = p[1 - side];
       for (const auto& pair : qzdict::kTextMaps[from]) {
-        EXPECT_STREQ(CQZFApiDictMgr::ConvertString(pair.value, back), pair.key)
+        EXPECT_STREQ(CQZFApiDictMgr::ConvertString(pair.value, static_cast<ETextMap>(back)), pair.key)
             << "map " << from << " key " << pair.key;
       }
     }
@@ -64,7 +64,7 @@ TEST(DictTexts, StatusTexts) {
       {'x', 0, "@"}, {'6', 1, "@"}, {'\0', 0, ""}, {' ', 1, ""}, {'1', 7, "@"}, {' ', -1, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_STREQ(CQZFApiDictMgr::CharToText(c.code, c.map), c.expected)
+    EXPECT_STREQ(CQZFApiDictMgr::CharToText(c.code, static_cast<EStatusTextMap>(c.map)), c.expected)
         << "map " << c.map << " code " << static_cast<int>(c.code);
   }
 }
@@ -72,7 +72,7 @@ TEST(DictTexts, StatusTexts) {
 TEST(DictTexts, StatusTextsAreGbkBytes) {
   // "场内拒绝 " in GBK, trailing blank kept.
   const char expected[] = "\xB3\xA1\xC4\xDA\xBE\xDC\xBE\xF8\x20";
-  EXPECT_EQ(std::string(CQZFApiDictMgr::CharToText('6', 0)), std::string(expected));
+  EXPECT_EQ(std::string(CQZFApiDictMgr::CharToText('6', EStatusTextMap::kOrderStatusText)), std::string(expected));
 }
 
 TEST(DictTexts, InstrumentStatusOfBackOfficeState) {

@@ -53,14 +53,6 @@ TEST(FieldUtils, ToDoubleOrMax) {
   EXPECT_DOUBLE_EQ(ToDoubleOrMax("7.5x"), 7.5);
 }
 
-TEST(FieldUtils, ParseDecimalSaturates) {
-  EXPECT_EQ(ParseDecimal("123456789012"), 123456789012LL);
-  EXPECT_EQ(ParseDecimal("abc"), 0);
-  EXPECT_EQ(ParseDecimal("  -5"), -5);
-  EXPECT_EQ(ParseDecimal("99999999999999999999999"), INT64_MAX);
-  EXPECT_EQ(ParseDecimal("-99999999999999999999999"), INT64_MIN);
-}
-
 TEST(FieldUtils, AddSecondsToTime) {
   struct Case {
     const char* time;

@@ -103,11 +103,11 @@ TEST_F(TopicCatchUpTest, ReplayedTradesWaitInTheStoredFlowsUntilTheLastCatchUpAn
   host_.RunFlow(files_);
   ASSERT_TRUE(files_.ReadTopicFile(login));
   host_.RunFlow(files_);
-  files_.SaveTopicRecord(TopicRecord(kTopicFnTradePush, {{3, "16005"}, {8, "20261228"}, {28, "10"}}), false);
+  files_.SaveTopicRecord(TopicRecord(kPushTrade, {{3, "16005"}, {8, "20261228"}, {28, "10"}}), false);
   files_.SaveTopicRecord(TopicRecord(16002, {{3, "16002"}, {4, "order"}}), false);
-  files_.SaveTopicRecord(TopicRecord(kTopicFnTradePush, {{3, "16005"}, {8, "20261228"}, {28, "9"}}), false);
-  files_.SaveTopicRecord(TopicRecord(kTopicFnCombPush, {{3, "16016"}, {9, "c"}, {10, "b"}, {11, "20261228"}}), false);
-  files_.SaveTopicRecord(TopicRecord(kTopicFnCombPush, {{3, "16016"}, {11, "20261227"}, {55, "99"}}), false);
+  files_.SaveTopicRecord(TopicRecord(kPushTrade, {{3, "16005"}, {8, "20261228"}, {28, "9"}}), false);
+  files_.SaveTopicRecord(TopicRecord(kPushCombAction, {{3, "16016"}, {9, "c"}, {10, "b"}, {11, "20261228"}}), false);
+  files_.SaveTopicRecord(TopicRecord(kPushCombAction, {{3, "16016"}, {11, "20261227"}, {55, "99"}}), false);
   files_.SaveTopicRecord(TopicRecord(kPushChannelLost, {{3, "16007"}}, 0), false);
 
   host_.queues.clear();

@@ -219,7 +219,7 @@ TEST_F(TopicFilesTest, InstrumentCacheIsReadBackOnlyWhileItQualifies) {
     Instance a(dir_.path(), 1);
     a.Login();
     for (int i = 0; i < 12; ++i) {
-      a.files->SaveTopicRecord(TopicRecord(kTopicFnInstrument, {{0, "A"}, {4, "IF" + std::to_string(i)}}), true);
+      a.files->SaveTopicRecord(TopicRecord(kFnInstrumentChanges, {{0, "A"}, {4, "IF" + std::to_string(i)}}), true);
     }
   }
   {
@@ -259,7 +259,7 @@ TEST_F(TopicFilesTest, CacheHeldElsewhereIsLeftAloneAndInstrumentsComeFromTheBac
   b.host.RunFlow(*b.files);
   EXPECT_FALSE(b.files->InstrumentReady());
   EXPECT_FALSE(b.files->OpenTopicFile(CIndexFileQueue::kAppend, false, true));
-  EXPECT_TRUE(b.files->SaveTopicRecord(TopicRecord(kTopicFnInstrument, {{4, "from-b"}}), true));
+  EXPECT_TRUE(b.files->SaveTopicRecord(TopicRecord(kFnInstrumentChanges, {{4, "from-b"}}), true));
   a.files.reset();  // releases the cache
   const std::vector<int> kept = Stored(dir_.path(), cacheBase);
   ASSERT_FALSE(kept.empty());
@@ -314,13 +314,13 @@ TEST_F(TopicFilesTest, CacheKeepsItsNameForTheSessionAndReopensBeforeTheNextSave
   // instrument query answer then reopens the cache.
   a.host.values.SequencedPush = 1;
   a.files->CloseTopicFile(true);
-  ASSERT_TRUE(a.files->SaveTopicRecord(TopicRecord(kTopicFnInstrument, {{4, "IF1"}}), true));
+  ASSERT_TRUE(a.files->SaveTopicRecord(TopicRecord(kFnInstrumentChanges, {{4, "IF1"}}), true));
   ASSERT_TRUE(a.files->OpenTopicFile(CIndexFileQueue::kAppend, false, true));
   EXPECT_EQ(a.files->InstrumentBaseName(), base);
   a.files->CloseTopicFile(true);
   const std::vector<int> stored = Stored(dir_.path(), base);
   ASSERT_FALSE(stored.empty());
-  EXPECT_EQ(stored.back(), kTopicFnInstrument);  // the row saved while it was closed
+  EXPECT_EQ(stored.back(), kFnInstrumentChanges);  // the row saved while it was closed
 }
 
 TEST_F(TopicFilesTest, AnyUserIdGivesAFlowInsideTheFlowFolder) {

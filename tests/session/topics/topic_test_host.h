@@ -47,7 +47,7 @@ class FakeTopicHost : public ITopicHost {
         files.SaveTopicRecord(r, false);
         files.SaveTopicRecord(r, true);
       } else {
-        files.SaveTopicRecord(r, r.FunctionNo == kTopicFnInstrument);
+        files.SaveTopicRecord(r, r.FunctionNo == kFnInstrumentChanges);
       }
     }
   }

@@ -277,8 +277,8 @@ TEST_F(CatchUp, OpenCombinationPositionsBecomeLegsAndTheirInstrument) {
   EXPECT_STREQ(leg.Text3, "C1");
   EXPECT_STREQ(leg.Text4, "v14");
   EXPECT_STREQ(leg.Text5, "cu2502");
-  EXPECT_EQ(leg.HedgeFlag, CQZFApiDictMgr::ConvertChar('1', 2));
-  EXPECT_EQ(leg.Direction, CQZFApiDictMgr::ConvertChar('0', 0));
+  EXPECT_EQ(leg.HedgeFlag, CQZFApiDictMgr::ConvertChar('1', ECodeMap::kHedgeFlagToApi));
+  EXPECT_EQ(leg.Direction, CQZFApiDictMgr::ConvertChar('0', ECodeMap::kDirectionToApi));
   EXPECT_EQ(leg.Number2, 3);
   EXPECT_DOUBLE_EQ(leg.Amount1, 1.5);
   EXPECT_DOUBLE_EQ(leg.Amount2, 2.5);

@@ -5,6 +5,7 @@
 
 #include "session/dicts/dict_mgr.h"
 #include "session/fields/field_utils.h"
+#include "tests/support/comma_locale.h"
 #include "tests/workers/push/push_fixture.h"
 #include "workers/catchup/catchup_handlers.h"
 #include "workers/core/answer_line.h"
@@ -81,6 +82,25 @@ TEST_F(PushTest, OrderAndTradePushesUpdateBothTablesAndNotifyInOrder) {
   EXPECT_EQ(trade.SettlementID, 1);
   // Both records are saved to the private flow (no sequenced push, 2002).
   EXPECT_EQ(Drain(kQueueFlow).size(), 2u);
+}
+
+// The host program's locale must not reach the pushed numbers: read with the
+// C library's locale-bound parsers, "71230.5" turns into 71230 under a
+// comma-decimal locale.
+TEST_F(PushTest, PricesReadTheSameUnderACommaDecimalLocale) {
+  {
+    qz_test::CCommaLocale comma;
+    if (!comma) GTEST_SKIP() << "no comma-decimal locale installed";
+    Line order = OrderPush("12", 4);
+    order.Set(45, "71229.75");  // the trigger price
+    Dispatch(order);
+    Dispatch(TradePush("12", "T900", 5));
+  }
+  ASSERT_EQ(spi_.orders.size(), 2u);
+  EXPECT_DOUBLE_EQ(spi_.orders[0].LimitPrice, 71230.5);
+  EXPECT_DOUBLE_EQ(spi_.orders[0].TriggerPrice, 71229.75);
+  ASSERT_EQ(spi_.trades.size(), 1u);
+  EXPECT_DOUBLE_EQ(spi_.trades[0].Price, 71230.5);
 }
 
 TEST_F(PushTest, ResentOrderAndTradeRaiseNothingAndAreNotSaved) {
@@ -164,7 +184,7 @@ TEST_F(PushTest, CombinationOrdersAreKeptAndNotifiedLikeOrders) {
   EXPECT_STREQ(stored->ClientID, "C1");
   EXPECT_STREQ(stored->BusinessUnit, "BU1");
   EXPECT_STREQ(stored->InsertTime, "09:30:01");
-  EXPECT_STREQ(stored->StatusMsg, CQZFApiDictMgr::CharToText('p', 0));
+  EXPECT_STREQ(stored->StatusMsg, CQZFApiDictMgr::CharToText('p', EStatusTextMap::kOrderStatusText));
   EXPECT_EQ(stored->OrderType, '5');  // field 32 begins with 1
   EXPECT_EQ(stored->Volume, 4);
   EXPECT_EQ(stored->SettlementID, 2);
@@ -179,7 +199,7 @@ TEST_F(PushTest, CombinationOrdersAreKeptAndNotifiedLikeOrders) {
   stored = StoredOrder("31");
   EXPECT_EQ(stored->VolumeTraded, 4);
   EXPECT_EQ(stored->VolumeRemaining, 0);
-  EXPECT_EQ(stored->SubmitStatus, CQZFApiDictMgr::ConvertChar('c', 26));
+  EXPECT_EQ(stored->SubmitStatus, CQZFApiDictMgr::ConvertChar('c', ECodeMap::kSubmitStatusCancelToApi));
   EXPECT_EQ(spi_.Names(), (std::vector<std::string>{"OnRtnOrder", "OnRtnOrder"}));
   // Without the key field the order is keyed by hashes of its exchange and
   // business-unit texts.
@@ -212,7 +232,7 @@ TEST_F(PushTest, CatchUpCombinationOrderLinesReachTheirHandler) {
   }
   ASSERT_EQ(spi_.orders.size(), 2u);
   EXPECT_STREQ(spi_.orders[1].OrderRef, "41");
-  EXPECT_EQ(spi_.orders[1].OrderStatus, CQZFApiDictMgr::ConvertChar('d', 8));
+  EXPECT_EQ(spi_.orders[1].OrderStatus, CQZFApiDictMgr::ConvertChar('d', ECodeMap::kOrderStatusToApi));
   EXPECT_STREQ(spi_.orders[1].InstrumentID, "SP cu2501&cu2502");
 }
 

@@ -152,9 +152,9 @@ TEST_F(MorePushTest, ExerciseOrderAndLockTakeTheirFieldsAndLaterChanges) {
   EXPECT_EQ(e.SequenceNo, 11);
   EXPECT_EQ(e.PositionDirection, '1');
   EXPECT_EQ(e.ActionType, 'x');
-  EXPECT_EQ(e.HedgeFlag, CQZFApiDictMgr::ConvertChar('1', 2));
-  EXPECT_EQ(e.SubmitStatus, CQZFApiDictMgr::ConvertChar('a', 26));  // 16013
-  EXPECT_STREQ(e.StatusMsg, CQZFApiDictMgr::CharToText('a', 0));
+  EXPECT_EQ(e.HedgeFlag, CQZFApiDictMgr::ConvertChar('1', ECodeMap::kHedgeFlagToApi));
+  EXPECT_EQ(e.SubmitStatus, CQZFApiDictMgr::ConvertChar('a', ECodeMap::kSubmitStatusCancelToApi));  // 16013
+  EXPECT_STREQ(e.StatusMsg, CQZFApiDictMgr::CharToText('a', EStatusTextMap::kOrderStatusText));
 
   // A later push changes the volume and the state, not the identity.
   Dispatch(ExecPush("21", 5, "2").Set(13, "3").Set(10, "other").Set(14, "SYS99").Set(20, "10:00:00"));
@@ -165,15 +165,15 @@ TEST_F(MorePushTest, ExerciseOrderAndLockTakeTheirFieldsAndLaterChanges) {
   EXPECT_STREQ(later.ExchangeExecOrderID, "SYS99");
   EXPECT_STREQ(later.CancelTime, "10:00:00");
   EXPECT_EQ(later.PositionDirection, '2');
-  EXPECT_EQ(later.SubmitStatus, CQZFApiDictMgr::ConvertChar('a', 25));  // 16012
+  EXPECT_EQ(later.SubmitStatus, CQZFApiDictMgr::ConvertChar('a', ECodeMap::kSubmitStatusInsertToApi));  // 16012
 
   Dispatch(ExecPush("22", 4, "5").Set(9, "unknown"));
   ASSERT_EQ(more_.locks.size(), 1u);
   const CVarneObluLockField& l = more_.locks[0];
   EXPECT_STREQ(l.InstrumentID, "cu2501");  // a lock names its instrument in f37
   EXPECT_STREQ(l.LockRef, "22");
-  EXPECT_EQ(l.LockType, CQZFApiDictMgr::ConvertChar('5', 27));
-  EXPECT_EQ(l.LockStatus, CQZFApiDictMgr::ConvertChar('a', 29));
+  EXPECT_EQ(l.LockType, CQZFApiDictMgr::ConvertChar('5', ECodeMap::kLockTypeToApi));
+  EXPECT_EQ(l.LockStatus, CQZFApiDictMgr::ConvertChar('a', ECodeMap::kStatusClassToApi));
   EXPECT_STREQ(l.ExchangeLockID, "SYS22");
   // An unknown exchange number leaves the exchange empty; the lock is still kept and told.
   EXPECT_STREQ(l.ExchangeID, "");
@@ -225,8 +225,8 @@ TEST_F(MorePushTest, QuoteTakesBothSidesAndItsOrderReferences) {
   EXPECT_EQ(q.AskVolume, 3);
   EXPECT_EQ(q.BidVolume, 2);
   EXPECT_EQ(q.RequestID, 43);
-  EXPECT_EQ(q.AskOpenCloseFlag, CQZFApiDictMgr::ConvertChar('1', 6));
-  EXPECT_EQ(q.BidOpenCloseFlag, CQZFApiDictMgr::ConvertChar('0', 6));
+  EXPECT_EQ(q.AskOpenCloseFlag, CQZFApiDictMgr::ConvertChar('1', ECodeMap::kOpenCloseToApi));
+  EXPECT_EQ(q.BidOpenCloseFlag, CQZFApiDictMgr::ConvertChar('0', ECodeMap::kOpenCloseToApi));
   EXPECT_EQ(q.BidHedgeFlag, '1');
   EXPECT_STREQ(q.ExchangeID, "SHFE");
   EXPECT_STREQ(q.ExchangeQuoteID, "QSYS23");
@@ -235,7 +235,7 @@ TEST_F(MorePushTest, QuoteTakesBothSidesAndItsOrderReferences) {
   EXPECT_STREQ(q.AskOrderRef, "30");
   EXPECT_STREQ(q.BidOrderRef, "31");
   EXPECT_STREQ(q.ForQuoteNumber, "FQ1");
-  EXPECT_EQ(q.QuoteStatus, CQZFApiDictMgr::ConvertChar('a', 8));
+  EXPECT_EQ(q.QuoteStatus, CQZFApiDictMgr::ConvertChar('a', ECodeMap::kOrderStatusToApi));
   // The session's largest reference follows the quote's own and its sides'.
   EXPECT_EQ(dm().GetMaxOrderRef(), "31");
 
@@ -257,7 +257,7 @@ TEST_F(MorePushTest, CombinationActionsTakeTheirLegsAndStatus) {
   EXPECT_STREQ(a.StatusMsg, "done");
   EXPECT_EQ(a.Volume, 2);
   EXPECT_EQ(a.CombDirection, '0');
-  EXPECT_EQ(a.ActionStatus, CQZFApiDictMgr::ConvertChar('a', 29));
+  EXPECT_EQ(a.ActionStatus, CQZFApiDictMgr::ConvertChar('a', ECodeMap::kStatusClassToApi));
   Dispatch(CombActionPush("24", 5).Set(34, "later").Set(23, "9"));
   ASSERT_EQ(more_.combActions.size(), 2u);
   EXPECT_STREQ(more_.combActions[1].StatusMsg, "later");
@@ -272,9 +272,9 @@ TEST_F(MorePushTest, CombinationActionsTakeTheirLegsAndStatus) {
   EXPECT_STREQ(o->StrategyID, "strategy9");
   EXPECT_STREQ(o->MemberID, "M9");
   EXPECT_EQ(o->Volume, 6);
-  EXPECT_EQ(o->Leg2Direction, CQZFApiDictMgr::ConvertChar('1', 0));
-  EXPECT_EQ(o->HedgeFlag, CQZFApiDictMgr::ConvertChar('1', 2));
-  EXPECT_STREQ(o->StatusMsg, CQZFApiDictMgr::CharToText('a', 0));
+  EXPECT_EQ(o->Leg2Direction, CQZFApiDictMgr::ConvertChar('1', ECodeMap::kDirectionToApi));
+  EXPECT_EQ(o->HedgeFlag, CQZFApiDictMgr::ConvertChar('1', ECodeMap::kHedgeFlagToApi));
+  EXPECT_STREQ(o->StatusMsg, CQZFApiDictMgr::CharToText('a', EStatusTextMap::kOrderStatusText));
 }
 
 }  // namespace

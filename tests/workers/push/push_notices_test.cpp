@@ -145,7 +145,7 @@ TEST_F(MorePushTest, ForcedLogoutNoticeDisconnectsTheSession) {
   Dispatch(Notice("0").Set(7, "u002").Set(13, "3").Set(15, "QHJYZX"));
   EXPECT_EQ(dm().GetConnectState(), kSessionDisconnected);
   EXPECT_EQ(more_.names, std::vector<std::string>{"OnFrontDisconnected:" +
-                                                   std::to_string(CTraderDataMgr::kForcedLogoutReason)});
+                                                   std::to_string(0x2004)});
 }
 
 TEST_F(MorePushTest, BankNoticesAreToldByTheirKind) {

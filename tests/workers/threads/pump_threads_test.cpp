@@ -185,7 +185,7 @@ TEST(FlowThread, RecordsGoToTheirTopicFilesByFunctionNumber) {
   host.AddSession(1, 0);
   Running<CQZFFlowThread> thread(&host);
   ASSERT_TRUE(host.queues.Push(kQueueFlow, MakeRecord(1, kFnLogin, "login"), kWaitMs));
-  ASSERT_TRUE(host.queues.Push(kQueueFlow, MakeRecord(1, kFnInstrumentRow, "row"), kWaitMs));
+  ASSERT_TRUE(host.queues.Push(kQueueFlow, MakeRecord(1, kFnInstrumentChanges, "row"), kWaitMs));
   ASSERT_TRUE(host.queues.Push(kQueueFlow, MakeRecord(1, 16005, "trade"), kWaitMs));
   ASSERT_TRUE(host.steps.WaitForSaves(4));
   EXPECT_EQ(host.steps.Saved(),

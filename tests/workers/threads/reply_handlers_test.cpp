@@ -7,6 +7,7 @@
 
 #include "tests/workers/push/push_fixture.h"
 #include "workers/push/local_push_line.h"
+#include "workers/threads/trade_rsp_thread.h"
 
 namespace workers_test {
 namespace {

@@ -9,6 +9,7 @@
 #include "comm/slist.h"
 #include "tests/workers/worker_fakes.h"
 #include "workers/threads/trade_req_thread.h"
+#include "workers/threads/trade_rsp_thread.h"
 
 using namespace workers_test;
 
@@ -129,7 +130,7 @@ TEST_F(TradeRequest, BulkCancelAnswersFailedLinesLastAndDropsDoneOnesWithSequenc
       return 0;
     });
     Running<CTraderReqTradeThread> thread(&host);
-    ASSERT_TRUE(host.queues.Push(kQueueTradeReq, MakeRecord(1, kFnBulkCancel1, "R||1|6131|"), kWaitMs));
+    ASSERT_TRUE(host.queues.Push(kQueueTradeReq, MakeRecord(1, kFnBulkCancel, "R||1|6131|"), kWaitMs));
     std::vector<std::string> expected;
     if (sequenced == 0) expected = {"A||k1|0|done1|", "A||k3|0|done2|"};
     expected.insert(expected.end(), {"A||k2|5|bad1|", "A||k4|6|bad2|"});
