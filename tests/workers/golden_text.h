@@ -169,10 +169,14 @@ inline std::string Record(int count, FieldSet set = {}) {
 // The lines of a text, split at "\n".
 inline std::vector<std::string> Lines(const std::string& text) { return Split(text, '\n'); }
 
-// Compares a row's text with its golden text (and prints it when asked).
+// Compares a row's text with its golden text (and prints it when asked). A
+// golden text may start with a line break, so that it can begin on a line
+// of its own in a table.
 inline void ExpectGolden(const std::string& text, const char* golden, const std::string& input) {
-  EXPECT_EQ(text, golden) << "input: " << input;
-  if (std::getenv("QZ_GOLDEN_PRINT") != nullptr) std::printf("---- %s\n%s", input.c_str(), text.c_str());
+  EXPECT_EQ(text, golden[0] == '\n' ? golden + 1 : golden) << "input: " << input;
+  if (std::getenv("QZ_GOLDEN_PRINT") != nullptr) {
+    std::printf("---- %s\n%s", ::testing::UnitTest::GetInstance()->current_test_info()->name(), text.c_str());
+  }
 }
 
 // The trader callback as a transcript: every call with every field of its

@@ -34,6 +34,8 @@ struct LoaderRow {
   std::string input;
   const char* golden;
 };
+// Names a row in the test list by its number (its input is in the failure text).
+void PrintTo(const LoaderRow& row, std::ostream* os) { *os << row.number; }
 
 using golden::Record;
 using golden::With;
@@ -68,7 +70,8 @@ const golden::FieldSet kChangeRow = {{9, "9"},   {13, "13.5"}, {17, "k"},  {20, 
                                      {40, "40"}, {41, "41"},   {46, "46"}, {47, "47"}};
 
 const std::vector<LoaderRow> kRows = {
-    {6250, Answer(6250, "A|||Y|1|5|f6|PA5457=YES|", {Record(7, {{3, "sfe"}, {6, "6"}})}), R"(result 0
+    {6250, Answer(6250, "A|||Y|1|5|f6|PA5457=YES|", {Record(7, {{3, "sfe"}, {6, "6"}})}), R"(
+result 0
 values
   SystemMode=5 FrontID=13416 SequencedPush=1 SyncBy6250=1
 times
@@ -77,21 +80,25 @@ exchange
   ExchangeID=SHFE ExchangeName= ExchangeProperty= ExchangeNo=f4 ExchangeCode=sfe MarketCode=f5
   ClientCode=
 )"},
-    {9901, Answer(9901, "A|||Y|0|f5|f6|f7|f8|SYS_MODE=3,PA5457=YES|"), R"(result 0
+    {9901, Answer(9901, "A|||Y|0|f5|f6|f7|f8|SYS_MODE=3,PA5457=YES|"), R"(
+result 0
 values
   SystemMode=3 FrontID=13418 SequencedPush=1 SyncBy6250=0
 )"},
-    {6038, Offers(6038, {Record(8, {{5, "czce"}, {7, "1"}})}), R"(result 0
+    {6038, Offers(6038, {Record(8, {{5, "czce"}, {7, "1"}})}), R"(
+result 0
 exchange
   ExchangeID=CZCE ExchangeName=f4 ExchangeProperty= ExchangeNo=f3 ExchangeCode=czce MarketCode=f6
   ClientCode=
 )"},
     {6030, Answer(6030, "A|||Y|20260106|f5|f6|f7|f8|09:30:00|") + "\n" + Offers(6037, {Record(6, {{5, "5"}})}),
-     R"(result 0
+     R"(
+result 0
 times
   TradingDay=20260106 LoginTime=09:30:00 SHFETime= DCETime=09:30:05 CZCETime= FFEXTime= INETime=
 )"},
-    {6218, Offers(6218, {Record(48, kChangeRow)}), R"(result reload all
+    {6218, Offers(6218, {Record(48, kChangeRow)}), R"(
+result reload all
 instrument
   InstrumentID=f7 ExchangeID=X6 InstrumentName=f8 ExchangeInstrumentID=f7 ProductID=f11 Code1=2
   Number1=40 Number2=41 Number3=30 Number4=31 Number5=28 Number6=29 Number7=9 Amount1=13.500000
@@ -105,7 +112,8 @@ saved: 6218 id=2001 last=1
   32=f32 33=f33 34=f34 35=f35 36=f36 37=f37 38=f38 39=39.5 40=40 41=41 42=f42 43=f43 44=f44 45=f45
   46=46 47=47
 )"},
-    {6118, Offers(6118, {Record(37, kInstrumentRow)}), R"(result 0
+    {6118, Offers(6118, {Record(37, kInstrumentRow)}), R"(
+result 0
 instrument
   InstrumentID=f3 ExchangeID=X4 InstrumentName=f5 ExchangeInstrumentID=f3 ProductID=f6-x Code1=2
   Number1=8 Number2=9 Number3=10 Number4=11 Number5=12 Number6=13 Number7=350 Amount1=15.500000
@@ -114,7 +122,8 @@ instrument
   Amount5=25.000000 Code6=m Number9=27 Number10=28 Text7=f36
   ExchangeNo=f4
 )"},
-    {6168, Offers(6168, {Record(21, {{7, "7"}, {14, "4"}, {20, "20.5"}})}), R"(result 0
+    {6168, Offers(6168, {Record(21, {{7, "7"}, {14, "4"}, {20, "20.5"}})}), R"(
+result 0
 instrument
   InstrumentID=f5 ExchangeID=SSE InstrumentName=f6 ExchangeInstrumentID=f5 ProductID= Code1=1
   Number1=0 Number2=0 Number3=0 Number4=0 Number5=0 Number6=0 Number7=7 Amount1=20.500000 Text1=
@@ -122,7 +131,8 @@ instrument
   Code5= Text6= Amount4=0.000000 OptionType= Amount5=0.000000 Code6= Number9=0 Number10=0 Text7=
   ExchangeNo=f3
 )"},
-    {6105, Offers(6105, {Record(15, {{6, "ab6"}, {14, "14.5"}})}), R"(result 0
+    {6105, Offers(6105, {Record(15, {{6, "ab6"}, {14, "14.5"}})}), R"(
+result 0
 instrument
   InstrumentID=ab6 ExchangeID=SSE InstrumentName=f7 ExchangeInstrumentID= ProductID=ab Code1=3
   Number1=0 Number2=0 Number3=0 Number4=1 Number5=0 Number6=1 Number7=1 Amount1=14.500000 Text1=
@@ -131,7 +141,8 @@ instrument
   ExchangeNo=f3
 )"},
     // An option of SSE, and one of another exchange whose code names its underlying.
-    {6018, Offers(6018, {Record(47, kOptionRow)}), R"(result 0
+    {6018, Offers(6018, {Record(47, kOptionRow)}), R"(
+result 0
 instrument
   InstrumentID=f5 ExchangeID=SSE InstrumentName=f6 ExchangeInstrumentID=f5 ProductID=f29 Code1=7
   Number1=2024 Number2=6 Number3=33 Number4=34 Number5=11 Number6=32 Number7=7 Amount1=15.500000
@@ -140,7 +151,8 @@ instrument
   Number9=0 Number10=0 Text7=f29
   ExchangeNo=f3
 )"},
-    {6018, Offers(6018, {Record(47, With(kOptionRow, {{3, "f4"}, {5, "f5-C"}, {10, "2406"}}))}), R"(result 0
+    {6018, Offers(6018, {Record(47, With(kOptionRow, {{3, "f4"}, {5, "f5-C"}, {10, "2406"}}))}), R"(
+result 0
 instrument
   InstrumentID=f5-C ExchangeID=X4 InstrumentName=f6 ExchangeInstrumentID=f5-C ProductID=f13 Code1=2
   Number1=2024 Number2=6 Number3=33 Number4=34 Number5=11 Number6=32 Number7=7 Amount1=15.500000
@@ -149,7 +161,8 @@ instrument
   Number9=0 Number10=0 Text7=f29
   ExchangeNo=f4
 )"},
-    {6040, Offers(6040, {Record(10, {{8, "3"}})}), R"(result 0
+    {6040, Offers(6040, {Record(10, {{8, "3"}})}), R"(
+result 0
 exchange
   ExchangeID=X4 ExchangeName= ExchangeProperty= ExchangeNo=f4 ExchangeCode= MarketCode=m4
   ClientCode=f9
@@ -157,7 +170,8 @@ trading code
   InvestorID=f3 BrokerID=8000 ExchangeID=X4 ClientID=f5 Number1=0 ClientIDType=4
 )"},
     // The count of this answer is one above its records.
-    {6042, Answer(6042, "A|||Y|2|", {Record(9, {{7, "1"}, {8, "k"}})}), R"(result 0
+    {6042, Answer(6042, "A|||Y|2|", {Record(9, {{7, "1"}, {8, "k"}})}), R"(
+result 0
 account register
   TradingDay=20260105 BankID=f4 BankBranchID= BankAccount=f6 BrokerID=8000 Text1= AccountID=f3
   Code1= Text2= Text3= Text4=RMB Code2= Text5= Text6= Number1=0 Code3= Code4=k
@@ -209,7 +223,8 @@ class LoaderGolden : public ::testing::TestWithParam<LoaderRow>, public LoaderSe
       case 6038: r = QryExchanges(ctx_); break;
       case 6030: r = QryExchangeTimes(ctx_); break;
       case 6218:
-        return QryInstrumentChanges(ctx_, send, "p1", "p2") == EInstrumentSync::kReloadAll ? "reload all" : "keep cache";
+        return QryInstrumentChanges(ctx_, send, "p1", "p2") == EInstrumentSync::kReloadAll ? "reload all"
+                                                                                           : "keep cache";
       case 6118: r = QryInstruments(ctx_, send); break;
       case 6168: r = QryProducts(ctx_, send); break;
       case 6105: r = QryCombInstruments(ctx_, send); break;

@@ -37,6 +37,8 @@ struct ReplyRow {
   std::string answer;
   const char* golden;
 };
+// Names a row in the test list by its number (its input is in the failure text).
+void PrintTo(const ReplyRow& row, std::ostream* os) { *os << row.number; }
 
 // A "Y" answer of `count` fields, field i holding "f<i>" (prefix "f") or i
 // (prefix ""), unless set.
@@ -164,108 +166,129 @@ void CallerRecord(int number, SQZFMsgField* m) {
 }
 
 const std::vector<ReplyRow> kRows = {
-    {kFnLogin, Yes(42, {}, kNumbers), R"(OnRspUserLogin id=31 last=true
+    {kFnLogin, Yes(42, {}, kNumbers), R"(
+OnRspUserLogin id=31 last=true
   ErrorID=0 ErrorMsg=正确
   TradingDay=20260105 LoginTime=09:00:00 BrokerID=B1 UserID=U1 SystemName=23 FrontID=3 SessionID=41
   MaxOrderRef=1 ShfeTime=09:00:01 DceTime=09:00:02 CzceTime=09:00:03 CffexTime=09:00:04
   IneTime=09:00:05
 )"},
-    {kFnLogin, kRefused, R"(OnRspUserLogin id=31 last=true
+    {kFnLogin, kRefused, R"(
+OnRspUserLogin id=31 last=true
   ErrorID=1001 ErrorMsg=refused
   (no record)
 )"},
-    {kFnUserPasswordUpdate, Yes(5), R"(OnRspUserPasswordUpdate id=31 last=true
+    {kFnUserPasswordUpdate, Yes(5), R"(
+OnRspUserPasswordUpdate id=31 last=true
   ErrorID=0 ErrorMsg=正确
   BrokerID=B1 UserID=U1 OldPassword=cOld NewPassword=cNew
 )"},
-    {kFnAccountPasswordUpdate, Yes(5), R"(OnRspTradingAccountPasswordUpdate id=31 last=true
+    {kFnAccountPasswordUpdate, Yes(5), R"(
+OnRspTradingAccountPasswordUpdate id=31 last=true
   ErrorID=0 ErrorMsg=正确
   BrokerID=B1 AccountID=U1 OldPassword=cOld NewPassword=cNew
 )"},
-    {6021, Yes(42), R"(queue 5: 16002 id=2001 last=1
+    {6021, Yes(42), R"(
+queue 5: 16002 id=2001 last=1
   [50] 0=B 3=16002 7=U1 8=f4 9=f5 10=f6 11=f7 12=f8 13=f9 14=f10 15=f11 16=f12 17=f13 18=f14 19=f15
   20=f16 21=f17 22=f18 23=f19 24=f20 25=f21 26=f22 27=f23 28=f24 29=f25 30=f26 31=f27 32=f28 33=f29
   34=f30 35=f31 36=f32 37=0 40=0 41=f33 42=f34 43=f35 44=f36 45=f37 46=f38 47=f39 48=f40 49=f41
 )"},
-    {6021, kRefused, R"(OnRspOrderInsert id=31 last=true
+    {6021, kRefused, R"(
+OnRspOrderInsert id=31 last=true
   ErrorID=1001 ErrorMsg=refused
   BrokerID=cB InvestorID= InstrumentID=cInstr OrderRef=cRef UserID= PriceType= Direction=
   OpenCloseFlags= HedgeFlags= LimitPrice=0.000000 Volume=9 ValidityType= ValidUntilDate=
   FillCondition= MinFillVolume=0 TriggerCondition= TriggerPrice=0.000000 ForcedCloseReason=
   AutoSuspend=0 BusinessUnit= RequestID=0 UserForcedClose=0 SwapOrder=0 ExchangeID=
 )"},
-    {6101, Yes(48), R"(queue 5: 16008 id=2001 last=1
+    {6101, Yes(48), R"(
+queue 5: 16008 id=2001 last=1
   [44] 0=B 3=16008 7=f4 8=f5 9=f6 10=f7 11=f8 12=f9 13=f10 14=f11 15=f12 16=f13 17=f14 18=f15 19=f16
   20=f17 21=f18 22=f19 23=f20 24=f21 25=f22 26=f23 27=f24 28=f25 29=f26 30=f27 31=f28 32=f29 33=f30
   34=f31 35=f32 36=f33 37=f34 38=f35 39=f36 40=0 41=f45 42=f46 43=f47
 )"},
-    {6022, Yes(19), R"(queue 5: 16004 id=2001 last=1
+    {6022, Yes(19), R"(
+queue 5: 16004 id=2001 last=1
   [52] 0=B 3=16004 7=U1 8=f5 9=f14 13=f7 14=f8 21=f9 23=f11 24=f12 25=f10 33=f13 41=f15 42=0 46=f16
   49=3#7#R22 50=f17 51=f18
 )"},
-    {6022, kRefused, R"(OnRspOrderAction id=31 last=true
+    {6022, kRefused, R"(
+OnRspOrderAction id=31 last=true
   ErrorID=1001 ErrorMsg=refused
   BrokerID= InvestorID= OrderActionRef=0 OrderRef=R22 RequestID=0 FrontID=3 SessionID=7 ExchangeID=
   ExchangeOrderID=cSys ActionFlag= LimitPrice=0.000000 VolumeChange=0 UserID= InstrumentID=
 )"},
-    {6102, Yes(37), R"(queue 5: 16009 id=2001 last=1
+    {6102, Yes(37), R"(
+queue 5: 16009 id=2001 last=1
   [44] 0=B 3=16009 7=f4 8=f5 9=f6 10=f7 11=f8 12=f9 13=f10 14=f11 15=f12 16=f13 17=f14 18=f15 19=f16
   20=f17 21=f18 22=f19 23=f20 24=f21 25=f22 26=f23 27=f24 28=f25 29=f26 30=f27 31=f28 32=f29 33=f30
   34=f31 35=f32 36=f33 37=f34 38=f35 39=f36 40=0 43=3#7#R22
 )"},
-    {kFnExecOrderInsert, Yes(35), R"(queue 5: 16012 id=2001 last=1
+    {kFnExecOrderInsert, Yes(35), R"(
+queue 5: 16012 id=2001 last=1
   [41] 0=B 3=16012 7=U1 8=f5 9=f6 10=f7 11=f8 12=f9 13=f10 14=f11 15=f12 16=f13 17=f14 18=f15 19=f16
   20=f17 21=f18 22=f19 24=f20 27=f21 28=f22 29=f23 30=f24 31=f25 32=f26 33=f27 34=f28 35=f29 36=f30
   37=f31 38=f32 39=f33 40=f34
 )"},
-    {kFnExecOrderInsert, kRefused, R"(OnRspExecOrderInsert id=31 last=true
+    {kFnExecOrderInsert, kRefused, R"(
+OnRspExecOrderInsert id=31 last=true
   ErrorID=1001 ErrorMsg=refused
   BrokerID= InvestorID= InstrumentID=cInstr ExecOrderRef=cRef UserID= Volume=9 RequestID=0
   BusinessUnit= OpenCloseFlag= HedgeFlag= PositionDirection= ExerciseFlag= SecondExerciseFlag=
   ActionType= ExchangeID=
 )"},
-    {kFnLockInsert, Yes(35), R"(queue 5: 16012 id=2001 last=1
+    {kFnLockInsert, Yes(35), R"(
+queue 5: 16012 id=2001 last=1
   [41] 0=B 3=16012 7=U1 8=f5 9=f6 10=f7 11=f8 12=f9 13=f10 14=f11 15=f12 16=f13 17=f14 18=f15 19=f16
   20=f17 21=f18 22=f19 24=f20 27=f21 28=f22 29=f23 30=f24 31=f25 32=f26 33=f27 34=f28 35=f29 36=f30
   37=f31 38=f32 39=f33 40=f34
 )"},
-    {kFnLockInsert, kRefused, R"(OnRspLockInsert id=31 last=true
+    {kFnLockInsert, kRefused, R"(
+OnRspLockInsert id=31 last=true
   ErrorID=1001 ErrorMsg=refused
   BrokerID= InvestorID= InstrumentID=cInstr LockRef=cRef UserID= Volume=9 RequestID=0 BusinessUnit=
   LockType= ExchangeID=
 )"},
-    {6252, Yes(26), R"(queue 5: 16013 id=2001 last=1
+    {6252, Yes(26), R"(
+queue 5: 16013 id=2001 last=1
   [41] 0=B 3=16013 7=U1 8=f5 9=f6 10=f7 11=f8 12=f9 13=f10 14=f11 15=f12 19=f13 20=f14 21=f15 24=f16
   27=f17 28=f18 31=3#7#E52 34=f20 35=f21 36=f22 38=f23 39=f24 40=f25
 )"},
-    {6252, kRefused, R"(OnRspExecOrderAction id=31 last=true
+    {6252, kRefused, R"(
+OnRspExecOrderAction id=31 last=true
   ErrorID=1001 ErrorMsg=refused
   BrokerID= InvestorID= ExecOrderActionRef=0 ExecOrderRef=E52 RequestID=0 FrontID=3 SessionID=7
   ExchangeID= ExchangeExecOrderID= ActionFlag= UserID= InstrumentID=
 )"},
-    {6330, Yes(53), R"(queue 5: 16016 id=2001 last=1
+    {6330, Yes(53), R"(
+queue 5: 16016 id=2001 last=1
   [55] 0=B 3=16016 6=f7 7=f10 8=f4 9=f5 10=f6 11=f8 12=f9 13=f11 14=f12 15=f13 16=f14 17=f15 18=f16
   19=f17 20=f18 21=f19 22=f20 23=f21 24=f22 25=f23 26=f24 27=f25 28=f26 29=f27 30=f28 31=f29 32=f30
   33=f31 34=f32 35=f33 36=f34 37=f35 38=f36 39=f37 40=f38 41=f39 42=f40 43=f41 44=f42 45=f43 46=f44
   47=f45 48=f46 49=f47 50=f48 51=f49 52=f50 53=f51 54=f52
 )"},
-    {6330, kRefused, R"(OnRspCombActionInsert id=31 last=true
+    {6330, kRefused, R"(
+OnRspCombActionInsert id=31 last=true
   ErrorID=1001 ErrorMsg=refused
   BrokerID= InvestorID= InstrumentID=cInstr CombActionRef=cRef UserID= Direction= Volume=9
   CombDirection= HedgeFlag= ExchangeID=
 )"},
-    {6269, Yes(59), R"(queue 5: 16017 id=2001 last=1
+    {6269, Yes(59), R"(
+queue 5: 16017 id=2001 last=1
   [62] 0=B 3=16017 6=f5 7=f9 8=f4 9=f6 10=f7 11=f8 12=f10 13=f11 14=f12 15=f13 16=f14 17=f15 18=f16
   19=f17 20=f18 21=f19 22=f20 23=f21 24=f22 25=f23 26=f24 27=f25 28=f26 29=f27 30=f28 31=f29 32=f30
   33=f31 34=f32 35=f33 36=f34 37=f35 38=f36 39=f37 40=f38 41=f39 42=f40 43=f41 44=f42 45=f43 46=f44
   47=f45 48=f46 49=f47 50=f48 51=f49 52=f50 53=f51 54=f52 55=f53 56=f54 57=f55 58=f56 59=f57 60=f58
   61=0
 )"},
-    {6254, Yes(5), R"(OnRspForQuoteInsert id=31 last=true
+    {6254, Yes(5), R"(
+OnRspForQuoteInsert id=31 last=true
   ErrorID=0 ErrorMsg=正确
   BrokerID= InvestorID= InstrumentID=cInstr ForQuoteRef=cRef UserID= ExchangeID=
 )"},
-    {6164, kRefused, R"(OnRspQuoteInsert id=31 last=true
+    {6164, kRefused, R"(
+OnRspQuoteInsert id=31 last=true
   ErrorID=1001 ErrorMsg=refused
   BrokerID= InvestorID= InstrumentID=cInstr QuoteRef=cRef UserID= AskPrice=0.000000
   BidPrice=0.000000 AskVolume=9 BidVolume=0 RequestID=0 BusinessUnit= AskOpenCloseFlag=
@@ -273,12 +296,14 @@ const std::vector<ReplyRow> kRows = {
   ExchangeID=
 )"},
     // A refused quote action carries the quote's system number of field 40.
-    {6165, Distinct(41, {{0, "A"}, {1, ""}, {2, ""}, {3, "N"}, {4, "1002"}, {5, "refused"}}, "f"), R"(OnRspQuoteAction id=31 last=true
+    {6165, Distinct(41, {{0, "A"}, {1, ""}, {2, ""}, {3, "N"}, {4, "1002"}, {5, "refused"}}, "f"), R"(
+OnRspQuoteAction id=31 last=true
   ErrorID=1002 ErrorMsg=refused
   BrokerID= InvestorID= QuoteActionRef=0 QuoteRef=cRef RequestID=0 FrontID=0 SessionID=0 ExchangeID=
   ExchangeQuoteID=f40 ActionFlag= UserID= InstrumentID=
 )"},
-    {kFnBankToFuture, Yes(16, {{5, "2026010555"}, {11, "11.5"}, {15, "2"}}), R"(OnRspFromBankToFutureByFuture id=31 last=true
+    {kFnBankToFuture, Yes(16, {{5, "2026010555"}, {11, "11.5"}, {15, "2"}}), R"(
+OnRspFromBankToFutureByFuture id=31 last=true
   ErrorID=0 ErrorMsg=正确
   TradeCode=202001 BankID=f7 BankBranchID= BrokerID=B1 Text1= TradingDay=20260105 Text2=f9 Text3=55
   Text4= Number1=55 Code1= Number2=0 Text5= Code2= Text6= Code3= BankAccount=f8 BankPassword=
@@ -286,7 +311,8 @@ const std::vector<ReplyRow> kRows = {
   Amount2=0.000000 Code5= Amount3=0.000000 Amount4=0.000000 Text7= Text8=f10 Code6=1 Text9= Code7=
   Text10= Text11= Code8= Code9= Text12= RequestID=31 Number5=0 Code10=0
 )"},
-    {kFnFutureToBank, Yes(16, {{5, "2026010555"}, {11, "11.5"}, {15, "3"}}), R"(OnRspFromFutureToBankByFuture id=31 last=true
+    {kFnFutureToBank, Yes(16, {{5, "2026010555"}, {11, "11.5"}, {15, "3"}}), R"(
+OnRspFromFutureToBankByFuture id=31 last=true
   ErrorID=0 ErrorMsg=正确
   TradeCode=202002 BankID=f7 BankBranchID= BrokerID=B1 Text1= TradingDay=20260105 Text2=f9 Text3=55
   Text4= Number1=55 Code1= Number2=0 Text5= Code2= Text6= Code3= BankAccount=f8 BankPassword=
@@ -294,7 +320,8 @@ const std::vector<ReplyRow> kRows = {
   Amount2=0.000000 Code5= Amount3=0.000000 Amount4=0.000000 Text7= Text8=f10 Code6= Text9= Code7=
   Text10= Text11= Code8= Code9= Text12= RequestID=31 Number5=0 Code10=
 )"},
-    {kFnBankToFuture, kRefused, R"(OnRspFromBankToFutureByFuture id=31 last=true
+    {kFnBankToFuture, kRefused, R"(
+OnRspFromBankToFutureByFuture id=31 last=true
   ErrorID=1001 ErrorMsg=refused
   TradeCode= BankID=cb BankBranchID= BrokerID= Text1= TradingDay= Text2= Text3= Text4= Number1=0
   Code1= Number2=0 Text5= Code2= Text6= Code3= BankAccount= BankPassword= AccountID=cA Password=
@@ -303,17 +330,21 @@ const std::vector<ReplyRow> kRows = {
   Text12= RequestID=0 Number5=0 Code10=
 )"},
     // Bulk cancels: field 3 the result, 5 the market, 6 and 7 the order.
-    {6131, Distinct(8, {{0, "A"}, {1, ""}, {2, ""}, {3, "0"}, {5, "M5"}}, "f"), R"(queue 5: 16004 id=2001 last=1
+    {6131, Distinct(8, {{0, "A"}, {1, ""}, {2, ""}, {3, "0"}, {5, "M5"}}, "f"), R"(
+queue 5: 16004 id=2001 last=1
   [53] 0=R 3=16004 7=U1 8=f7 9=N5 11=oInstr 13=f 14=等待撤除 21=9 23=4 25=5 35=M5 41=f6 42=0
 )"},
-    {6132, Distinct(8, {{0, "A"}, {1, ""}, {2, ""}, {3, "0"}, {5, "M5"}}, "f"), R"(queue 5: 16009 id=2001 last=1
+    {6132, Distinct(8, {{0, "A"}, {1, ""}, {2, ""}, {3, "0"}, {5, "M5"}}, "f"), R"(
+queue 5: 16009 id=2001 last=1
   [48] 0=R 3=16009 7=U1 8=f7 9=f 13=N5 14=M5 15=f6 16=0 24=5 25=4 27=9 36=oInstr
 )"},
-    {6061, Yes(5), R"(OnRspUserLogout id=31 last=false
+    {6061, Yes(5), R"(
+OnRspUserLogout id=31 last=false
   ErrorID=0 ErrorMsg=正确
   BrokerID=cB UserID=cU
 )"},
-    {6071, Yes(5), R"(OnRspSettlementInfoConfirm id=31 last=false
+    {6071, Yes(5), R"(
+OnRspSettlementInfoConfirm id=31 last=false
   ErrorID=0 ErrorMsg=正确
   BrokerID=cB InvestorID=cI ConfirmDate= ConfirmTime=
 )"},
