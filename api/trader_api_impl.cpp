@@ -9,8 +9,8 @@ CTraderApiImpl::CTraderApiImpl(CTraderApiMgr* mgr, const SQZFSessionField& sessi
                                const char* flowPath)
     : mgr_(mgr), session_(session) {
   SafeStrCopy(flowPath_, flowPath != nullptr ? flowPath : "", sizeof(flowPath_) - 1);
-  dataMgr_ = std::make_unique<CTraderDataMgr>(&session_, flowPath_,
-                                              mgr_ != nullptr ? mgr_->GetQueues() : nullptr);
+  dataMgr_ = std::make_unique<CTraderDataMgr>(&session_, flowPath_, mgr_ != nullptr ? mgr_->GetQueues() : nullptr,
+                                              mgr_ != nullptr ? &mgr_->Channel() : nullptr);
 }
 
 CTraderApiImpl::~CTraderApiImpl() = default;

@@ -10,6 +10,7 @@
 #include "api/worker_trace.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
+#include "session/fronts/front_endpoint.h"
 #include "workers/threads/connect_thread.h"
 #include "workers/threads/flow_thread.h"
 #include "workers/threads/query_threads.h"
@@ -55,9 +56,9 @@ void ReportQueryLoginError(CMsgQueues& queues, SQZFMsgField& record, int code, c
 }
 
 void ReportQueryLoginError(CMsgQueues& queues, SQZFMsgField& record, int code,
-                           const STraderCommOps& ops) {
+                           ITradeChannel& comm) {
   char text[sizeof(record.RspInfo.ErrorMsg)] = {};
-  ops.GetErrorText(code, text, static_cast<int>(sizeof(text)));
+  comm.ErrorText(code, text, static_cast<int>(sizeof(text)));
   ReportQueryLoginError(queues, record, code, text);
 }
 
@@ -66,12 +67,12 @@ void ReportQueryLoginError(CMsgQueues& queues, SQZFMsgField& record, int code,
 CTraderApiMgr* CTraderApiMgr::GetInstance() {
   static std::once_flag once;
   static CTraderApiMgr* manager = nullptr;
-  std::call_once(once, [] { manager = new CTraderApiMgr(DefaultCommOps()); });
+  std::call_once(once, [] { manager = new CTraderApiMgr(CommTradeChannel()); });
   return manager;
 }
 
-CTraderApiMgr::CTraderApiMgr(const STraderCommOps& ops)
-    : CWorkerHost(&queues_, &directory_, nullptr, nullptr, &ApiTraceSink()), ops_(ops) {
+CTraderApiMgr::CTraderApiMgr(ITradeChannel& channel)
+    : CWorkerHost(&queues_, &directory_, &channel, nullptr, &ApiTraceSink()) {
   SafeFormat(version_, sizeof(version_), "%d.%d.%d.%d", 2, 4, 10331, 0);
   for (int channel = 0; channel < kMaxChannels; ++channel) channelPool_.push_back(channel);
 }
@@ -183,11 +184,12 @@ int CTraderApiMgr::ReleaseTraderApi(int instanceNo) {
     }
     if (victim == nullptr) return -1;
     const int channel = victim->GetChannelNo();
-    if (ops_.GetStatus(channel) > kCommStopped) {
-      ops_.Close(channel);
-      ops_.Close(kQueryChannelBase - channel);
-      ops_.StopConnect(channel);
-      ops_.StopConnect(kQueryChannelBase - channel);
+    ITradeChannel& comm = Channel();
+    if (comm.Status(channel) > kStateStopped) {
+      comm.Close(channel);
+      comm.Close(kQueryChannelBase - channel);
+      comm.StopConnect(channel);
+      comm.StopConnect(kQueryChannelBase - channel);
     }
     FreeChannelId(channel);
     // Deleted here, before the library goes down and the log closes, unless
@@ -211,7 +213,7 @@ bool CTraderApiMgr::StartUpLocked(const char* flowPath) {
   ReapLocked(false);
   ApiLog().Open(flowPath, "QZTradeAPI", 0, 3);  // as before, a log that cannot open is no reason to fail
   g_statusTarget.store(this);
-  if (ops_.Init(1, &CTraderApiMgr::OnStatusChange_B2C, flowPath) != 0) {
+  if (Channel().Init(1, &CTraderApiMgr::OnStatusChange_B2C) != 0) {
     CTraderLog::LogError("%s", "初始化 创建交易实例失败");
     CTraderApiMgr* self = this;
     g_statusTarget.compare_exchange_strong(self, nullptr);
@@ -272,7 +274,7 @@ void CTraderApiMgr::ShutDownLocked() {
     if (thread.get() == self) own = std::move(thread);
   }
   stopping.clear();  // every thread but our own has ended
-  ops_.CleanUp();
+  Channel().CleanUp();
   ApiLog().Close();
   CTraderApiMgr* target = this;
   g_statusTarget.compare_exchange_strong(target, nullptr);
@@ -381,7 +383,7 @@ void CTraderApiMgr::OnStatusChange_B2C(int channel, int oldStatus, int newStatus
 
 void CTraderApiMgr::OnStatusChange(int channel, int oldStatus, int newStatus) {
   if (channel < 0 || channel >= kMaxChannels) return;  // query channels
-  if (oldStatus == kCommLoggedIn && newStatus == kCommLost) {
+  if (oldStatus == kStateLoggedIn && newStatus == kStateLost) {
     SQZFMsgField record;
     std::memset(&record, 0, sizeof(record));
     record.InstanceNo = FindIndexByChannel(channel);
@@ -406,12 +408,13 @@ int CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
     return 1;
   }
   const int queryChannel = kQueryChannelBase - api->GetChannelNo();
-  const int status = ops_.GetStatus(queryChannel);
-  if (status == kCommLoggedIn) return 0;
-  if (status == kCommNotStarted || status == kCommStopped) {
-    const int result = ops_.StartConnect(queryChannel);
+  ITradeChannel& comm = Channel();
+  const int status = comm.Status(queryChannel);
+  if (status == kStateLoggedIn) return 0;
+  if (status == kStateNone || status == kStateStopped) {
+    const int result = comm.StartConnect(queryChannel);
     if (result != 0) {
-      ReportQueryLoginError(queues_, record, result, ops_);
+      ReportQueryLoginError(queues_, record, result, comm);
       return result;
     }
   }
@@ -421,17 +424,17 @@ int CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
   data->GetCurrentFront(&front);
   char text[1024];
   SafeFormat(text, sizeof(text), "R||0|6011|%s|||||||||||||||||||3|", login.RequestHeader);
-  // The library writes answers of up to kCommAnswerSize bytes: a smaller
+  // The library writes answers of up to kCommReplySize bytes: a smaller
   // buffer would be overrun by a long answer.
-  std::vector<char> answer(kCommAnswerSize, '\0');
-  const int result = ops_.Open(queryChannel, front, text, answer.data());
+  std::vector<char> answer(kCommReplySize, '\0');
+  const int result = comm.Open(queryChannel, EndpointOf(front), text, answer.data());
   // The copies hold the passwords.
   explicit_bzero(&login, sizeof(login));
   explicit_bzero(text, sizeof(text));
   explicit_bzero(&front, sizeof(front));
   explicit_bzero(answer.data(), answer.size());
   if (result != 0) {
-    ReportQueryLoginError(queues_, record, result, ops_);
+    ReportQueryLoginError(queues_, record, result, comm);
     return result;
   }
   return 0;

@@ -41,7 +41,6 @@
 #include <memory>
 #include <vector>
 
-#include "api/comm_ops.h"
 #include "api/trader_api_impl.h"
 #include "runtime/locks.h"
 #include "runtime/platform/sync.h"
@@ -58,11 +57,13 @@ class CTraderApiMgr : public CWorkerHost {
   static constexpr int kReleaseDrainMs = 5000;  // bound of each wait of a release for the flow
 
   // The process's manager, made on first use (safe from any thread); it is
-  // never deleted. Its library calls are DefaultCommOps().
+  // never deleted. Its library calls are CommTradeChannel().
   static CTraderApiMgr* GetInstance();
 
-  // A manager of its own over the given library calls (tests).
-  explicit CTraderApiMgr(const STraderCommOps& ops);
+  // A manager of its own over the given library (tests); the channel
+  // outlives it. The instances, their data managers and the worker threads
+  // all reach the library through it (Channel()).
+  explicit CTraderApiMgr(ITradeChannel& channel);
   // Releases what is left and stops the threads (the process's manager is
   // never destroyed). A subclass that overrides MakeWorker keeps whatever its
   // workers use alive until this has run.
@@ -98,9 +99,6 @@ class CTraderApiMgr : public CWorkerHost {
   // GetQueue (CWorkerHost): 0 connect, 1 trade requests, 2 trade replies,
   // 3 query requests, 4 query replies, 5 pushes, 6 flow saves; null for any
   // other number.
-  // The communication library calls the instances use (Init starts its
-  // trade channel through them).
-  const STraderCommOps& GetCommOps() const { return ops_; }
 
   // Connection-status callback given to the communication library: passes
   // the change to the manager that started the library.
@@ -153,7 +151,6 @@ class CTraderApiMgr : public CWorkerHost {
   // saved (see the lifecycle rules above).
   void DrainForRelease(CTraderApiImpl& instance);
 
-  const STraderCommOps ops_;
   char version_[20];
 
   // Creation and release, as a whole.

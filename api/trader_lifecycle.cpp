@@ -38,7 +38,7 @@ void CTraderApiImpl::Release() {
 int CTraderApiImpl::Init() {
   CTraderLog::Init_Log();
   if (mgr_ != nullptr) {
-    const int started = mgr_->GetCommOps().StartConnect(session_.ChannelNo);
+    const int started = mgr_->Channel().StartConnect(session_.ChannelNo);
     if (started != 0) return started;
   }
   dataMgr_->GetFrontRegistry()->InitPortal(dataMgr_->GetConnectState());

@@ -61,7 +61,7 @@ void BM_FullInstrumentLoadLoopback(benchmark::State& state) {
     CommCleanUp();
     return;
   }
-  Session session(CommChannelSend(0));
+  Session session(ChannelSend(CommTradeChannel(), 0));
   if (!QryExchanges(session.ctx).Ok()) state.SkipWithError("exchanges not loaded");
   for (auto _ : state) {
     session.instruments.Clear();

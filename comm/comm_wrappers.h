@@ -26,7 +26,6 @@
 #include "comm/qzi_api.h"
 
 constexpr int kCommChannelCount = 512;
-constexpr int kCommReplySize = 8193;        // every reply and push buffer
 constexpr int kCommProtocolWord = 0x204E9;  // protocol 1257 with the no-delay option
 
 // The wrappers' own result codes.

@@ -5,6 +5,22 @@
 #include <cstddef>
 #include <cstdint>
 
+// Every reply and push buffer the library fills holds this many bytes (the
+// largest text and its terminator).
+constexpr int kCommReplySize = 8193;
+
+// Connection states, as QZI_GetConnectStatus (and CommGetStatus) report
+// them and the status callback passes them.
+enum EConnectState {
+  kStateNone = 0,        // never started
+  kStateStopped = 1,     // started and stopped again
+  kStateWaiting = 2,     // waiting to connect
+  kStateConnected = 3,
+  kStateHandshaken = 4,
+  kStateLoggedIn = 5,
+  kStateLost = 6,        // the line dropped (re-login follows unless switched off)
+};
+
 // Called on every state change of a connection (connection number, old
 // state, new state); runs on the thread that changes the state.
 using QziStatusCallback = void (*)(int connection, int oldState, int newState);

@@ -37,17 +37,6 @@ constexpr int kOptionNoRelogin = 0x10000;
 constexpr int kOptionNoDelay = 0x20000;
 constexpr int kOptionTimedConnect = 0x40000;
 
-// Connection states.
-enum EConnectState {
-  kStateNone = 0,
-  kStateStopped = 1,
-  kStateWaiting = 2,
-  kStateConnected = 3,
-  kStateHandshaken = 4,
-  kStateLoggedIn = 5,
-  kStateLost = 6,
-};
-
 // What a connection takes from the library's start-up block. Times are in
 // milliseconds; the heartbeat numbers count receive-thread ticks, which are
 // one second long unless a test makes them shorter.
@@ -74,7 +63,7 @@ class CSpxSocket : public CSSocket {
  public:
   static constexpr int kMaxLoginCommand = 512;
   static constexpr int kMaxKeyBlob = 8192;
-  static constexpr int kReplyBufferSize = 8193;
+  static constexpr int kReplyBufferSize = kCommReplySize;
 
   CSpxSocket(int number, const SConnectionSettings& settings);
   ~CSpxSocket() override;

@@ -1,5 +1,9 @@
 #include "runtime/thread_base.h"
 
+#include <exception>
+
+#include "runtime/api_log.h"
+
 CThreadBase::CThreadBase(const char* name) {
   int i = 0;
   if (name != nullptr) {
@@ -23,8 +27,20 @@ bool CThreadBase::Start() {
 
 void CThreadBase::ThreadEntry(void* self) {
   auto* t = static_cast<CThreadBase*>(self);
-  if (t->InitInstance()) t->Run();
-  t->ExitInstance();
+  // The last resort: an exception that leaves a thread's own code is logged
+  // with the thread's name and ends that thread, never the process.
+  try {
+    if (t->InitInstance()) t->Run();
+  } catch (const std::exception& e) {
+    ApiLog().Write(1, "uncaught exception in thread %s: %s; the thread ends", t->name_, e.what());
+  } catch (...) {
+    ApiLog().Write(1, "uncaught exception in thread %s; the thread ends", t->name_);
+  }
+  try {
+    t->ExitInstance();
+  } catch (...) {
+    ApiLog().Write(1, "uncaught exception in thread %s while it ended", t->name_);
+  }
   t->finished_.store(true, std::memory_order_release);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // CThreadBase: the base of every worker thread. A worker overrides Run (and
 // optionally InitInstance and ExitInstance); Run loops until StopRequested().
+// An exception that escapes them is caught and logged with the thread's
+// name; it ends the thread, not the process.
 // Workers are stopped (Stop) before they are deleted: the base destructor
 // stops too, but by then the derived part is already gone.
 #include <atomic>

@@ -41,7 +41,7 @@ void CSessionTopics::LoadInstrumentRecord(const SQZFMsgField& record) { ::LoadIn
 void CSessionTopics::ClearTradeTables() { dm_.ClearTradeTables(); }
 
 int CSessionTopics::SendTradeRequest(const char* request, char* reply) {
-  return CommSend(dm_.GetSession()->ChannelNo, request, reply);
+  return dm_.Channel().Send(dm_.GetSession()->ChannelNo, request, reply);
 }
 
 void CSessionTopics::SaveDeliveredRecords() {

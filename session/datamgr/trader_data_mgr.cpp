@@ -31,8 +31,9 @@ std::string BoundedText(const char (&field)[N]) {
 
 }  // namespace
 
-CTraderDataMgr::CTraderDataMgr(SQZFSessionField* session, const char* flowPath, CMsgQueues* queues)
-    : session_(session), queues_(queues) {
+CTraderDataMgr::CTraderDataMgr(SQZFSessionField* session, const char* flowPath, CMsgQueues* queues,
+                               ITradeChannel* channel)
+    : session_(session), queues_(queues), channel_(channel != nullptr ? *channel : CommTradeChannel()) {
   SafeStrCopy(flowPath_, flowPath != nullptr ? flowPath : "", sizeof(flowPath_) - 1);
   std::memset(&loginInfo_, 0, sizeof(loginInfo_));
   std::memset(&loginTime_, 0, sizeof(loginTime_));
@@ -192,8 +193,7 @@ int CTraderDataMgr::PostLocalError(const SQZFMsgField& request, const char* meth
 
 // --- local answers and notices ------------------------------------------------
 
-void CTraderDataMgr::AnswerQryInstrument(const SQZFMsgField& request,
-                                         QuazmereAPI::CVarneObluTraderSpi* spi) {
+std::vector<CVarneObluInstrumentField> CTraderDataMgr::FindInstruments(const SQZFMsgField& request) {
   CVarneObluQryInstrumentField query;
   std::memcpy(&query, request.Record, sizeof(query));
   query.InstrumentID[sizeof(query.InstrumentID) - 1] = '\0';
@@ -224,20 +224,7 @@ void CTraderDataMgr::AnswerQryInstrument(const SQZFMsgField& request,
     if (take) found.push_back(static_cast<const CVarneObluInstrumentField&>(stored));
   });
 
-  // The gate is asked before each call: a release made from inside one of
-  // them ends the answer there.
-  const CCallbackGate& gate = releaseDrain_.Callbacks();
-  if (spi == nullptr || gate.IsClosed()) return;
-  CVarneObluRspInfoField info = request.RspInfo;
-  if (found.empty()) {
-    spi->OnRspQryInstrument(nullptr, &info, request.RequestID, true);
-    return;
-  }
-  for (std::size_t i = 0; i < found.size() && !gate.IsClosed(); ++i) {
-    spi->OnRspQryInstrument(&found[i], &info, request.RequestID, i + 1 == found.size());
-  }
-  // Reopening the instrument topic file for appending joins here with the
-  // topic-file work.
+  return found;
 }
 
 int CTraderDataMgr::QueryAccountExtra(int channel) {
@@ -246,7 +233,7 @@ int CTraderDataMgr::QueryAccountExtra(int channel) {
   GetRequestHeader(header, sizeof(header));
   SafeFormat(request, sizeof(request), "R||0|6052|%s|", header);
   std::vector<char> answer(kCommReplySize, '\0');
-  const int result = CommSend(channel, request, answer.data());
+  const int result = channel_.Send(channel, request, answer.data());
   explicit_bzero(header, sizeof(header));
   explicit_bzero(request, sizeof(request));
   if (result != 0) return 0;
@@ -259,24 +246,6 @@ bool CTraderDataMgr::ApplyAccountExtraAnswer(const char* answer) {
   if (!fields.Parse(answer) || std::strcmp(fields.GetAt(3), "Y") != 0) return false;
   const double value = ToDoubleOrMax(fields.GetAt(4));
   accountExtra_.Value = value == DBL_MAX ? 0.0 : value;
-  return true;
-}
-
-bool CTraderDataMgr::OnForcedDisconnect(SQZFMsgField& message,
-                                        QuazmereAPI::CVarneObluTraderSpi* spi) {
-  if (session_ == nullptr) return true;
-  if (message.RequestID == kPushFromFlowFile || GetConnectState() == kSessionDisconnected) {
-    return true;
-  }
-  const int channel = session_->ChannelNo;
-  CommClose(channel);
-  CommClose(kQueryChannelBase - channel);
-  CommStopConnect(kQueryChannelBase - channel);
-  SetConnectState(kSessionDisconnected);
-  if (GetSecureLoginMode() == kLoginSecure) SetSecureLoginMode(kLoginSecureRelogin);
-  ResetSession();
-  if (spi != nullptr && !releaseDrain_.Callbacks().IsClosed()) spi->OnFrontDisconnected(QuazmereAPI::kDisconnectForcedLogout);
-  if (queues_ != nullptr) queues_->Push(kQueueConnect, message, kQueueWaitMs);
   return true;
 }
 

@@ -19,9 +19,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QZTradeApi.h"
 #include "QZTradeApiStruct.h"
+#include "comm/trade_channel.h"
 #include "runtime/index_file_queue.h"
 #include "runtime/locks.h"
 #include "session/fronts/address_tables.h"
@@ -87,8 +89,11 @@ class CTraderDataMgr {
   // session: the instance's session block (not owned; outlives this object).
   // flowPath: directory of the topic files (null reads as ""); no file is
   // opened here. queues: the manager's queues (not owned), for the local
-  // error reply; may be null in tests that queue nothing.
-  CTraderDataMgr(SQZFSessionField* session, const char* flowPath, CMsgQueues* queues);
+  // error reply; may be null in tests that queue nothing. channel: the
+  // communication library as the manager has it (not owned; null: the
+  // library itself, CommTradeChannel()).
+  CTraderDataMgr(SQZFSessionField* session, const char* flowPath, CMsgQueues* queues,
+                 ITradeChannel* channel = nullptr);
   // Wipes the login block (its passwords) before the memory is given back;
   // the topic files close the private and then the instrument file.
   virtual ~CTraderDataMgr();
@@ -98,6 +103,9 @@ class CTraderDataMgr {
   // --- session block -----------------------------------------------------
   SQZFSessionField* GetSession() const { return session_; }
   CMsgQueues* GetQueues() const { return queues_; }
+  // The library's calls of this session: the account-extra query, the
+  // forced log-out, the topic step's subscription and the alias lookup.
+  ITradeChannel& Channel() const { return channel_; }
   const char* GetFlowPath() const { return flowPath_; }
   void SetConnectState(int state);
   int GetConnectState() const;
@@ -130,17 +138,14 @@ class CTraderDataMgr {
   int PostLocalError(const SQZFMsgField& request, const char* methodName, int code);
 
   // --- local answers and notices ----------------------------------------
-  // Answers an instrument query (the request record's area holds its
-  // CVarneObluQryInstrumentField) from the instrument table: every match in
-  // insertion order through spi->OnRspQryInstrument, the last with bIsLast;
-  // no match gives one call with a null record. Instrument and exchange
-  // given: the first record with both; else instrument only, exchange only,
-  // product only, or everything. The records are copied out before the
-  // calls, so no table lock is held while the program runs. A null spi makes
-  // no calls, nor does a begun release (a release made inside one call ends
-  // the answer there). The caller holds the instance's callback gate (see
-  // CCallbackGate) and writes the trace lines.
-  void AnswerQryInstrument(const SQZFMsgField& request, QuazmereAPI::CVarneObluTraderSpi* spi);
+  // The instruments an instrument query asks for (the request record's
+  // area holds its CVarneObluQryInstrumentField), copied out of the table in
+  // insertion order: instrument and exchange given, the first record with
+  // both; else instrument only, exchange only, product only, or everything.
+  // The query-reply handler answers with them, one OnRspQryInstrument each
+  // (a null record when there are none), and then reopens the instrument
+  // cache for appending; nothing of the session calls the program itself.
+  std::vector<CVarneObluInstrumentField> FindInstruments(const SQZFMsgField& request);
   // The account-extra query on `channel`: "R||0|6052|<header>|", sent
   // synchronously. 0 when the send failed, else 1 (the value is stored only
   // when the answer says "Y").
@@ -148,14 +153,6 @@ class CTraderDataMgr {
   // Stores field 4 of a "Y" answer line as the account-extra value; false
   // (nothing stored) for any other answer.
   bool ApplyAccountExtraAnswer(const char* answer);
-  // A forced log-out notice: unless replayed from the flow file or already
-  // disconnected, closes both channels, stops the query channel's automatic
-  // connecting, marks the session disconnected (a secure login then needs a
-  // secure re-login), resets the session, tells spi (kDisconnectForcedLogout) and
-  // queues the record on queue 0 so that the connect thread reconnects.
-  // Runs on the push thread under the push lock, inside the callback gate;
-  // spi is not told once the release has begun. Always true.
-  bool OnForcedDisconnect(SQZFMsgField& message, QuazmereAPI::CVarneObluTraderSpi* spi);
 
   // --- login block ---------------------------------------------------------
   // Copies the block and rebuilds RequestHeader ("%s|%s|%s|%s", at most 128
@@ -282,6 +279,7 @@ class CTraderDataMgr {
   // Constant after construction.
   SQZFSessionField* const session_;
   CMsgQueues* const queues_;
+  ITradeChannel& channel_;
   char flowPath_[260];
 
   // Topic state: the resume types; the rest is the topic files' (topics_).

@@ -5,9 +5,9 @@
 #include "runtime/api_log.h"
 #include "runtime/platform/thread.h"
 
-FrontSelect RunConnectRoutine(CFrontRegistry& registry, int channelNo, int instanceNo, IFrontProbe& probe,
+FrontSelect RunConnectRoutine(CFrontRegistry& registry, int channelNo, int instanceNo, ITradeChannel& channel,
                               IFrontConnectSink& sink, int retryDelayMs) {
-  const FrontSelect result = registry.SelectFront(channelNo, probe);
+  const FrontSelect result = registry.SelectFront(channelNo, channel);
   if (result == FrontSelect::kFound) {
     sink.OnFrontChosen(registry.CurrentFront());
   } else if (result == FrontSelect::kRetry) {

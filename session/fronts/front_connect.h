@@ -20,5 +20,5 @@ class IFrontConnectSink {
   virtual bool QueueConnectMessage(const SQZFMsgField& message) = 0;
 };
 
-FrontSelect RunConnectRoutine(CFrontRegistry& registry, int channelNo, int instanceNo, IFrontProbe& probe,
+FrontSelect RunConnectRoutine(CFrontRegistry& registry, int channelNo, int instanceNo, ITradeChannel& channel,
                               IFrontConnectSink& sink, int retryDelayMs = kConnectRetryDelayMs);

@@ -7,6 +7,7 @@
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "session/fronts/front_address_parse.h"
+#include "session/fronts/front_endpoint.h"
 
 namespace {
 
@@ -142,23 +143,23 @@ bool CFrontRegistry::SwitchListFront() {
   return false;
 }
 
-FrontSelect CFrontRegistry::SelectFront(int channelNo, IFrontProbe& probe) {
+FrontSelect CFrontRegistry::SelectFront(int channelNo, ITradeChannel& channel) {
   bool found = false;
   const bool anyNameServer = name_servers_.Count() > 0;
   if (anyNameServer) found = SwitchListFront();
   const std::vector<SQZFFrontAddressField> fronts = Snapshot<CFrontAddressTable, SQZFFrontAddressField>(fronts_);
   if (!found && !fronts.empty()) {
     const int q = QueryChannel(channelNo);
-    if (probe.StartConnect(q) == 0) {
+    if (channel.StartConnect(q) == 0) {
       for (const SQZFFrontAddressField& front : fronts) {
-        if (probe.TestServer(q, front, kFrontTestTimeoutMs) == 0) {
+        if (channel.TestServer(q, EndpointOf(front), kFrontTestTimeoutMs) == 0) {
           CPMUTEX hold(mutex_);
           current_ = front;
           found = true;
           break;
         }
       }
-      probe.StopConnect(q);
+      channel.StopConnect(q);
     }
   }
   if (found) return FrontSelect::kFound;

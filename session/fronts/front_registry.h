@@ -13,10 +13,10 @@
 #include <memory>
 
 #include "QZTradeApiStruct.h"
+#include "comm/trade_channel.h"
 #include "runtime/locks.h"
 #include "runtime/platform/sync.h"
 #include "session/fronts/address_tables.h"
-#include "session/fronts/front_probe.h"
 #include "session/fronts/portal_client.h"
 
 // What one run of the connect routine came to.
@@ -58,8 +58,9 @@ class CFrontRegistry {
 
   // The connect routine, for the instance whose trade channel is
   // channelNo: the portal's first front, else the first registered front
-  // that the probe finds answering on the query channel 511 - channelNo.
-  FrontSelect SelectFront(int channelNo, IFrontProbe& probe);
+  // found answering on the query channel 511 - channelNo, which is started,
+  // tested against each front with a plain connect and stopped again.
+  FrontSelect SelectFront(int channelNo, ITradeChannel& channel);
 
   // A copy of the current front (all zero before one was chosen or after
   // it was cleared).

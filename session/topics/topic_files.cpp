@@ -455,7 +455,7 @@ bool CTopicFiles::Subscribe() {
     const TopicState state = State();
     SafeFormat(text, sizeof text, "R||0|5457|%s|1|2,%lld|2,%lld|", header,
                static_cast<long long>(state.lastSequence1), static_cast<long long>(state.lastSequence2));
-    std::vector<char> reply(kTopicReplySize, '\0');
+    std::vector<char> reply(kCommReplySize, '\0');
     if (host_.SendTradeRequest(text, reply.data()) != 0) return false;
     reply.back() = '\0';
     CSList answer;

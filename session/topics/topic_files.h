@@ -42,6 +42,7 @@
 #include <memory>
 #include <string>
 
+#include "comm/comm_wrappers.h"
 #include "runtime/index_file_queue.h"
 #include "runtime/locks.h"
 #include "runtime/platform/files.h"
@@ -85,13 +86,12 @@ class ITopicHost {
   virtual void LoadInstrumentRecord(const SQZFMsgField& record) = 0;
   // Clears the trade-side tables, the stored trade flows included.
   virtual void ClearTradeTables() = 0;
-  // A synchronous request on the trade channel; reply: kTopicReplySize bytes.
+  // A synchronous request on the trade channel; reply: kCommReplySize bytes.
   virtual int SendTradeRequest(const char* request, char* reply) = 0;
   // Waits (bounded) until every record already delivered to the program
   // for this session has been saved by the flow thread.
   virtual void SaveDeliveredRecords() = 0;
 };
-constexpr int kTopicReplySize = 8193;
 
 // How the instrument step ended.
 enum class InsCacheRead {

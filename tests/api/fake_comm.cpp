@@ -1,7 +1,9 @@
 #include "tests/api/fake_comm.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -13,39 +15,48 @@ void Record(const std::string& event) {
   g_events.push_back(event);
 }
 
-int Init(int, TraderStatusCallback, const char*) {
-  ++FakeComm::initCalls;
-  return FakeComm::initResult.load();
-}
-int CleanUp() {
-  ++FakeComm::cleanUpCalls;
-  return 0;
-}
-int Close(int channel) {
-  Record("close " + std::to_string(channel));
-  return 0;
-}
-int StartConnect(int channel) {
-  Record("start " + std::to_string(channel));
-  return FakeComm::startConnectResult.load();
-}
-int StopConnect(int channel) {
-  Record("stop " + std::to_string(channel));
-  return 0;
-}
-int GetStatus(int channel) {
-  return channel >= 0 && channel < 512 ? FakeComm::status[channel].load() : 0;
-}
-int Open(int channel, const SQZFFrontAddressField& front, const char* text, char* answer) {
-  Record("open " + std::to_string(channel) + " " + front.Host + " " + text);
-  std::memset(answer, 'A', kCommAnswerSize - 1);  // the library may fill the whole buffer
-  answer[kCommAnswerSize - 1] = '\0';
-  return FakeComm::openResult.load();
-}
-int ErrorText(int code, char* buffer, int size) {
-  std::snprintf(buffer, static_cast<std::size_t>(size), "[QZI]fake error %d", code);
-  return code;
-}
+class CFakeChannel final : public ITradeChannel {
+ public:
+  int Init(int, QziStatusCallback) override {
+    ++FakeComm::initCalls;
+    return FakeComm::initResult.load();
+  }
+  int CleanUp() override {
+    ++FakeComm::cleanUpCalls;
+    return 0;
+  }
+  int StartConnect(int channel) override {
+    Record("start " + std::to_string(channel));
+    return FakeComm::startConnectResult.load();
+  }
+  int StopConnect(int channel) override {
+    Record("stop " + std::to_string(channel));
+    return 0;
+  }
+  int TestServer(int, const SCommEndpoint&, int) override { return QZI_NOT_CONNECTED; }
+  int Open(int channel, const SCommEndpoint& front, const char* text, char* answer) override {
+    Record("open " + std::to_string(channel) + " " + front.Host + " " + text);
+    std::memset(answer, 'A', kCommReplySize - 1);  // the library may fill the whole buffer
+    answer[kCommReplySize - 1] = '\0';
+    return FakeComm::openResult.load();
+  }
+  int Send(int, const char*, char* reply) override {
+    reply[0] = '\0';
+    return QZI_NOT_CONNECTED;
+  }
+  int Close(int channel) override {
+    Record("close " + std::to_string(channel));
+    return 0;
+  }
+  int Status(int channel) override { return channel >= 0 && channel < 512 ? FakeComm::status[channel].load() : 0; }
+  int ReceivePush(int*, char*, int*, int timeoutMs) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    return QZI_TIMEOUT;
+  }
+  void ErrorText(int code, char* buffer, int size) override {
+    std::snprintf(buffer, static_cast<std::size_t>(size), "[QZI]fake error %d", code);
+  }
+};
 
 }  // namespace
 
@@ -72,8 +83,7 @@ std::vector<std::string> FakeComm::Events() {
   return g_events;
 }
 
-const STraderCommOps& FakeComm::Ops() {
-  static const STraderCommOps ops = {Init,        CleanUp, Close, StartConnect,
-                                     StopConnect, GetStatus, Open, ErrorText};
-  return ops;
+ITradeChannel& FakeComm::Channel() {
+  static CFakeChannel channel;
+  return channel;
 }

@@ -1,12 +1,13 @@
 // A stand-in for the communication library: records what the manager asks
-// of it and answers as a test sets it up.
+// of it and answers as a test sets it up. The workers of a manager made over
+// it use it too: nothing is pushed, every request fails.
 #pragma once
 #include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "api/comm_ops.h"
+#include "comm/trade_channel.h"
 
 struct FakeComm {
   static std::atomic<int> initCalls;
@@ -19,5 +20,5 @@ struct FakeComm {
   static void Reset();
   // "close 3", "stop 508", "start 511", "open 511 <login text>" in call order.
   static std::vector<std::string> Events();
-  static const STraderCommOps& Ops();
+  static ITradeChannel& Channel();
 };

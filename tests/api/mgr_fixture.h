@@ -14,7 +14,7 @@
 // A manager whose worker threads a test can leave out or replace.
 class TestMgr : public CTraderApiMgr {
  public:
-  TestMgr() : CTraderApiMgr(FakeComm::Ops()) {}
+  TestMgr() : CTraderApiMgr(FakeComm::Channel()) {}
   ~TestMgr() override = default;
 
   std::set<int> leaveOut;          // worker indices not started

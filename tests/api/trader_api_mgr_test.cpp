@@ -120,11 +120,11 @@ TEST_F(MgrTest, ReleaseClosesChannelsInUse) {
   CTraderApiImpl* idle = Create();
   CTraderApiImpl* busy = Create();
   ASSERT_NE(busy, nullptr);
-  FakeComm::status[1] = kCommLoggedIn;
+  FakeComm::status[1] = kStateLoggedIn;
   busy->Release();
   EXPECT_EQ(FakeComm::Events(),
             (std::vector<std::string>{"close 1", "close 510", "stop 1", "stop 510"}));
-  FakeComm::status[0] = kCommStopped;
+  FakeComm::status[0] = kStateStopped;
   idle->Release();
   EXPECT_EQ(FakeComm::Events().size(), 4u) << "a stopped channel is left alone";
 }
@@ -249,11 +249,11 @@ TEST_F(QueryGateTest, WaitsForTheSynchronisedSession) {
 
 TEST_F(QueryGateTest, LogsTheQueryChannelIn) {
   api_->GetDataMgr()->SetConnectState(kSessionSynchronised);
-  FakeComm::status[511] = kCommLoggedIn;
+  FakeComm::status[511] = kStateLoggedIn;
   EXPECT_EQ(mgr_->LoginQueryChannel(query_), 0);
   EXPECT_TRUE(FakeComm::Events().empty()) << "already logged in";
 
-  FakeComm::status[511] = kCommStopped;
+  FakeComm::status[511] = kStateStopped;
   EXPECT_EQ(mgr_->LoginQueryChannel(query_), 0);
   EXPECT_EQ(FakeComm::Events(),
             (std::vector<std::string>{"start 511", "open 511 127.0.0.1 R||0|6011|B|P|U|pw|||||||||||||||||||3|"}));
@@ -265,7 +265,7 @@ TEST_F(QueryGateTest, LoginErrorsAnswerTheQuery) {
   struct Case {
     int status, startResult, openResult, expected;
   };
-  const Case cases[] = {{kCommNotStarted, -7, 0, -7}, {kCommStopped, 0, -9, -9}, {kCommWaiting, 0, -4, -4}};
+  const Case cases[] = {{kStateNone, -7, 0, -7}, {kStateStopped, 0, -9, -9}, {kStateWaiting, 0, -4, -4}};
   for (const Case& c : cases) {
     FakeComm::status[511] = c.status;
     FakeComm::startConnectResult = c.startResult;

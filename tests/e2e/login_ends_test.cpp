@@ -220,11 +220,11 @@ TEST(LoginEnds, QueryChannelLogsInOnItsOwnChannelOnceTheSessionIsSynchronised) {
 
   EXPECT_EQ(mgr->LoginQueryChannel(query), 1) << "not synchronised yet: the query waits";
   EXPECT_EQ(QueryChannelLogins(front), 0);
-  EXPECT_NE(mgr->GetCommOps().GetStatus(queryChannel), kCommLoggedIn);
+  EXPECT_NE(mgr->Channel().Status(queryChannel), kStateLoggedIn);
 
   ASSERT_EQ(program.Login().code, 0);
   EXPECT_EQ(mgr->LoginQueryChannel(query), 0);
-  EXPECT_EQ(mgr->GetCommOps().GetStatus(queryChannel), kCommLoggedIn);
+  EXPECT_EQ(mgr->Channel().Status(queryChannel), kStateLoggedIn);
   EXPECT_EQ(QueryChannelLogins(front), 1);
   EXPECT_EQ(mgr->LoginQueryChannel(query), 0);  // already logged in: nothing more is sent
   EXPECT_EQ(QueryChannelLogins(front), 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -70,6 +71,17 @@ TEST(ThreadBase, FailedInitSkipsRunButStillExits) {
   t.Stop();  // already finished: returns at once
   EXPECT_EQ(t.runs, 0);
   EXPECT_EQ(t.exits, 1);
+}
+
+TEST(ThreadBase, AnExceptionFromRunEndsTheThreadNotTheProcess) {
+  struct Throwing : CountingThread {
+    Throwing() : CountingThread("thrower") {}
+    void Run() override { throw std::runtime_error("worker fault"); }
+  } t;
+  EXPECT_TRUE(t.Start());
+  t.Join();
+  EXPECT_TRUE(t.IsFinished());
+  EXPECT_EQ(t.exits, 1) << "the thread still ends in order";
 }
 
 TEST(ThreadBase, StopOnNeverStartedThreadOnlySetsFlag) {

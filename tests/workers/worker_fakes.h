@@ -16,6 +16,7 @@
 
 #include "runtime/thread_base.h"
 #include "session/queues/msg_queues.h"
+#include "tests/support/null_channel.h"
 #include "workers/core/answer_line.h"
 #include "workers/core/worker_host.h"
 
@@ -57,11 +58,11 @@ inline void SetTestLogin(CTraderDataMgr& dm) {
 
 class FakeSession : public CWorkerSession {
  public:
-  FakeSession(int instanceNo, int channelNo, CMsgQueues* queues) {
+  FakeSession(int instanceNo, int channelNo, CMsgQueues* queues, ITradeChannel* channel = nullptr) {
     std::memset(&block_, 0, sizeof(block_));
     block_.InstanceNo = instanceNo;
     block_.ChannelNo = channelNo;
-    dm_ = std::make_unique<CTraderDataMgr>(&block_, "", queues);
+    dm_ = std::make_unique<CTraderDataMgr>(&block_, "", queues, channel);
   }
   int GetInstanceNo() const override { return block_.InstanceNo; }
   int GetChannelNo() const override { return block_.ChannelNo; }
@@ -78,7 +79,7 @@ class FakeSession : public CWorkerSession {
 
 // The library: Open and Send answer through a script; pushes are fed by
 // the test.
-class FakeChannel : public ITradeChannel {
+class FakeChannel : public qz_test::CNullChannel {
  public:
   // Runs under the channel's lock: a script must not call back into it.
   using Script = std::function<int(const std::string& request, std::string* answer)>;
@@ -94,8 +95,8 @@ class FakeChannel : public ITradeChannel {
   // Sends answered by a synchronous sender (a scripted back office).
   void AnswerWith(SyncSend send) {
     OnSend([send](const std::string& request, std::string* answer) {
-      std::vector<char> reply(kChannelReplySize, '\0');
-      const int rc = send(request.c_str(), reply.data(), kChannelReplySize);
+      std::vector<char> reply(kCommReplySize, '\0');
+      const int rc = send(request.c_str(), reply.data(), kCommReplySize);
       *answer = reply.data();
       return rc;
     });
@@ -110,24 +111,21 @@ class FakeChannel : public ITradeChannel {
     changed_.notify_all();
   }
 
-  int Open(int, const SQZFFrontAddressField&, const char* loginText, char* reply) override {
+  int Open(int, const SCommEndpoint&, const char* loginText, char* reply) override {
     return Run(open_, loginText, reply);
   }
   int Send(int, const char* request, char* reply) override { return Run(send_, request, reply); }
   int ReceivePush(int* channel, char* buffer, int* length, int timeoutMs) override {
     std::unique_lock<std::mutex> hold(mutex_);
     if (!changed_.wait_for(hold, std::chrono::milliseconds(timeoutMs), [this] { return !pushes_.empty(); })) {
-      return -2;
+      return QZI_TIMEOUT;
     }
     *channel = pushes_.front().first;
     const std::string& data = pushes_.front().second;
-    std::memcpy(buffer, data.data(), std::min<std::size_t>(data.size(), kChannelReplySize - 1));
+    std::memcpy(buffer, data.data(), std::min<std::size_t>(data.size(), kCommReplySize - 1));
     *length = static_cast<int>(data.size());
     pushes_.pop_front();
     return 0;
-  }
-  void ErrorText(int code, char* buffer, int size) override {
-    std::snprintf(buffer, static_cast<std::size_t>(size), "error text %d", code);
   }
   int Close(int channel) override {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -167,8 +165,8 @@ class FakeChannel : public ITradeChannel {
       sent_.emplace_back(request);
       if (script) rc = script(request, &answer);
     }
-    std::strncpy(reply, answer.c_str(), kChannelReplySize - 1);
-    reply[kChannelReplySize - 1] = '\0';
+    std::strncpy(reply, answer.c_str(), kCommReplySize - 1);
+    reply[kCommReplySize - 1] = '\0';
     return rc;
   }
 
@@ -350,7 +348,7 @@ class FakeHost : public CWorkerHost {
       : CWorkerHost(&queues, &directory, &channel, &steps, traceSink != nullptr ? traceSink : &trace) {}
 
   std::shared_ptr<FakeSession> AddSession(int instanceNo, int channelNo) {
-    auto session = std::make_shared<FakeSession>(instanceNo, channelNo, &queues);
+    auto session = std::make_shared<FakeSession>(instanceNo, channelNo, &queues, &channel);
     directory.Add(session);
     return session;
   }

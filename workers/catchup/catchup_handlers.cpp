@@ -155,7 +155,7 @@ class CCatchUp {
     Outcome out;
     const std::string query(record_.Text, strnlen(record_.Text, kQueryMax));
     std::memset(record_.Text, 0, sizeof(record_.Text));
-    std::vector<char> answer(kChannelReplySize, '\0');
+    std::vector<char> answer(kCommReplySize, '\0');
     if (host_.Channel().Send(channel_, query.c_str(), answer.data()) != 0) return out;
     answer.back() = '\0';
     out.sent = true;

@@ -31,12 +31,12 @@ int CAnswerLine::FailureCode() const {
 int FetchRecords(const SyncSend& send, const char* fetchText, int count,
                  const std::function<void(const char* line, const CAnswerLine& record, int index)>& onRecord) {
   if (count <= 0) return 0;
-  std::unique_ptr<char[]> answer(new char[kAnswerBufferSize]);
+  std::unique_ptr<char[]> answer(new char[kCommReplySize]);
   for (int i = 0; i < count; ++i) {
     answer[0] = '\0';
-    const int rc = send(fetchText, answer.get(), kAnswerBufferSize);
+    const int rc = send(fetchText, answer.get(), kCommReplySize);
     if (rc != 0) return rc;
-    answer[kAnswerBufferSize - 1] = '\0';
+    answer[kCommReplySize - 1] = '\0';
     if (answer[0] == '\0') return kAnswerEmpty;
     const CAnswerLine record(answer.get());
     // A refusal instead of a record (the back office ran out of records, or

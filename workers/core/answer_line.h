@@ -12,15 +12,13 @@
 #include <functional>
 
 #include "comm/slist.h"
+#include "comm/comm_wrappers.h"
 #include "session/fields/answer_numbers.h"
 
 // A synchronous request on one channel: sends `request`, waits for the
 // answer and writes it, terminated, into `answer` (`size` bytes). Returns 0,
 // or the negative code of the failed send.
 using SyncSend = std::function<int(const char* request, char* answer, int size)>;
-
-// Every answer buffer of the back-office exchange: the largest reply.
-constexpr int kAnswerBufferSize = 8193;
 
 // Codes of our own for answers that say nothing usable, so that a broken
 // answer is never taken for success.

@@ -8,7 +8,3 @@ bool PostRecord(CMsgQueue* queue, int queueNo, const SQZFMsgField& record, int w
                  record.FunctionNo, record.InstanceNo);
   return false;
 }
-
-void LogCallbackException(const char* name, const char* what) {
-  ApiLog().Write(1, "callback %s threw: %s; the worker goes on", name, what != nullptr ? what : "");
-}

@@ -12,7 +12,7 @@
 #include "session/fronts/front_connect.h"
 #include "session/queues/msg_field.h"
 #include "session/datamgr/trader_data_mgr.h"
-#include "workers/core/trade_channel.h"
+#include "comm/trade_channel.h"
 
 class ISessionSteps {
  public:
@@ -54,8 +54,8 @@ class ISessionSteps {
   virtual int QryAccountRegisters(CTraderDataMgr& dm, int channel) = 0;
 };
 
-// The steps as this build provides them, over the library calls of
-// `channel`: the connect routine on the session's front registry, the topic
-// files and the loaders on the session's tables.
-ISessionSteps& DefaultSessionSteps();
+// The steps as this build provides them (workers/login/live_session_steps.cpp),
+// over the library calls of `channel`, which outlives them: the connect
+// routine on the session's front registry, the topic files and the loaders
+// on the session's tables.
 std::unique_ptr<ISessionSteps> MakeSessionSteps(ITradeChannel& channel);

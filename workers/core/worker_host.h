@@ -13,7 +13,7 @@
 #include "session/queues/msg_queues.h"
 #include "workers/core/session_steps.h"
 #include "workers/core/trace_sink.h"
-#include "workers/core/trade_channel.h"
+#include "comm/trade_channel.h"
 #include "workers/core/worker_session.h"
 
 // The live instances as the workers look them up. A handle keeps its
@@ -31,8 +31,9 @@ class CWorkerHost {
  public:
   // queues: the seven queues; sessions: the instance lookups (null: none is
   // ever found); channel: the library (null: CommTradeChannel()); steps:
-  // the session steps (null: DefaultSessionSteps()); trace: the call trace of
-  // the callbacks (null: NoTraceSink()). None is owned; each outlives the
+  // the session steps (null: this build's, MakeSessionSteps over the
+  // channel, owned by the host); trace: the call trace of the callbacks
+  // (null: NoTraceSink()). What is given is not owned and outlives the
   // workers.
   explicit CWorkerHost(CMsgQueues* queues, const ISessionDirectory* sessions = nullptr,
                        ITradeChannel* channel = nullptr, ISessionSteps* steps = nullptr,
@@ -40,7 +41,8 @@ class CWorkerHost {
       : queues_(queues),
         sessions_(sessions),
         channel_(channel != nullptr ? channel : &CommTradeChannel()),
-        steps_(steps != nullptr ? steps : &DefaultSessionSteps()),
+        ownSteps_(steps != nullptr ? nullptr : MakeSessionSteps(*channel_)),
+        steps_(steps != nullptr ? steps : ownSteps_.get()),
         trace_(trace != nullptr ? trace : &NoTraceSink()) {}
   virtual ~CWorkerHost() = default;
   CWorkerHost(const CWorkerHost&) = delete;
@@ -64,6 +66,7 @@ class CWorkerHost {
   CMsgQueues* const queues_;
   const ISessionDirectory* const sessions_;
   ITradeChannel* const channel_;
+  const std::unique_ptr<ISessionSteps> ownSteps_;
   ISessionSteps* const steps_;
   ITraceSink* const trace_;
 };

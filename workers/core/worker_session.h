@@ -3,16 +3,18 @@
 // host's lookups and holds it by shared_ptr while it works on it.
 //
 // Calls into the program's trader callback object go through the
-// instance's callback gate (CCallbackGate), so that none runs once Release
-// has returned: a worker holds a CSessionCallbacks for the instance from
-// before it reads GetTraderSpi until its last callback of the record has
-// returned, and calls nothing when the pass is refused. The push dispatch
-// holds one around every push handler, so a handler (workers/push/push_*.cpp)
-// simply calls GetTraderSpi; the trade-reply and connect threads hold their
-// own. A new worker path that calls the program must do the same.
+// instance's callback gate, and only through CallTrader (CallProgram,
+// session/callbacks/program_call.h), so that none runs once Release has
+// returned and none throws into a worker. A worker also holds a
+// CSessionCallbacks for the instance around each record it handles, and
+// handles nothing when the pass is refused; the push dispatch holds one
+// around every push handler, the trade-reply and connect threads their own.
 #pragma once
+#include <utility>
+
 #include "QZTradeApi.h"
 #include "session/callbacks/callback_gate.h"
+#include "session/callbacks/program_call.h"
 #include "session/datamgr/session_field.h"
 #include "session/datamgr/trader_data_mgr.h"
 
@@ -23,13 +25,17 @@ class CWorkerSession {
   virtual int GetChannelNo() const = 0;
   virtual CTraderDataMgr* GetDataMgr() = 0;
 
-  // The program's trader callback; null while none is registered and once
-  // the instance's release has begun (also on the thread that released it
-  // from inside a callback, whose further callbacks of the record are so
-  // left out).
-  QuazmereAPI::CVarneObluTraderSpi* GetTraderSpi() {
-    CCallbackGate* gate = CallbackGate();
-    return gate != nullptr && !gate->IsClosed() ? RegisteredTraderSpi() : nullptr;
+  // Calls the program's trader callback: call(spi) inside the instance's
+  // gate unless the release has begun or no object is registered, then
+  // trace() (see CallProgram). False when the gate refused.
+  template <typename Call, typename Trace>
+  bool CallTrader(const char* name, Call&& call, Trace&& trace) {
+    return CallProgram(CallbackGate(), [this] { return RegisteredTraderSpi(); }, name, std::forward<Call>(call),
+                       std::forward<Trace>(trace));
+  }
+  template <typename Call>
+  bool CallTrader(const char* name, Call&& call) {
+    return CallTrader(name, std::forward<Call>(call), NoTrace);
   }
   // The instance's callback gate, null without a data manager.
   CCallbackGate* CallbackGate() {

@@ -3,18 +3,18 @@
 #include <cstring>
 #include <memory>
 
-#include "comm/comm_wrappers.h"
 #include "comm/slist.h"
+#include "comm/trade_channel.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "session/fronts/front_address.h"
+#include "session/fronts/front_endpoint.h"
 #include "workers/core/answer_line.h"
 
 namespace {
 
 constexpr char kAliasLoginText[] = "R|||6011||||||||2|20091204|||||||||";
 constexpr int kInvestorLength = 12;
-constexpr int kChannelLoggedIn = 5;  // CommGetStatus of a logged-in channel
 
 void SetError(SQZFMsgField& message, int code, const char* text) {
   std::memset(&message.RspInfo, 0, sizeof message.RspInfo);
@@ -22,35 +22,33 @@ void SetError(SQZFMsgField& message, int code, const char* text) {
   SafeStrCopy(message.RspInfo.ErrorMsg, text, sizeof message.RspInfo.ErrorMsg - 1);
 }
 
-void SetErrorFromCode(SQZFMsgField& message, int code) {
+void SetErrorFromCode(ITradeChannel& comm, SQZFMsgField& message, int code) {
   char text[sizeof message.RspInfo.ErrorMsg];
-  GetErrorText(code, text, sizeof text);
+  comm.ErrorText(code, text, sizeof text);
   SetError(message, code, text);
 }
 
 }  // namespace
 
-std::string QueryInvestorByAlias(CTraderDataMgr& mgr, SQZFMsgField& message) {
+std::string QueryInvestorByAlias(CTraderDataMgr& mgr, ITradeChannel& comm, SQZFMsgField& message) {
   CQZEMailLoginField request;
   std::memcpy(&request, message.Record, sizeof request);
   request.BrokerID[sizeof request.BrokerID - 1] = '\0';
   request.EMailUser[sizeof request.EMailUser - 1] = '\0';
   request.Password[sizeof request.Password - 1] = '\0';
 
-  const int channel = 511 - mgr.GetSession()->ChannelNo;
+  const int channel = kQueryChannelBase - mgr.GetSession()->ChannelNo;
   // Every answer buffer of the wrappers holds the largest reply.
-  std::unique_ptr<char[]> answer(new char[kAnswerBufferSize]());
+  std::unique_ptr<char[]> answer(new char[kCommReplySize]());
 
   // 1. The query channel logs in with the fixed alias login.
-  CommStartConnect(channel);
+  comm.StartConnect(channel);
   SQZFFrontAddressField front;
   mgr.GetCurrentFront(&front);
-  const int opened = CommOpen(channel, front.Host, static_cast<unsigned>(front.Port), front.ProxyType,
-                              front.ProxyHost, static_cast<unsigned>(front.ProxyPort), front.ProxyUser,
-                              front.ProxyPassword, kAliasLoginText, answer.get());
+  const int opened = comm.Open(channel, EndpointOf(front), kAliasLoginText, answer.get());
   std::memset(&front, 0, sizeof front);  // the copy held the proxy password
   if (opened != 0) {
-    SetErrorFromCode(message, opened);
+    SetErrorFromCode(comm, message, opened);
     ApiLog().Write(1, "qzfapigetinv QZI_Open_B2C error:%d, %s\n", opened, message.RspInfo.ErrorMsg);
   } else {
     const CAnswerLine login(answer.get());
@@ -71,9 +69,9 @@ std::string QueryInvestorByAlias(CTraderDataMgr& mgr, SQZFMsgField& message) {
     char query[512];
     SafeFormat(query, sizeof query, "R|||6029|%s||||1|1|%s|", login.BrokerID, request.EMailUser);
     answer[0] = '\0';
-    const int sent = CommSend(channel, query, answer.get());
+    const int sent = comm.Send(channel, query, answer.get());
     if (sent != 0) {
-      SetErrorFromCode(message, sent);
+      SetErrorFromCode(comm, message, sent);
       ApiLog().Write(1, "qzfapigetinv qry error:%d, %s\n", sent, message.RspInfo.ErrorMsg);
     } else {
       const CAnswerLine reply(answer.get());
@@ -88,9 +86,9 @@ std::string QueryInvestorByAlias(CTraderDataMgr& mgr, SQZFMsgField& message) {
   std::memset(&login, 0, sizeof login);
 
   // 3. The query channel is left for the queries to log in again.
-  if (CommGetStatus(channel) == kChannelLoggedIn) {
-    CommClose(channel);
-    CommStopConnect(channel);
+  if (comm.Status(channel) == kStateLoggedIn) {
+    comm.Close(channel);
+    comm.StopConnect(channel);
   }
 
   // 4. A new login block for the investor, and the investor into the login text.

@@ -1,6 +1,5 @@
 #include "workers/core/session_steps.h"
 
-#include "session/fronts/front_probe.h"
 #include "session/topics/topic_files.h"
 #include "workers/login/login_loaders.h"
 #include "workers/login/login_sync_binding.h"
@@ -12,8 +11,7 @@ class CLiveSessionSteps final : public ISessionSteps {
   explicit CLiveSessionSteps(ITradeChannel& channel) : channel_(channel) {}
 
   FrontSelect Connect(CTraderDataMgr& dm, int channel, int instanceNo, IFrontConnectSink& sink) override {
-    CCommFrontProbe probe;
-    return RunConnectRoutine(*dm.GetFrontRegistry(), channel, instanceNo, probe, sink);
+    return RunConnectRoutine(*dm.GetFrontRegistry(), channel, instanceNo, channel_, sink);
   }
 
   bool SaveTopicRecord(CTraderDataMgr& dm, const SQZFMsgField& record, bool instrument) override {
@@ -66,12 +64,7 @@ class CLiveSessionSteps final : public ISessionSteps {
   }
 
  private:
-  SyncSend Send(int channel) {
-    ITradeChannel* comm = &channel_;
-    return [comm, channel](const char* request, char* answer, int size) {
-      return size >= kChannelReplySize ? comm->Send(channel, request, answer) : kAnswerEmpty;
-    };
-  }
+  SyncSend Send(int channel) { return ChannelSend(channel_, channel); }
 
   // One loader on a context bound to the session; what it found goes back
   // into the session before the next step reads it.
@@ -88,11 +81,6 @@ class CLiveSessionSteps final : public ISessionSteps {
 };
 
 }  // namespace
-
-ISessionSteps& DefaultSessionSteps() {
-  static const std::unique_ptr<ISessionSteps> steps = MakeSessionSteps(CommTradeChannel());
-  return *steps;
-}
 
 std::unique_ptr<ISessionSteps> MakeSessionSteps(ITradeChannel& channel) {
   return std::make_unique<CLiveSessionSteps>(channel);

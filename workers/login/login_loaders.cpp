@@ -40,10 +40,10 @@ int Query(const SyncSend& send, const char* request, int countAdjust,
           const std::function<void(const CAnswerLine& answer)>& onAnswer,
           const std::function<void(const char* line, const CAnswerLine& record, int index, int count)>& onRecord,
           const char* header) {
-  std::string answerText(kAnswerBufferSize, '\0');
-  const int rc = send(request, &answerText[0], kAnswerBufferSize);
+  std::string answerText(kCommReplySize, '\0');
+  const int rc = send(request, &answerText[0], kCommReplySize);
   if (rc != 0) return rc;
-  answerText[kAnswerBufferSize - 1] = '\0';
+  answerText[kCommReplySize - 1] = '\0';
   const CAnswerLine answer(answerText.c_str());
   if (!answer.IsYes()) return answer.FailureCode();
   if (onAnswer) onAnswer(answer);
@@ -202,10 +202,10 @@ SLoaderResult QryExchangeTimes(SLoginSyncContext& ctx) {
 EInstrumentSync QryInstrumentChanges(SLoginSyncContext& ctx, const SyncSend& send, const char* param1,
                                      const char* param2) {
   const std::string request = Request("R||0|6218|%s|%s|%s|a|", ctx.RequestHeader.c_str(), param1, param2);
-  std::string answerText(kAnswerBufferSize, '\0');
-  const int rc = send(request.c_str(), &answerText[0], kAnswerBufferSize);
+  std::string answerText(kCommReplySize, '\0');
+  const int rc = send(request.c_str(), &answerText[0], kCommReplySize);
   if (rc != 0) return EInstrumentSync::kReloadAll;
-  answerText[kAnswerBufferSize - 1] = '\0';
+  answerText[kCommReplySize - 1] = '\0';
   const CAnswerLine answer(answerText.c_str());
   if (!answer.IsYes()) {
     if (ctx.ResetInstrumentCache) ctx.ResetInstrumentCache();

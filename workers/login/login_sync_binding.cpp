@@ -3,7 +3,6 @@
 #include <cstring>
 #include <utility>
 
-#include "comm/comm_wrappers.h"
 
 void BindLoginSync(CTraderDataMgr& mgr, SyncSend send, SLoginSyncContext* ctx) {
   ctx->Send = std::move(send);
@@ -48,8 +47,9 @@ void StoreLoginSync(CTraderDataMgr& mgr, const SLoginSyncContext& ctx) {
   *mgr.GetTradingDay() = ctx.Times;
 }
 
-SyncSend CommChannelSend(int channel) {
-  return [channel](const char* request, char* answer, int size) {
-    return size >= kCommReplySize ? CommSend(channel, request, answer) : kAnswerEmpty;
+SyncSend ChannelSend(ITradeChannel& comm, int channel) {
+  ITradeChannel* library = &comm;
+  return [library, channel](const char* request, char* answer, int size) {
+    return size >= kCommReplySize ? library->Send(channel, request, answer) : kAnswerEmpty;
   };
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The login loaders bound to one session's data manager: where their context
 // comes from, and where what they found goes.
+#include "comm/trade_channel.h"
 #include "session/datamgr/trader_data_mgr.h"
 #include "workers/core/answer_line.h"
 #include "workers/login/login_loaders.h"
@@ -18,7 +19,7 @@ void BindLoginSync(CTraderDataMgr& mgr, SyncSend send, SLoginSyncContext* ctx);
 // chain calls it after each loader, before anything reads them back.
 void StoreLoginSync(CTraderDataMgr& mgr, const SLoginSyncContext& ctx);
 
-// A synchronous request on `channel` through the trader-side CommSend; an
-// answer buffer smaller than the largest reply is refused (kAnswerEmpty)
-// rather than overrun.
-SyncSend CommChannelSend(int channel);
+// A synchronous request on `channel` through `comm`; an answer buffer
+// smaller than the largest reply is refused (kAnswerEmpty) rather than
+// overrun. comm outlives the result.
+SyncSend ChannelSend(ITradeChannel& comm, int channel);

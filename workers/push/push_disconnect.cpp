@@ -1,15 +1,15 @@
 // The disconnect of an instance from the push thread: the record of the
-// connection-status callback, and a session notice telling that the
-// session was taken over. The instance's channels are closed, the session
-// drops to state 6, the program hears OnFrontDisconnected and the connect
-// thread is asked to reconnect.
+// connection-status callback, a session notice telling that the session was
+// taken over, and a forced log-out notice. The instance's channels are
+// closed, the session drops to state 6, the program hears
+// OnFrontDisconnected and the connect thread is asked to reconnect.
 #include "runtime/api_log.h"
-#include "workers/push/push_dispatch.h"
 #include "workers/core/queue_post.h"
+#include "workers/push/push_dispatch.h"
 
 namespace {
 
-enum class EDisconnectCause { kChannelLost, kSessionNotice };
+enum class EDisconnectCause { kChannelLost, kSessionNotice, kForcedLogout };
 
 bool Disconnect(SPushContext& c, EDisconnectCause cause) {
   CTraderDataMgr& dm = c.dm;
@@ -21,7 +21,7 @@ bool Disconnect(SPushContext& c, EDisconnectCause cause) {
   // counts as open.
   const int channel = c.session.GetChannelNo();
   ITradeChannel& comm = c.host.Channel();
-  if (cause == EDisconnectCause::kSessionNotice || comm.Status(channel) > kChannelStopped) {
+  if (cause != EDisconnectCause::kChannelLost || comm.Status(channel) > kStateStopped) {
     comm.Close(channel);
     comm.Close(kQueryChannelBase - channel);
     comm.StopConnect(kQueryChannelBase - channel);
@@ -36,10 +36,10 @@ bool Disconnect(SPushContext& c, EDisconnectCause cause) {
   } else {
     dm.ResetSession();  // the next login starts with fresh topics and login values
   }
-  if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
-    RunCallback("OnFrontDisconnected", [&] { spi->OnFrontDisconnected(QuazmereAPI::kDisconnectChannelLost); });
-  }
-  c.host.Trace().OnFrontDisconnected_Log(QuazmereAPI::kDisconnectChannelLost);
+  const int reason = cause == EDisconnectCause::kForcedLogout ? QuazmereAPI::kDisconnectForcedLogout
+                                                                : QuazmereAPI::kDisconnectChannelLost;
+  c.session.CallTrader("OnFrontDisconnected", [&](auto& spi) { spi.OnFrontDisconnected(reason); },
+                       [&] { c.host.Trace().OnFrontDisconnected_Log(reason); });
   PostRecord(c.host.GetQueue(kQueueConnect), kQueueConnect, c.record, kQueueWaitMs, "disconnect push");
   return true;
 }
@@ -49,3 +49,8 @@ bool Disconnect(SPushContext& c, EDisconnectCause cause) {
 bool HandleDisconnectPush(SPushContext& c) { return Disconnect(c, EDisconnectCause::kChannelLost); }
 
 bool DisconnectOnSessionNotice(SPushContext& c) { return Disconnect(c, EDisconnectCause::kSessionNotice); }
+
+bool DisconnectOnForcedLogout(SPushContext& c) {
+  if (c.record.RequestID == kPushFromFlowFile) return true;  // a notice of an earlier session
+  return Disconnect(c, EDisconnectCause::kForcedLogout);
+}

@@ -6,9 +6,8 @@
 // Runs on the push thread under the instance's push lock; callbacks run
 // with that lock held, so a callback must not wait for work of the push
 // thread. The handlers run inside the instance's callback gate (see
-// CWorkerSession): a handler reads c.session.GetTraderSpi() and calls it
-// through RunCallback, nothing more; once the release has begun the
-// pointer is null and the record is not handled at all.
+// CWorkerSession) and call the program only through c.session.CallTrader;
+// once the release has begun the record is not handled at all.
 #pragma once
 #include "session/queues/msg_field.h"
 #include "workers/core/worker_host.h"
@@ -43,5 +42,9 @@ bool HandleOptionCombActionPush(SPushContext& c);  // 16017
 // as 16007's, but the channels are closed whatever their status and the
 // session's topic and login values are cleared.
 bool DisconnectOnSessionNotice(SPushContext& c);
+// The disconnect a forced log-out notice asks for: as the session notice's,
+// with reason kDisconnectForcedLogout; a notice replayed from the flow file
+// does nothing.
+bool DisconnectOnForcedLogout(SPushContext& c);
 // Push numbers whose handlers are not built yet: logged, saved like a
 // handled record.

@@ -72,10 +72,8 @@ bool HandleExecOrder(SPushContext& c, const CSList& f, const SRecordKey& key, ch
   };
   auto notify = [&](const CVarneObluExecOrderField& r) {
     CVarneObluExecOrderField copy = r;
-    if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
-      RunCallback("OnRtnExecOrder", [&] { spi->OnRtnExecOrder(&copy); });
-    }
-    c.host.Trace().OnRtnExecOrder_Log(&copy);
+    c.session.CallTrader("OnRtnExecOrder", [&](auto& spi) { spi.OnRtnExecOrder(&copy); },
+                         [&] { c.host.Trace().OnRtnExecOrder_Log(&copy); });
   };
   return KeepAndNotify(c, *c.dm.GetExecOrderTable(), "ExecOrder", probe, Int(f, 24), update, fill, notify);
 }
@@ -100,10 +98,8 @@ bool HandleLock(SPushContext& c, const CSList& f, const SRecordKey& key, char su
   };
   auto notify = [&](const CVarneObluLockField& r) {
     CVarneObluLockField copy = r;
-    if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
-      RunCallback("OnRtnLock", [&] { spi->OnRtnLock(&copy); });
-    }
-    c.host.Trace().OnRtnLock_Log(&copy);
+    c.session.CallTrader("OnRtnLock", [&](auto& spi) { spi.OnRtnLock(&copy); },
+                         [&] { c.host.Trace().OnRtnLock_Log(&copy); });
   };
   return KeepAndNotify(c, *c.dm.GetLockTable(), "Lock", probe, Int(f, 24), update, fill, notify);
 }

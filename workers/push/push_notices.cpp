@@ -23,9 +23,7 @@ constexpr std::size_t kNoticePiece = 500;
 
 void RaiseInstrumentStatus(SPushContext& c, const CVarneObluInstrumentStatusField& status) {
   CVarneObluInstrumentStatusField copy = status;
-  if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
-    RunCallback("OnRtnInstrumentStatus", [&] { spi->OnRtnInstrumentStatus(&copy); });
-  }
+  c.session.CallTrader("OnRtnInstrumentStatus", [&](auto& spi) { spi.OnRtnInstrumentStatus(&copy); });
 }
 
 std::string ExchangeIdOfMarket(CTraderDataMgr& dm, const char* marketCode) {
@@ -119,7 +117,6 @@ void FillBankNotice(SPushContext& c, const CSList& f, const CSList& p, const cha
 void HandleBankNotice(SPushContext& c, const CSList& f) {
   CSList p;
   p.Parse(f.GetAt(16), '#');
-  QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi();
   const char kind = p.GetAt(8)[0];
   if (kind == '1' || kind == '2') {
     CVarneObluBankTransferNoticeField notice;
@@ -127,12 +124,12 @@ void HandleBankNotice(SPushContext& c, const CSList& f) {
     FillBankNotice(c, f, p, kind == '1' ? "202001" : "202002", 1, notice);
     notice.Amount1 = AnswerDouble(p.GetAt(9));
     notice.Code6 = p.GetAt(10)[0];
-    if (spi != nullptr) {
-      if (kind == '1') {
-        RunCallback("OnRtnFromBankToFutureByFuture", [&] { spi->OnRtnFromBankToFutureByFuture(&notice); });
-      } else {
-        RunCallback("OnRtnFromFutureToBankByFuture", [&] { spi->OnRtnFromFutureToBankByFuture(&notice); });
-      }
+    if (kind == '1') {
+      c.session.CallTrader("OnRtnFromBankToFutureByFuture",
+                           [&](auto& spi) { spi.OnRtnFromBankToFutureByFuture(&notice); });
+    } else {
+      c.session.CallTrader("OnRtnFromFutureToBankByFuture",
+                           [&](auto& spi) { spi.OnRtnFromFutureToBankByFuture(&notice); });
     }
     explicit_bzero(&notice, sizeof(notice));
   } else if (kind == '5') {
@@ -141,9 +138,8 @@ void HandleBankNotice(SPushContext& c, const CSList& f) {
     FillBankNotice(c, f, p, "204002", 0, money);
     money.Amount5 = AnswerDouble(p.GetAt(9));  // the balance
     money.Code6 = p.GetAt(13)[0];
-    if (spi != nullptr) {
-      RunCallback("OnRtnQueryBankAccountMoneyByFuture", [&] { spi->OnRtnQueryBankAccountMoneyByFuture(&money); });
-    }
+    c.session.CallTrader("OnRtnQueryBankAccountMoneyByFuture",
+                         [&](auto& spi) { spi.OnRtnQueryBankAccountMoneyByFuture(&money); });
     explicit_bzero(&money, sizeof(money));
   }
 }
@@ -167,9 +163,7 @@ void HandleTradingNotice(SPushContext& c, const CSList& f) {
     const std::string piece = at < text.size() ? text.substr(at, kNoticePiece) : "";
     Text(notice.Content, piece.c_str(), kNoticePiece);
     // Read for each piece: a release made inside one ends the notice there.
-    if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
-      RunCallback("OnRtnTradingNotice", [&] { spi->OnRtnTradingNotice(&notice); });
-    }
+    c.session.CallTrader("OnRtnTradingNotice", [&](auto& spi) { spi.OnRtnTradingNotice(&notice); });
     if (piece.empty()) break;
   }
   // The same notice on the extension callback object (with its kind, f15
@@ -185,7 +179,7 @@ void HandleKindZeroNotice(SPushContext& c, const CSList& f) {
   explicit_bzero(&login, sizeof(login));
   if (forThisUser) return HandleTradingNotice(c, f);
   if (Int(f, 13) == kNoticeLogout && std::strcmp(f.GetAt(15), "QHJYZX") == 0) {
-    c.dm.OnForcedDisconnect(c.record, c.session.GetTraderSpi());
+    DisconnectOnForcedLogout(c);
   }
 }
 

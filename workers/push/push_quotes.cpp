@@ -74,9 +74,7 @@ bool HandleQuotePush(SPushContext& c) {
   // Quotes have no line in the call trace.
   auto notify = [&](const CVarneObluQuoteField& r) {
     CVarneObluQuoteField copy = r;
-    if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
-      RunCallback("OnRtnQuote", [&] { spi->OnRtnQuote(&copy); });
-    }
+    c.session.CallTrader("OnRtnQuote", [&](auto& spi) { spi.OnRtnQuote(&copy); });
   };
   return KeepAndNotify(c, *dm.GetQuoteTable(), "Quote", probe, Int(f, 51), update, fill, notify);
 }
@@ -121,10 +119,8 @@ bool HandleCombActionPush(SPushContext& c) {
   };
   auto notify = [&](const CVarneObluCombActionField& r) {
     CVarneObluCombActionField copy = r;
-    if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
-      RunCallback("OnRtnCombAction", [&] { spi->OnRtnCombAction(&copy); });
-    }
-    c.host.Trace().OnRtnCombAction_Log(&copy);
+    c.session.CallTrader("OnRtnCombAction", [&](auto& spi) { spi.OnRtnCombAction(&copy); },
+                         [&] { c.host.Trace().OnRtnCombAction_Log(&copy); });
   };
   return KeepAndNotify(c, *dm.GetCombActionTable(), "CombAction", probe, notifySequence, update, fill, notify);
 }

@@ -31,10 +31,8 @@ bool IsForcedClose(const char* text) {
 
 void NotifyOrder(SPushContext& c, const CVarneObluOrderField& order) {
   CVarneObluOrderField copy = order;
-  if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
-    RunCallback("OnRtnOrder", [&] { spi->OnRtnOrder(&copy); });
-  }
-  c.host.Trace().OnRtnOrder_Log(&copy);
+  c.session.CallTrader("OnRtnOrder", [&](auto& spi) { spi.OnRtnOrder(&copy); },
+                       [&] { c.host.Trace().OnRtnOrder_Log(&copy); });
 }
 
 void StoreOrder(CTraderDataMgr& dm, const CVarneObluOrderField& order) {
@@ -313,10 +311,8 @@ bool HandleTradePush(SPushContext& c) {
 
   if (!dm.GetTradeTable()->AddOrUpdate(trade)) ApiLog().Write(1, "Bad_alloc warning:%s", "Trade");
   if (dm.ShouldNotify(c.record)) {
-    if (QuazmereAPI::CVarneObluTraderSpi* spi = c.session.GetTraderSpi()) {
-      RunCallback("OnRtnTrade", [&] { spi->OnRtnTrade(&trade); });
-    }
-    c.host.Trace().OnRtnTrade_Log(&trade);
+    c.session.CallTrader("OnRtnTrade", [&](auto& spi) { spi.OnRtnTrade(&trade); },
+                         [&] { c.host.Trace().OnRtnTrade_Log(&trade); });
   }
   return true;
 }

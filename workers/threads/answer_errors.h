@@ -4,7 +4,7 @@
 #pragma once
 #include "session/queues/msg_field.h"
 #include "workers/core/answer_line.h"
-#include "workers/core/trade_channel.h"
+#include "comm/trade_channel.h"
 
 // The success text of an error block.
 extern const char kAnswerOkText[];

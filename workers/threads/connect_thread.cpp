@@ -16,10 +16,8 @@ class CConnectSink final : public IFrontConnectSink {
     CTraderDataMgr& dm = *session_.GetDataMgr();
     dm.SetCurrentFront(front);
     dm.SetConnectState(kSessionFrontFound);
-    CSessionCallbacks callbacks(session_);
-    QuazmereAPI::CVarneObluTraderSpi* spi = callbacks ? session_.GetTraderSpi() : nullptr;
-    if (spi != nullptr) RunCallback("OnFrontConnected", [spi] { spi->OnFrontConnected(); });
-    trace_.OnFrontConnected_Log();
+    session_.CallTrader("OnFrontConnected", [](auto& spi) { spi.OnFrontConnected(); },
+                        [this] { trace_.OnFrontConnected_Log(); });
   }
   bool QueueConnectMessage(const SQZFMsgField& message) override {
     return PostRecord(queue_, kQueueConnect, message, kQueueWaitMs, "connect retry");

@@ -7,6 +7,7 @@
 
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
+#include "session/fronts/front_endpoint.h"
 #include "workers/core/login_answer.h"
 #include "workers/core/queue_post.h"
 #include "workers/threads/answer_errors.h"
@@ -45,9 +46,9 @@ void CTraderReqTradeThread::Login(CWorkerSession& session, SQZFMsgField& record,
 
   SQZFFrontAddressField front;
   dm.GetCurrentFront(&front);
-  std::vector<char> reply(kChannelReplySize, '\0');
-  const int rc = host()->Channel().Open(channel, front, loginText.c_str(), reply.data());
-  reply[kChannelReplySize - 1] = '\0';
+  std::vector<char> reply(kCommReplySize, '\0');
+  const int rc = host()->Channel().Open(channel, EndpointOf(front), loginText.c_str(), reply.data());
+  reply[kCommReplySize - 1] = '\0';
   SetRecordText(record, reply.data());
 
   if (rc != 0) {

@@ -55,12 +55,8 @@ int CTraderRecvThread::QueuePushLines(CMsgQueue* queue, int instanceNo, const ch
   return queued;
 }
 
-namespace {
-constexpr int kNothingPushed = -2;
-}  // namespace
-
 void CTraderRecvThread::Run() {
-  std::vector<char> buffer(kChannelReplySize + 1, '\0');
+  std::vector<char> buffer(kCommReplySize + 1, '\0');
   while (!ShouldStop()) {
     CMsgQueue* queue = host()->GetQueue(kQueuePush);
     if (queue == nullptr) {
@@ -71,15 +67,15 @@ void CTraderRecvThread::Run() {
     int length = 0;
     const int rc = host()->Channel().ReceivePush(&channel, buffer.data(), &length, kQueuePopWaitMs);
     if (rc != 0) {
-      // Nothing within the wait (-2), or an error the library reported at
+      // Nothing within the wait (QZI_TIMEOUT), or an error the library reported at
       // once: then wait here, so that a library that is down is not polled
       // in a tight loop.
-      if (rc != kNothingPushed) SleepMs(kQueuePopWaitMs);
+      if (rc != QZI_TIMEOUT) SleepMs(kQueuePopWaitMs);
       continue;
     }
     std::shared_ptr<CWorkerSession> session = host()->FindSessionByChannel(channel);
     if (session == nullptr) continue;  // a query channel, or an instance that is gone
-    if (length < 0 || length > kChannelReplySize) length = kChannelReplySize;
+    if (length < 0 || length > kCommReplySize) length = kCommReplySize;
     QueuePushLines(queue, session->GetInstanceNo(), buffer.data(), length);
   }
 }

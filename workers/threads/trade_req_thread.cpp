@@ -51,9 +51,9 @@ void CTraderReqTradeThread::Handle(SQZFMsgField& record) {
 
 int CTraderReqTradeThread::Exchange(SQZFMsgField& record, int channel) {
   const std::string request = RequestOf(record);
-  std::vector<char> reply(kChannelReplySize, '\0');
+  std::vector<char> reply(kCommReplySize, '\0');
   const int rc = host()->Channel().Send(channel, request.c_str(), reply.data());
-  reply[kChannelReplySize - 1] = '\0';
+  reply[kCommReplySize - 1] = '\0';
   SetRecordText(record, reply.data());
   return rc;
 }
@@ -87,7 +87,7 @@ void CTraderReqTradeThread::SendCondOrder(CWorkerSession& /*session*/, SQZFMsgFi
     CSList fields;
     fields.Parse(request.c_str());
     fields.SetAt(25, "1");
-    std::vector<char> confirmed(kChannelReplySize, '\0');
+    std::vector<char> confirmed(kCommReplySize, '\0');
     fields.GetBuff(confirmed.data(), confirmed.size(), false);
     SetRecordText(record, confirmed.data());
     rc = Exchange(record, channel);
@@ -124,13 +124,13 @@ void CTraderReqTradeThread::SendBulkCancel(CWorkerSession& session, SQZFMsgField
   // first, the previous record line after that.
   std::string echo = answer.Field(2);
   std::vector<std::string> kept;
-  std::vector<char> line(kChannelReplySize, '\0');
+  std::vector<char> line(kCommReplySize, '\0');
   const int count = answer.IntField(4);
   for (int i = 0; i < count; ++i) {
     const std::string fetch = "R||" + echo + "|0|" + header + "|";
     line[0] = '\0';
     const int sent = comm.Send(channel, fetch.c_str(), line.data());
-    line[kChannelReplySize - 1] = '\0';
+    line[kCommReplySize - 1] = '\0';
     if (sent != 0) {
       SetSendError(comm, record, sent);
       record.IsLast = 1;

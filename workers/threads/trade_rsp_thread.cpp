@@ -26,16 +26,16 @@ Record CallerRecord(const SQZFMsgField& message) {
 }
 
 // A response callback of the trader callback object (when registered),
-// then its trace line (always). An exception of the callback is logged by
-// RunCallback and the thread goes on.
+// then its trace line (always, unless the answer has none), through
+// CallTrader.
 template <typename Record, typename Callback, typename Trace>
 void Respond(CTraderRspTradeThread::Reply& r, const char* name, Record* record, Callback callback,
              Trace trace) {
-  // Read at each call: null once a callback of this record released the instance.
-  if (CVarneObluTraderSpi* spi = r.session.GetTraderSpi()) {
-    RunCallback(name, [&] { (spi->*callback)(record, &r.info, r.requestId, r.isLast); });
-  }
-  if (trace != nullptr) (r.trace.*trace)(record, &r.info, r.requestId, r.isLast);
+  r.session.CallTrader(
+      name, [&](CVarneObluTraderSpi& spi) { (spi.*callback)(record, &r.info, r.requestId, r.isLast); },
+      [&] {
+        if (trace != nullptr) (r.trace.*trace)(record, &r.info, r.requestId, r.isLast);
+      });
 }
 
 // The login answer record from the answer line and the session's blocks.

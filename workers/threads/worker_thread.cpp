@@ -1,5 +1,9 @@
 #include "workers/threads/worker_thread.h"
 
+#include <exception>
+
+#include "runtime/api_log.h"
+
 namespace {
 thread_local CThreadBase* t_currentWorker = nullptr;
 }  // namespace
@@ -21,7 +25,18 @@ void CTraderQueueThread::Run() {
       SleepMs(kQueuePopWaitMs);
       continue;
     }
-    if (queue->Pop(record, kQueuePopWaitMs)) Handle(record);
+    if (!queue->Pop(record, kQueuePopWaitMs)) continue;
+    // A record that throws is dropped with a log line; the queue is served
+    // on (the callbacks are guarded already: this is the last resort).
+    try {
+      Handle(record);
+    } catch (const std::exception& e) {
+      ApiLog().Write(1, "thread %s: record of function %d (instance %d) dropped: %s", GetName(), record.FunctionNo,
+                     record.InstanceNo, e.what());
+    } catch (...) {
+      ApiLog().Write(1, "thread %s: record of function %d (instance %d) dropped: unknown exception", GetName(),
+                     record.FunctionNo, record.InstanceNo);
+    }
   }
 }
 

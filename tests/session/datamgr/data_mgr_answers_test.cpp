@@ -1,34 +1,29 @@
-// The data manager's local answers: the instrument query, the account-extra
-// answer and the forced log-out notice.
+// The data manager's local answers: the instrument query and the
+// account-extra query.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "session/queues/request_record.h"
 #include "session/datamgr/trader_data_mgr.h"
+#include "tests/support/null_channel.h"
 
 namespace {
 
-class RecordingSpi : public QuazmereAPI::CVarneObluTraderSpi {
+// Answers the account-extra query as the back office would, and records it.
+class RecordingChannel : public qz_test::CNullChannel {
  public:
-  void OnRspQryInstrument(const CVarneObluInstrumentField* instrument, CVarneObluRspInfoField* info,
-                          int requestId, bool isLast) override {
-    std::string call = instrument == nullptr
-                           ? std::string("null")
-                           : std::string(instrument->InstrumentID) + "@" + instrument->ExchangeID;
-    if (isLast) call += " last";
-    calls.push_back(call);
-    requestIds.push_back(requestId);
-    errorIds.push_back(info != nullptr ? info->ErrorID : -1);
+  int Send(int channel, const char* request, char* reply) override {
+    sent.push_back(std::to_string(channel) + " " + request);
+    std::snprintf(reply, kCommReplySize, "%s", answer.c_str());
+    return result;
   }
-  void OnFrontDisconnected(int reason) override { reasons.push_back(reason); }
-
-  std::vector<std::string> calls;
-  std::vector<int> requestIds;
-  std::vector<int> errorIds;
-  std::vector<int> reasons;
+  std::vector<std::string> sent;
+  std::string answer = "A|x|y|Y|42.25|";
+  int result = 0;
 };
 
 class DataMgrAnswersTest : public ::testing::Test {
@@ -53,7 +48,8 @@ class DataMgrAnswersTest : public ::testing::Test {
 
   SQZFSessionField session_;
   CMsgQueues queues_;
-  CTraderDataMgr data_{&session_, "/tmp", &queues_};
+  RecordingChannel channel_;
+  CTraderDataMgr data_{&session_, "/tmp", &queues_, &channel_};
 };
 
 TEST_F(DataMgrAnswersTest, InstrumentQueryFilters) {
@@ -64,14 +60,14 @@ TEST_F(DataMgrAnswersTest, InstrumentQueryFilters) {
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {"a2001", "DCE", "", {"a2001@DCE last"}},
-      {"a2001", "", "", {"a2001@DCE", "a2001@XDCE last"}},
-      {"", "DCE", "", {"a2001@DCE", "a2005@DCE last"}},
-      {"", "", "cu", {"cu2001@SHFE last"}},
-      {" ", "SHFE", " ", {"cu2001@SHFE last"}},  // a blank counts as not given
-      {"", "", "", {"a2001@DCE", "a2005@DCE", "cu2001@SHFE", "a2001@XDCE last"}},
-      {"zz", "", "", {"null last"}},
-      {"a2001", "SHFE", "", {"null last"}},
+      {"a2001", "DCE", "", {"a2001@DCE"}},
+      {"a2001", "", "", {"a2001@DCE", "a2001@XDCE"}},
+      {"", "DCE", "", {"a2001@DCE", "a2005@DCE"}},
+      {"", "", "cu", {"cu2001@SHFE"}},
+      {" ", "SHFE", " ", {"cu2001@SHFE"}},  // a blank counts as not given
+      {"", "", "", {"a2001@DCE", "a2005@DCE", "cu2001@SHFE", "a2001@XDCE"}},
+      {"zz", "", "", {}},
+      {"a2001", "SHFE", "", {}},
   };
   for (const Case& c : cases) {
     CVarneObluQryInstrumentField query;
@@ -81,15 +77,28 @@ TEST_F(DataMgrAnswersTest, InstrumentQueryFilters) {
     std::strcpy(query.ProductID, c.product);
     SQZFMsgField request;
     BuildRequestRecord(request, 4, 6061, 31, &query, sizeof(query), "R||");
-    RecordingSpi spi;
-    data_.AnswerQryInstrument(request, &spi);
-    EXPECT_EQ(spi.calls, c.calls) << c.instrument << "/" << c.exchange << "/" << c.product;
-    for (int id : spi.requestIds) EXPECT_EQ(id, 31);
-    for (int code : spi.errorIds) EXPECT_EQ(code, 0);
+    std::vector<std::string> found;
+    for (const CVarneObluInstrumentField& i : data_.FindInstruments(request)) {
+      found.push_back(std::string(i.InstrumentID) + "@" + i.ExchangeID);
+    }
+    EXPECT_EQ(found, c.calls) << c.instrument << "/" << c.exchange << "/" << c.product;
   }
-  SQZFMsgField request;
-  BuildRequestRecord(request, 4, 6061, 31, nullptr, 0, "R||");
-  data_.AnswerQryInstrument(request, nullptr);  // no callback object: no call, no crash
+}
+
+TEST_F(DataMgrAnswersTest, AccountExtraQueryGoesThroughTheSessionsChannel) {
+  SQZFLoginInfoField login;
+  std::memset(&login, 0, sizeof(login));
+  std::strcpy(login.BrokerID, "B1");
+  std::strcpy(login.UserID, "U1");
+  std::strcpy(login.Password, "pw");
+  data_.SetLoginInfo(login);
+  EXPECT_EQ(data_.QueryAccountExtra(2), 1);
+  EXPECT_EQ(channel_.sent, std::vector<std::string>{"2 R||0|6052|B1||U1|pw|"});
+  EXPECT_DOUBLE_EQ(data_.GetAccountExtra()->Value, 42.25);
+  channel_.result = QZI_NOT_CONNECTED;
+  channel_.answer = "A|x|y|Y|7|";
+  EXPECT_EQ(data_.QueryAccountExtra(2), 0) << "a failed send";
+  EXPECT_DOUBLE_EQ(data_.GetAccountExtra()->Value, 42.25);
 }
 
 TEST_F(DataMgrAnswersTest, AccountExtraAnswer) {
@@ -100,41 +109,6 @@ TEST_F(DataMgrAnswersTest, AccountExtraAnswer) {
   EXPECT_DOUBLE_EQ(data_.GetAccountExtra()->Value, 123.5) << "left as it was";
   EXPECT_TRUE(data_.ApplyAccountExtraAnswer("A|x|y|Y||"));
   EXPECT_DOUBLE_EQ(data_.GetAccountExtra()->Value, 0.0);
-}
-
-TEST_F(DataMgrAnswersTest, ForcedLogout) {
-  SQZFLoginInfoField login;
-  std::memset(&login, 0, sizeof(login));
-  std::strcpy(login.Password, "pw");
-  data_.SetLoginInfo(login);
-  data_.SetConnectState(kSessionSynchronised);
-  data_.SetSecureLoginMode(kLoginSecure);
-  SQZFMsgField notice;
-  std::memset(&notice, 0, sizeof(notice));
-  notice.InstanceNo = 4;
-  notice.FunctionNo = 16011;
-
-  RecordingSpi spi;
-  notice.RequestID = kPushFromFlowFile;
-  EXPECT_TRUE(data_.OnForcedDisconnect(notice, &spi));
-  EXPECT_EQ(data_.GetConnectState(), kSessionSynchronised) << "a replayed notice changes nothing";
-  EXPECT_TRUE(spi.reasons.empty());
-
-  notice.RequestID = kPushServer;
-  EXPECT_TRUE(data_.OnForcedDisconnect(notice, &spi));
-  EXPECT_EQ(data_.GetConnectState(), kSessionDisconnected);
-  EXPECT_EQ(data_.GetSecureLoginMode(), kLoginSecureRelogin);
-  EXPECT_EQ(spi.reasons, std::vector<int>{0x2004});
-  char header[129];
-  data_.GetRequestHeader(header, sizeof(header));
-  EXPECT_STREQ(header, "") << "the session is reset";
-  SQZFMsgField queued;
-  ASSERT_TRUE(queues_.Get(kQueueConnect)->Pop(queued, 0));
-  EXPECT_EQ(queued.FunctionNo, 16011);
-
-  EXPECT_TRUE(data_.OnForcedDisconnect(notice, &spi));
-  EXPECT_EQ(spi.reasons.size(), 1u) << "already disconnected";
-  EXPECT_FALSE(queues_.Get(kQueueConnect)->Pop(queued, 0));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "session/fronts/front_connect.h"
 #include "session/fronts/front_registry.h"
 #include "session/fronts/portal_library.h"
+#include "tests/support/null_channel.h"
 
 namespace {
 
@@ -80,12 +81,12 @@ class ScriptedPortal : public IPortalLibrary {
   }
 };
 
-// Delegates to the wrappers and records the ports it tested.
-class RecordingProbe : public IFrontProbe {
+// Probes with the library itself and records the ports it tested.
+class RecordingProbe : public qz_test::CNullChannel {
  public:
   int StartConnect(int channel) override { return real_.StartConnect(channel); }
-  int TestServer(int channel, const SQZFFrontAddressField& front, int timeoutMs) override {
-    tested.push_back(front.Port);
+  int TestServer(int channel, const SCommEndpoint& front, int timeoutMs) override {
+    tested.push_back(static_cast<int>(front.Port));
     channels.push_back(channel);
     return real_.TestServer(channel, front, timeoutMs);
   }
@@ -94,18 +95,17 @@ class RecordingProbe : public IFrontProbe {
   std::vector<int> channels;
 
  private:
-  CCommFrontProbe real_;
+  ITradeChannel& real_ = CommTradeChannel();
 };
 
-// A probe that must not be used.
-class NoProbe : public IFrontProbe {
+// A library that must not be used for probing.
+class NoProbe : public qz_test::CNullChannel {
  public:
   int StartConnect(int) override {
     ++starts;
     return -1;
   }
-  int TestServer(int, const SQZFFrontAddressField&, int) override { return -1; }
-  int StopConnect(int) override { return 0; }
+  int TestServer(int, const SCommEndpoint&, int) override { return -1; }
   int starts = 0;
 };
 

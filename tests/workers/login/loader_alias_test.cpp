@@ -66,7 +66,7 @@ class LoaderAliasTest : public ::testing::Test {
 TEST_F(LoaderAliasTest, FindsTheInvestorAndMakesTheLoginBlock) {
   Serve(simfront::LoginChainScenario().Alias("a@b.c", "u2002"));
   SQZFMsgField message = Message("a@b.c");
-  EXPECT_EQ("u2002", QueryInvestorByAlias(mgr_, message));
+  EXPECT_EQ("u2002", QueryInvestorByAlias(mgr_, CommTradeChannel(), message));
   EXPECT_EQ(0, message.RspInfo.ErrorID);
 
   const std::vector<std::string> logins = Sent(6011);
@@ -112,7 +112,7 @@ TEST_F(LoaderAliasTest, EveryStepRunsAndTheLastFailureStaysInTheRecord) {
     if (c.refuseLogin) chain.FailStep(6011, 1003, "拒绝");
     Serve(chain);
     SQZFMsgField message = Message(c.alias);
-    EXPECT_EQ(c.investor, QueryInvestorByAlias(mgr_, message));
+    EXPECT_EQ(c.investor, QueryInvestorByAlias(mgr_, CommTradeChannel(), message));
     EXPECT_EQ(c.code, message.RspInfo.ErrorID);
     EXPECT_EQ(c.queries, Sent(6029).size());
     EXPECT_EQ(c.investor, LineField(message.Text, 6));

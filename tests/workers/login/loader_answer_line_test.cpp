@@ -60,7 +60,7 @@ TEST(LoaderAnswerLineTest, NumbersReadAsTheBackOfficeWritesThem) {
 TEST(LoaderAnswerLineTest, FetchDeliversRecordsInOrderAndStopsAtTheFirstFailure) {
   FakeBackOffice office;
   office.Records(6060, {"A|||r1|", "A|||r2|", "A|||r3|"});
-  char answer[kAnswerBufferSize];
+  char answer[kCommReplySize];
   ASSERT_EQ(0, office.Sender()("R||0|6060|h|", answer, sizeof answer));
 
   std::vector<std::string> seen;

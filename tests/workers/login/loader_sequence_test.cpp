@@ -25,7 +25,7 @@ class LoaderSequenceTest : public ::testing::Test, public LoaderSession {
  protected:
   void SetUp() override {
     loopback_ = std::make_unique<LoopbackFront>();
-    Wire(CommChannelSend(kChannel));
+    Wire(ChannelSend(CommTradeChannel(), kChannel));
   }
   void TearDown() override { loopback_.reset(); }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 
 #include "session/dicts/dict_mgr.h"
 #include "tests/workers/push/push_more_spi.h"
@@ -138,14 +139,48 @@ TEST_F(MorePushTest, TradingNoticeIsToldInPiecesOf500ThenEmpty) {
   EXPECT_TRUE(more_.notices.empty());
 }
 
+Line ForcedLogout(const char* from = "QHJYZX") { return Notice("0").Set(7, "u002").Set(13, "3").Set(15, from); }
+
 TEST_F(MorePushTest, ForcedLogoutNoticeDisconnectsTheSession) {
   dm().SetConnectState(kSessionSynchronised);
-  Dispatch(Notice("0").Set(7, "u002").Set(13, "3").Set(15, "other"));
+  dm().SetSecureLoginMode(kLoginSecure);
+  Dispatch(ForcedLogout("other"));
+  Dispatch(ForcedLogout(), kPushFromFlowFile);  // a notice of an earlier session
   EXPECT_EQ(dm().GetConnectState(), kSessionSynchronised);
-  Dispatch(Notice("0").Set(7, "u002").Set(13, "3").Set(15, "QHJYZX"));
+  EXPECT_TRUE(host_.channel.Closed().empty());
+
+  Dispatch(ForcedLogout());
   EXPECT_EQ(dm().GetConnectState(), kSessionDisconnected);
-  EXPECT_EQ(more_.names, std::vector<std::string>{"OnFrontDisconnected:" +
-                                                   std::to_string(0x2004)});
+  EXPECT_EQ(dm().GetSecureLoginMode(), kLoginSecureRelogin);
+  EXPECT_EQ(more_.names, std::vector<std::string>{"OnFrontDisconnected:" + std::to_string(0x2004)});
+  EXPECT_EQ(host_.trace.Lines(), std::vector<std::string>{"OnFrontDisconnected_Log"});
+  // Both channels closed; the query channel does not come back on its own.
+  EXPECT_EQ(host_.channel.Closed(), (std::vector<int>{4, 507}));
+  EXPECT_EQ(host_.channel.Stopped(), std::vector<int>{507});
+  char header[129];
+  dm().GetRequestHeader(header, sizeof(header));
+  EXPECT_STREQ(header, "") << "the session is reset";
+  SQZFMsgField reconnect;
+  EXPECT_TRUE(host_.GetQueue(kQueueConnect)->Pop(reconnect, 0));
+
+  Dispatch(ForcedLogout());
+  EXPECT_EQ(more_.names.size(), 1u) << "already disconnected";
+  EXPECT_FALSE(host_.GetQueue(kQueueConnect)->Pop(reconnect, 0));
+}
+
+// A callback that throws is logged and survived: the push thread goes on
+// with the disconnect and nothing reaches the process's terminate handler.
+TEST_F(MorePushTest, ACallbackThrowingOnAForcedLogoutEndsNothing) {
+  struct ThrowingSpi : QuazmereAPI::CVarneObluTraderSpi {
+    void OnFrontDisconnected(int) override { throw std::runtime_error("program fault"); }
+  } thrower;
+  session_->SetSpi(&thrower);
+  dm().SetConnectState(kSessionSynchronised);
+  Dispatch(ForcedLogout());
+  EXPECT_EQ(dm().GetConnectState(), kSessionDisconnected);
+  EXPECT_EQ(host_.trace.Lines(), std::vector<std::string>{"OnFrontDisconnected_Log"}) << "traced all the same";
+  SQZFMsgField reconnect;
+  EXPECT_TRUE(host_.GetQueue(kQueueConnect)->Pop(reconnect, 0)) << "and the reconnect still asked for";
 }
 
 TEST_F(MorePushTest, BankNoticesAreToldByTheirKind) {

@@ -201,3 +201,41 @@ TEST(FlowThread, RecordOfAReleasedInstanceIsDropped) {
   ASSERT_TRUE(host.steps.WaitForSaves(1));
   EXPECT_EQ(host.steps.Saved(), (std::vector<std::string>{"P:16004:kept"}));
 }
+
+namespace {
+
+// A queue thread whose handler throws for function 1 and counts the others.
+class ThrowingQueueThread : public CTraderQueueThread {
+ public:
+  explicit ThrowingQueueThread(CWorkerHost* host) : CTraderQueueThread("Throwing", host, kQueueQueryReq) {}
+  bool WaitHandled(int n) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    return changed_.wait_for(hold, std::chrono::milliseconds(kWaitMs), [&] { return handled_ >= n; });
+  }
+
+ protected:
+  void Handle(SQZFMsgField& record) override {
+    if (record.FunctionNo == 1) throw std::runtime_error("handler fault");
+    std::lock_guard<std::mutex> hold(mutex_);
+    ++handled_;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int handled_ = 0;
+};
+
+}  // namespace
+
+// The worker base's last resort: a record whose handling throws is dropped
+// and the queue is served on.
+TEST(QueueThread, ARecordThatThrowsIsDroppedAndTheQueueServedOn) {
+  FakeHost host;
+  Running<ThrowingQueueThread> thread(&host);
+  ASSERT_TRUE(host.queues.Push(kQueueQueryReq, MakeRecord(1, 1), kWaitMs));
+  ASSERT_TRUE(host.queues.Push(kQueueQueryReq, MakeRecord(1, 2), kWaitMs));
+  EXPECT_TRUE(thread.Get().WaitHandled(1));
+  EXPECT_FALSE(thread.Get().IsFinished());
+}
