@@ -36,6 +36,7 @@ struct CatchUpRow {
   int number;
   std::string records;
   const char* golden;
+  bool sequenced = false;  // the session has sequenced push
 };
 // Names a row in the test list by its number (its input is in the failure text).
 void PrintTo(const CatchUpRow& row, std::ostream* os) { *os << row.number; }
@@ -138,6 +139,19 @@ leg f10/f35
   Text5=f15f16 HedgeFlag=4 Direction=1 Number2=18 Amount1=30.500000 Amount2=31.500000
   Amount3=29.500000 Amount4=0.000000 LegID=8 Number3=38 CombInstrumentID=f35 f15f16 Number4=0
 )"},
+    // With sequenced push a leg keeps field 39 as its combination code; the
+    // first leg's is then made of the legs.
+    {kFnCatchUpCombPositions, Record(41, kLegNumbers) + "\n" + Record(41, With(kLegNumbers, {{8, "9"}})), R"(
+leg f10/f35
+  TradingDay=20260105 Text1=f12 Text2=X4 Number1=0 BrokerID=B1 InvestorID=f6 Text3=f10 Text4=f14
+  Text5=f40 HedgeFlag=4 Direction=1 Number2=18 Amount1=30.500000 Amount2=31.500000 Amount3=29.500000
+  Amount4=0.000000 LegID=8 Number3=38 CombInstrumentID=f35 f40&f40 Number4=0
+leg f10/f35
+  TradingDay=20260105 Text1=f12 Text2=X4 Number1=0 BrokerID=B1 InvestorID=f6 Text3=f10 Text4=f14
+  Text5=f40 HedgeFlag=4 Direction=1 Number2=18 Amount1=30.500000 Amount2=31.500000 Amount3=29.500000
+  Amount4=0.000000 LegID=9 Number3=38 CombInstrumentID=f39 Number4=0
+)",
+     true},
 };
 
 // The query each catch-up function sends (its back-office function).
@@ -161,6 +175,7 @@ class CatchUpGolden : public ::testing::TestWithParam<CatchUpRow> {
 
 TEST_P(CatchUpGolden, RebuildsEveryFieldInItsPlace) {
   const CatchUpRow& row = GetParam();
+  session_->Block().SequencedPush = row.sequenced ? 1 : 0;
   office_.Records(QueryOf(row.number), golden::Lines(row.records));
   const std::string query = "R||0|" + std::to_string(QueryOf(row.number)) + "|B1|other#QZF|U1|pw|";
   SQZFMsgField record = MakeRecord(1, row.number, query.c_str());

@@ -97,10 +97,27 @@ result 0
 times
   TradingDay=20260106 LoginTime=09:30:00 SHFETime= DCETime=09:30:05 CZCETime= FFEXTime= INETime=
 )"},
-    {6218, Offers(6218, {Record(48, kChangeRow)}), R"(
+    // Change records: an option whose underlying is field 11 up to the "-", a
+    // futures instrument (field 18), and one removed (field 5).
+    {6218, Offers(6218, {Record(48, With(kChangeRow, {{11, "f11-x"}}))}), R"(
 result reload all
 instrument
-  InstrumentID=f7 ExchangeID=X6 InstrumentName=f8 ExchangeInstrumentID=f7 ProductID=f11 Code1=2
+  InstrumentID=f7 ExchangeID=X6 InstrumentName=f8 ExchangeInstrumentID=f7 ProductID=f11-x Code1=2
+  Number1=40 Number2=41 Number3=30 Number4=31 Number5=28 Number6=29 Number7=9 Amount1=13.500000
+  Text1=f42 Text2=f23 Text3=f33 Text4=f43 Text5=f44 Code2=1 Number8=1 Code3=2 Code4=1
+  Amount2=0.000000 Amount3=0.000000 Code5=k Text6=f11 Amount4=21.500000 OptionType=2
+  Amount5=39.500000 Code6= Number9=46 Number10=47 Text7=f25
+  ExchangeNo=f6
+saved: 6218 id=2001 last=1
+  [48] 0=A 3=f3 4=f4 5=f5 6=f6 7=f7 8=f8 9=9 10=f10 11=f11-x 12=f12 13=13.5 14=f14 15=f15 16=f16
+  17=k 18=f18 19=f19 20=P 21=21.5 22=f22 23=f23 24=f24 25=f25 26=f26 27=f27 28=28 29=29 30=30 31=31
+  32=f32 33=f33 34=f34 35=f35 36=f36 37=f37 38=f38 39=39.5 40=40 41=41 42=f42 43=f43 44=f44 45=f45
+  46=46 47=47
+)"},
+    {6218, Offers(6218, {Record(48, With(kChangeRow, {{18, "1"}}))}), R"(
+result reload all
+instrument
+  InstrumentID=f7 ExchangeID=X6 InstrumentName=f8 ExchangeInstrumentID=f7 ProductID=f11 Code1=1
   Number1=40 Number2=41 Number3=30 Number4=31 Number5=28 Number6=29 Number7=9 Amount1=13.500000
   Text1=f42 Text2=f23 Text3=f33 Text4=f43 Text5=f44 Code2=1 Number8=1 Code3=2 Code4=1
   Amount2=0.000000 Amount3=0.000000 Code5=k Text6=f11 Amount4=21.500000 OptionType=2
@@ -108,10 +125,19 @@ instrument
   ExchangeNo=f6
 saved: 6218 id=2001 last=1
   [48] 0=A 3=f3 4=f4 5=f5 6=f6 7=f7 8=f8 9=9 10=f10 11=f11 12=f12 13=13.5 14=f14 15=f15 16=f16 17=k
+  18=1 19=f19 20=P 21=21.5 22=f22 23=f23 24=f24 25=f25 26=f26 27=f27 28=28 29=29 30=30 31=31 32=f32
+  33=f33 34=f34 35=f35 36=f36 37=f37 38=f38 39=39.5 40=40 41=41 42=f42 43=f43 44=f44 45=f45 46=46
+  47=47
+)"},
+    {6218, Offers(6218, {Record(48, With(kChangeRow, {{5, "1"}}))}), R"(
+result reload all
+saved: 6218 id=2001 last=1
+  [48] 0=A 3=f3 4=f4 5=1 6=f6 7=f7 8=f8 9=9 10=f10 11=f11 12=f12 13=13.5 14=f14 15=f15 16=f16 17=k
   18=f18 19=f19 20=P 21=21.5 22=f22 23=f23 24=f24 25=f25 26=f26 27=f27 28=28 29=29 30=30 31=31
   32=f32 33=f33 34=f34 35=f35 36=f36 37=f37 38=f38 39=39.5 40=40 41=41 42=f42 43=f43 44=f44 45=f45
   46=46 47=47
 )"},
+    // An option instrument: its underlying is field 6 up to the "-".
     {6118, Offers(6118, {Record(37, kInstrumentRow)}), R"(
 result 0
 instrument
@@ -119,6 +145,17 @@ instrument
   Number1=8 Number2=9 Number3=10 Number4=11 Number5=12 Number6=13 Number7=350 Amount1=15.500000
   Text1=f16 Text2=f17 Text3=f18 Text4=f19 Text5=f20 Code2=1 Number8=1 Code3=2 Code4=1
   Amount2=0.000000 Amount3=0.000000 Code5=k Text6=f6 Amount4=23.500000 OptionType=1
+  Amount5=25.000000 Code6=m Number9=27 Number10=28 Text7=f36
+  ExchangeNo=f4
+)"},
+    // A futures instrument keeps field 6 whole.
+    {6118, Offers(6118, {Record(37, With(kInstrumentRow, {{7, "1"}}))}), R"(
+result 0
+instrument
+  InstrumentID=f3 ExchangeID=X4 InstrumentName=f5 ExchangeInstrumentID=f3 ProductID=f6-x Code1=1
+  Number1=8 Number2=9 Number3=10 Number4=11 Number5=12 Number6=13 Number7=350 Amount1=15.500000
+  Text1=f16 Text2=f17 Text3=f18 Text4=f19 Text5=f20 Code2=1 Number8=1 Code3=2 Code4=1
+  Amount2=0.000000 Amount3=0.000000 Code5=k Text6=f6-x Amount4=23.500000 OptionType=1
   Amount5=25.000000 Code6=m Number9=27 Number10=28 Text7=f36
   ExchangeNo=f4
 )"},
@@ -140,7 +177,7 @@ instrument
   Code5= Text6= Amount4=0.000000 OptionType= Amount5=0.000000 Code6= Number9=0 Number10=0 Text7=
   ExchangeNo=f3
 )"},
-    // An option of SSE, and one of another exchange whose code names its underlying.
+    // An option of SSE, and a futures option (field 22) of another exchange.
     {6018, Offers(6018, {Record(47, kOptionRow)}), R"(
 result 0
 instrument
@@ -151,13 +188,13 @@ instrument
   Number9=0 Number10=0 Text7=f29
   ExchangeNo=f3
 )"},
-    {6018, Offers(6018, {Record(47, With(kOptionRow, {{3, "f4"}, {5, "f5-C"}, {10, "2406"}}))}), R"(
+    {6018, Offers(6018, {Record(47, With(kOptionRow, {{3, "f4"}, {5, "f5-C"}, {10, "2406"}, {22, "1"}}))}), R"(
 result 0
 instrument
-  InstrumentID=f5-C ExchangeID=X4 InstrumentName=f6 ExchangeInstrumentID=f5-C ProductID=f13 Code1=2
+  InstrumentID=f5-C ExchangeID=X4 InstrumentName=f6 ExchangeInstrumentID=f5-C ProductID=f13 Code1=1
   Number1=2024 Number2=6 Number3=33 Number4=34 Number5=11 Number6=32 Number7=7 Amount1=15.500000
   Text1= Text2=f27 Text3=f28 Text4=f35 Text5=f36 Code2=1 Number8=1 Code3=2 Code4=1 Amount2=0.000000
-  Amount3=0.000000 Code5=k Text6=f5 Amount4=25.500000 OptionType=2 Amount5=46.500000 Code6=
+  Amount3=0.000000 Code5=k Text6=f13 Amount4=25.500000 OptionType=2 Amount5=46.500000 Code6=
   Number9=0 Number10=0 Text7=f29
   ExchangeNo=f4
 )"},

@@ -7,9 +7,10 @@
 // tests/workers/golden_text.h) must equal the row's golden text, so a field
 // read from a neighbouring position fails its row.
 //
-// The session: broker B1, user U1, trading day 20260105, front 3 and
-// session 7; exchange number n (1 to 70) is exchange "X<n>" with market
-// code "<n>"; the instruments of kInstruments have exchange codes "E<code>".
+// The session: broker B1, user U1, trading day 20260105, front 3, session
+// 7, login text "L17"; exchange number n (1 to 70) is exchange "X<n>" with
+// market code "<n>"; the instruments of kInstruments have exchange codes
+// "E<code>".
 //
 // Adding a row: one line {number, input, golden} in kRows (the number is the
 // record's function number). Lines of the input before the last ("\n"
@@ -39,6 +40,7 @@ struct PushRow {
   std::string input;
   const char* golden;
   int requestId = kPushServer;
+  bool sequenced = false;  // the session has sequenced push
 };
 // Names a row in the test list by its number (its input is in the failure text).
 void PrintTo(const PushRow& row, std::ostream* os) { *os << row.number; }
@@ -239,7 +241,7 @@ OnRtnExecOrder
 )"},
     // The stage's insert time is its field 17, field 16 being empty.
     {16013, Then(Push(16012, 41, golden::With(kExecOrderFields, {{16, ""}})),
-                 Push(16013, 41, golden::With(kExecOrderFields, {{11, "e"}, {36, "0"}}), 100)), R"(
+                 Push(16013, 41, golden::With(kExecOrderFields, {{11, "e"}, {12, "112"}, {36, "0"}}), 100)), R"(
 OnRtnExecOrder
   BrokerID=B1 InvestorID=U1 InstrumentID=10 ExecOrderRef=31 UserID=6 Volume=113 RequestID=30
   BusinessUnit=27 OpenCloseFlag= HedgeFlag=4 PositionDirection=0 ExerciseFlag=2 SecondExerciseFlag=0
@@ -390,8 +392,15 @@ OnRtnTradingNotice
 OnRtnTradingNotice
   BrokerID=B1 InvestorID=U1 Text1=18:19:20 Content= ShortNumber1=0 Number1=5
 )"},
+    // A trading notice without text is told once, empty.
+    {16006, Push(16006, 18, {{1, "1"}, {7, "U1"}, {8, "0"}, {16, ""}, {17, "17:18:19:20"}}), R"(
+OnRtnTradingNotice
+  BrokerID=B1 InvestorID=U1 Text1=18:19:20 Content= ShortNumber1=0 Number1=5
+)"},
     // A session notice and a forced log-out end the session; so does a lost channel.
     {16006, Push(16006, 18, {{1, "1"}, {8, "1"}}), "OnFrontDisconnected 8194\n"},
+    // With sequenced push a session notice of this session's own login (field 17) changes nothing.
+    {16006, Push(16006, 18, {{1, "1"}, {8, "1"}, {17, "L17"}}), "", kPushServer, true},
     {16006, Push(16006, 18, {{1, "1"}, {8, "0"}, {13, "3"}, {15, "QHJYZX"}}), "OnFrontDisconnected 8196\n"},
     {kPushChannelLost, "", "OnFrontDisconnected 8194\n", 0},
     // Conditional-order notices reach only the conditional-order callback
@@ -406,6 +415,7 @@ class PushGolden : public ::testing::TestWithParam<PushRow> {
     session_->SetSpi(&spi_);
     session_->Block().FrontID = 3;
     session_->Block().SessionID = 7;
+    std::strcpy(session_->Block().LoginText, "L17");
     SetTestLogin(dm());
     std::strcpy(dm().GetTradingDay()->TradingDay, "20260105");
     for (int n = 1; n <= 70; ++n) {
@@ -436,6 +446,7 @@ class PushGolden : public ::testing::TestWithParam<PushRow> {
 
 TEST_P(PushGolden, TellsTheProgramEveryFieldFromItsPlace) {
   const PushRow& row = GetParam();
+  session_->Block().SequencedPush = row.sequenced ? 1 : 0;
   const std::vector<std::string> lines = golden::Lines(row.input);
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     CSList fields;

@@ -334,6 +334,9 @@ OnRspFromBankToFutureByFuture id=31 last=true
 queue 5: 16004 id=2001 last=1
   [53] 0=R 3=16004 7=U1 8=f7 9=N5 11=oInstr 13=f 14=等待撤除 21=9 23=4 25=5 35=M5 41=f6 42=0
 )"},
+    // A refused bulk cancel (field 3 its code, 4 its text) is for the
+    // further-requests callback object, not built yet: nothing is told.
+    {6131, Distinct(8, {{0, "A"}, {1, ""}, {2, ""}, {3, "7"}, {4, "refused"}, {5, "M5"}}, "f"), ""},
     {6132, Distinct(8, {{0, "A"}, {1, ""}, {2, ""}, {3, "0"}, {5, "M5"}}, "f"), R"(
 queue 5: 16009 id=2001 last=1
   [48] 0=R 3=16009 7=U1 8=f7 9=f 13=N5 14=M5 15=f6 16=0 24=5 25=4 27=9 36=oInstr
@@ -392,6 +395,9 @@ TEST_P(ReplyGolden, TellsTheProgramAndQueuesEveryFieldFromItsPlace) {
   record.IsLast = 0;
   CallerRecord(row.number, &record);
   SetAnswerError(record, CAnswerLine(row.answer.c_str()));
+  // The reply threads drop the numbers they have no handler for; the
+  // query-reply thread joins here when its handlers are built, and query
+  // answers then become rows of this table too.
   thread_.Handle(record);
   std::string text = spi_.text;
   SQZFMsgField pushed;
