@@ -1,13 +1,13 @@
 #include "api/request_text.h"
 
-#include <string.h>  // explicit_bzero
 
 #include <vector>
 
 #include "comm/comm_wrappers.h"
 #include "comm/slist.h"
-#include "session/fields/field_utils.h"
+#include "runtime/platform/memory.h"
 #include "session/datamgr/trader_data_mgr.h"
+#include "session/fields/field_utils.h"
 
 namespace qz::req {
 
@@ -36,14 +36,11 @@ bool HasBadField(const void* record, const qz::records::RecordDesc& desc,
 SExchangeTexts LookupExchange(CTraderDataMgr& data, const std::string& exchangeId, bool withClient,
                               char hedgeFlag) {
   SExchangeTexts texts;
-  // The table hands out pointers into its rows: copy at once, bounded.
-  texts.ExchangeNo = CutText(data.GetExchangeNo(exchangeId.c_str()), 8);
+  texts.ExchangeNo = CutText(data.GetExchangeNo(exchangeId.c_str()).c_str(), 8);
   if (texts.ExchangeNo.empty()) return texts;
-  texts.MarketCode = CutText(data.GetMarketCode(texts.ExchangeNo.c_str()), 20);
-  const SQZFSessionField* session = data.GetSession();
-  const int syncBy6250 = session != nullptr ? __atomic_load_n(&session->SyncBy6250, __ATOMIC_ACQUIRE) : 0;
-  if (withClient && syncBy6250 != 1) {
-    texts.ClientCode = CutText(data.GetClientID(texts.ExchangeNo.c_str(), hedgeFlag), 10);
+  texts.MarketCode = CutText(data.GetMarketCode(texts.ExchangeNo.c_str()).c_str(), 20);
+  if (withClient && data.GetSyncValues().SyncBy6250 != 1) {
+    texts.ClientCode = CutText(data.GetClientID(texts.ExchangeNo.c_str(), hedgeFlag).c_str(), 10);
   }
   return texts;
 }
@@ -107,6 +104,6 @@ SOrderKindFields OrderKindFields(char convertedPriceType, char convertedValidity
 
 CLoginCopy::CLoginCopy(const CTraderDataMgr& data) { data.GetLoginInfo(&block_); }
 
-CLoginCopy::~CLoginCopy() { explicit_bzero(&block_, sizeof(block_)); }
+CLoginCopy::~CLoginCopy() { qz::platform::SecureZero(&block_, sizeof(block_)); }
 
 }  // namespace qz::req

@@ -4,13 +4,14 @@
 #include <mutex>
 #include <new>
 #include <vector>
-#include <string.h>  // explicit_bzero
 
 #include "api/trader_log.h"
 #include "api/worker_trace.h"
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "session/fronts/front_endpoint.h"
+#include "session/queues/queue_post.h"
 #include "workers/threads/connect_thread.h"
 #include "workers/threads/flow_thread.h"
 #include "workers/threads/query_threads.h"
@@ -27,20 +28,25 @@ std::atomic<CTraderApiMgr*> g_statusTarget{nullptr};
 
 using CHold = qz::platform::MutexHold;
 
-// Holds the instance table's lock for a scope, for reading or for writing.
-class CTableHold {
+// Holds the instance table's lock for a scope, for reading.
+class QZ_SCOPED_CAPABILITY CTableRead {
  public:
-  enum Mode { kRead, kWrite };
-  CTableHold(CRWLock& lock, Mode mode) : lock_(lock) {
-    if (mode == kWrite) {
-      lock_.WriteLock();
-    } else {
-      lock_.ReadLock();
-    }
-  }
-  ~CTableHold() { lock_.Unlock(); }
-  CTableHold(const CTableHold&) = delete;
-  CTableHold& operator=(const CTableHold&) = delete;
+  explicit CTableRead(CRWLock& lock) QZ_ACQUIRE_SHARED(lock) : lock_(lock) { lock_.ReadLock(); }
+  ~CTableRead() QZ_RELEASE() { lock_.Unlock(); }
+  CTableRead(const CTableRead&) = delete;
+  CTableRead& operator=(const CTableRead&) = delete;
+
+ private:
+  CRWLock& lock_;
+};
+
+// Holds the instance table's lock for a scope, for writing.
+class QZ_SCOPED_CAPABILITY CTableWrite {
+ public:
+  explicit CTableWrite(CRWLock& lock) QZ_ACQUIRE(lock) : lock_(lock) { lock_.WriteLock(); }
+  ~CTableWrite() QZ_RELEASE() { lock_.Unlock(); }
+  CTableWrite(const CTableWrite&) = delete;
+  CTableWrite& operator=(const CTableWrite&) = delete;
 
  private:
   CRWLock& lock_;
@@ -52,7 +58,7 @@ void ReportQueryLoginError(CMsgQueues& queues, SQZFMsgField& record, int code, c
   std::memset(&record.RspInfo, 0, sizeof(record.RspInfo));
   record.RspInfo.ErrorID = code;
   SafeStrCopy(record.RspInfo.ErrorMsg, text != nullptr ? text : "", sizeof(record.RspInfo.ErrorMsg) - 1);
-  queues.Push(kQueueQueryRsp, record, kQueueWaitMs);
+  PostRecord(queues.Get(kQueueQueryRsp), kQueueQueryRsp, record, kQueueWaitMs, "query login");
 }
 
 void ReportQueryLoginError(CMsgQueues& queues, SQZFMsgField& record, int code,
@@ -80,7 +86,7 @@ CTraderApiMgr::CTraderApiMgr(ITradeChannel& channel)
 CTraderApiMgr::~CTraderApiMgr() {
   std::vector<int> live;
   {
-    CTableHold hold(tableLock_, CTableHold::kRead);
+    CTableRead hold(tableLock_);
     for (const auto& entry : table_) live.push_back(entry.first);
   }
   for (int instanceNo : live) ReleaseTraderApi(instanceNo);
@@ -122,7 +128,7 @@ CTraderApiImpl* CTraderApiMgr::CreateTraderApi(const char* flowPath) {
   std::shared_ptr<CTraderApiImpl> instance = MakeInstance(session, path);
   if (instance != nullptr) {
     try {
-      CTableHold write(tableLock_, CTableHold::kWrite);
+      CTableWrite write(tableLock_);
       table_[instanceNo] = instance;
     } catch (const std::bad_alloc&) {
       instance.reset();
@@ -174,7 +180,7 @@ int CTraderApiMgr::ReleaseTraderApi(int instanceNo) {
     while (stopping_ && CurrentWorkerThread() == nullptr) lifecycleChanged_.Wait(lifecycle_);
     bool empty = false;
     {
-      CTableHold write(tableLock_, CTableHold::kWrite);
+      CTableWrite write(tableLock_);
       auto it = table_.find(instanceNo);
       if (it != table_.end()) {
         victim = std::move(it->second);
@@ -255,31 +261,32 @@ void CTraderApiMgr::ShutDownLocked() {
   flowThread_.store(nullptr);
   ThreadSet stopping = std::move(threads_);
   threads_.clear();
-  lifecycle_.Unlock();
-
-  // Stop order: receive, connect, query request, trade request, query
-  // reply, trade reply, push, flow (indices into the start order).
-  static const int kStopOrder[] = {5, 0, 1, 3, 2, 4, 6, 7};
-  CThreadBase* self = CurrentWorkerThread();
   std::unique_ptr<CTraderWorkerThread> own;
-  // All are asked first, so that the joins below overlap their last waits.
-  for (auto& thread : stopping) {
-    if (thread != nullptr) thread->RequestStop();
+  {
+    // The threads are stopped outside the lifecycle lock: a thread still in
+    // a callback may create or release meanwhile.
+    qz::platform::MutexRelease outside(lifecycle_);
+    // Stop order: receive, connect, query request, trade request, query
+    // reply, trade reply, push, flow (indices into the start order).
+    static const int kStopOrder[] = {5, 0, 1, 3, 2, 4, 6, 7};
+    CThreadBase* self = CurrentWorkerThread();
+    // All are asked first, so that the joins below overlap their last waits.
+    for (auto& thread : stopping) {
+      if (thread != nullptr) thread->RequestStop();
+    }
+    for (int index : kStopOrder) {
+      if (index >= static_cast<int>(stopping.size())) continue;
+      std::unique_ptr<CTraderWorkerThread>& thread = stopping[static_cast<std::size_t>(index)];
+      if (thread == nullptr) continue;
+      thread->Stop();  // on the thread itself this only sets the flag
+      if (thread.get() == self) own = std::move(thread);
+    }
+    stopping.clear();  // every thread but our own has ended
+    Channel().CleanUp();
+    ApiLog().Close();
+    CTraderApiMgr* target = this;
+    g_statusTarget.compare_exchange_strong(target, nullptr);
   }
-  for (int index : kStopOrder) {
-    if (index >= static_cast<int>(stopping.size())) continue;
-    std::unique_ptr<CTraderWorkerThread>& thread = stopping[static_cast<std::size_t>(index)];
-    if (thread == nullptr) continue;
-    thread->Stop();  // on the thread itself this only sets the flag
-    if (thread.get() == self) own = std::move(thread);
-  }
-  stopping.clear();  // every thread but our own has ended
-  Channel().CleanUp();
-  ApiLog().Close();
-  CTraderApiMgr* target = this;
-  g_statusTarget.compare_exchange_strong(target, nullptr);
-
-  lifecycle_.Lock();
   if (own != nullptr) retired_.push_back(std::move(own));
   running_ = false;
   stopping_ = false;
@@ -300,12 +307,15 @@ void CTraderApiMgr::ReapLocked(bool wait) {
     }
   }
   if (reap.empty()) return;
+  if (!wait) {
+    for (auto& thread : reap) thread->Join();  // ended already: returns at once
+    return;
+  }
   // A thread still inside a callback may itself create or release: never
   // wait for it while holding the lifecycle lock.
-  if (wait) lifecycle_.Unlock();
+  qz::platform::MutexRelease outside(lifecycle_);
   for (auto& thread : reap) thread->Join();
   reap.clear();
-  if (wait) lifecycle_.Lock();
 }
 
 void CTraderApiMgr::JoinRetiredThreads() {
@@ -335,13 +345,13 @@ void CTraderApiMgr::FreeChannelId(int channel) {
 // --- lookups ------------------------------------------------------------------
 
 std::shared_ptr<CTraderApiImpl> CTraderApiMgr::FindApiByIndex(int instanceNo) const {
-  CTableHold hold(tableLock_, CTableHold::kRead);
+  CTableRead hold(tableLock_);
   auto it = table_.find(instanceNo);
   return it != table_.end() ? it->second : nullptr;
 }
 
 std::shared_ptr<CTraderApiImpl> CTraderApiMgr::FindApiByChannel(int channel) const {
-  CTableHold hold(tableLock_, CTableHold::kRead);
+  CTableRead hold(tableLock_);
   for (const auto& entry : table_) {
     if (entry.second->GetChannelNo() == channel) return entry.second;
   }
@@ -349,7 +359,7 @@ std::shared_ptr<CTraderApiImpl> CTraderApiMgr::FindApiByChannel(int channel) con
 }
 
 int CTraderApiMgr::FindIndexByChannel(int channel) const {
-  CTableHold hold(tableLock_, CTableHold::kRead);
+  CTableRead hold(tableLock_);
   for (const auto& entry : table_) {
     if (entry.second->GetChannelNo() == channel) return entry.first;
   }
@@ -357,7 +367,7 @@ int CTraderApiMgr::FindIndexByChannel(int channel) const {
 }
 
 std::size_t CTraderApiMgr::InstanceCount() const {
-  CTableHold hold(tableLock_, CTableHold::kRead);
+  CTableRead hold(tableLock_);
   return table_.size();
 }
 
@@ -389,7 +399,7 @@ void CTraderApiMgr::OnStatusChange(int channel, int oldStatus, int newStatus) {
     record.InstanceNo = FindIndexByChannel(channel);
     record.FunctionNo = kPushChannelLost;
     record.RequestID = kPushDisconnect;
-    queues_.Push(kQueuePush, record, kQueueWaitMs);  // dropped when full
+    PostRecord(queues_.Get(kQueuePush), kQueuePush, record, kQueueWaitMs, "lost channel");
   }
   if (oldStatus != newStatus) {
     CTraderLog::LogError("OnStatusChange_B2C%s%d%s%d%s%d%s", "$", channel, "|", oldStatus, "|",
@@ -404,7 +414,7 @@ int CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
   if (api == nullptr || api->GetDataMgr() == nullptr) return 1;
   CTraderDataMgr* data = api->GetDataMgr();
   if (data->GetConnectState() != kSessionSynchronised) {
-    queues_.Push(kQueueQueryReq, record, kQueueWaitMs);  // retried on a later pop
+    PostRecord(queues_.Get(kQueueQueryReq), kQueueQueryReq, record, kQueueWaitMs, "query retry");  // a later pop retries it
     return 1;
   }
   const int queryChannel = kQueryChannelBase - api->GetChannelNo();
@@ -429,10 +439,10 @@ int CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
   std::vector<char> answer(kCommReplySize, '\0');
   const int result = comm.Open(queryChannel, EndpointOf(front), text, answer.data());
   // The copies hold the passwords.
-  explicit_bzero(&login, sizeof(login));
-  explicit_bzero(text, sizeof(text));
-  explicit_bzero(&front, sizeof(front));
-  explicit_bzero(answer.data(), answer.size());
+  qz::platform::SecureZero(&login, sizeof(login));
+  qz::platform::SecureZero(text, sizeof(text));
+  qz::platform::SecureZero(&front, sizeof(front));
+  qz::platform::SecureZero(answer.data(), answer.size());
   if (result != 0) {
     ReportQueryLoginError(queues_, record, result, comm);
     return result;

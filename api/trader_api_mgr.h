@@ -139,14 +139,14 @@ class CTraderApiMgr : public CWorkerHost {
  private:
   using ThreadSet = std::vector<std::unique_ptr<CTraderWorkerThread>>;
 
-  void MakeThreadsLocked();
+  void MakeThreadsLocked() QZ_REQUIRES(lifecycle_);
   // Called with lifecycle_ held; returns with it held. Stops and joins the
   // threads outside the hold, then cleans the library up and closes the log.
-  void ShutDownLocked();
-  bool StartUpLocked(const char* flowPath);
-  // Joins the retired threads that have ended (all of them when wait), but
-  // never the caller's own.
-  void ReapLocked(bool wait);
+  void ShutDownLocked() QZ_REQUIRES(lifecycle_);
+  bool StartUpLocked(const char* flowPath) QZ_REQUIRES(lifecycle_);
+  // Joins the retired threads that have ended (all of them when wait, then
+  // outside the hold), but never the caller's own.
+  void ReapLocked(bool wait) QZ_REQUIRES(lifecycle_);
   // Before the instance leaves the table: what was delivered for it is
   // saved (see the lifecycle rules above).
   void DrainForRelease(CTraderApiImpl& instance);
@@ -156,20 +156,20 @@ class CTraderApiMgr : public CWorkerHost {
   // Creation and release, as a whole.
   mutable qz::platform::Mutex lifecycle_;
   qz::platform::CondVar lifecycleChanged_;
-  bool running_ = false;   // GUARDED_BY(lifecycle_)
-  bool stopping_ = false;  // GUARDED_BY(lifecycle_)
-  int instanceCounter_ = 0;  // GUARDED_BY(lifecycle_)
-  ThreadSet threads_;        // GUARDED_BY(lifecycle_)
-  ThreadSet retired_;        // GUARDED_BY(lifecycle_): stopped, not yet joined
+  bool running_ QZ_GUARDED_BY(lifecycle_) = false;
+  bool stopping_ QZ_GUARDED_BY(lifecycle_) = false;
+  int instanceCounter_ QZ_GUARDED_BY(lifecycle_) = 0;
+  ThreadSet threads_ QZ_GUARDED_BY(lifecycle_);
+  ThreadSet retired_ QZ_GUARDED_BY(lifecycle_);  // stopped, not yet joined
   // The running flow thread, null while none runs (read without the lock by
   // a release).
   std::atomic<const CThreadBase*> flowThread_{nullptr};
 
   CSectionLock poolLock_;
-  std::list<int> channelPool_;  // GUARDED_BY(poolLock_)
+  std::list<int> channelPool_ QZ_GUARDED_BY(poolLock_);
 
   mutable CRWLock tableLock_;
-  std::map<int, std::shared_ptr<CTraderApiImpl>> table_;  // GUARDED_BY(tableLock_)
+  std::map<int, std::shared_ptr<CTraderApiImpl>> table_ QZ_GUARDED_BY(tableLock_);
 
   CMsgQueues queues_;  // handed to CWorkerHost before it is built: only its address is taken
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "api/record_fields.h"
-#include "api/request_rows.h"
 #include "api/request_text.h"
 #include "api/trader_api_impl.h"
 #include "api/trader_log.h"
@@ -23,13 +22,13 @@ namespace {
 char Conv(char code, ECodeMap map) { return CQZFApiDictMgr::ConvertChar(code, map); }
 
 // A row of `table` found by its reference key, or else by the exchange and
-// its exchange-side number, copied under the table's lock.
+// its exchange-side number (a copy, taken under the table's lock).
 template <typename Table, typename Row>
 bool FindRow(Table& table, const Row& key, const std::string& exchangeId, const std::string& sysId,
              Row* out) {
-  if (qz::req::CopyRow(table, table.Find(key), out)) return true;
+  if (table.Find(key, out)) return true;
   if (IsEmptyField(sysId.c_str())) return false;
-  return qz::req::CopyRow(table, table.FindBySysID(exchangeId.c_str(), sysId.c_str()), out);
+  return table.FindBySysID(exchangeId.c_str(), sysId.c_str(), out);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "api/trader_api_impl.h"
 #include "api/trader_api_mgr.h"
 #include "api/trader_log.h"
+#include "securelogin/cvl_api.h"
 #include "session/queues/request_record.h"
 
 namespace {
@@ -26,10 +27,9 @@ int CTraderApiImpl::QueueTrade(const SQZFMsgField& record) {
 void CTraderApiImpl::Release() {
   CTraderLog::Release_Log();
   dataMgr_->GetFrontRegistry()->ExitPortal(dataMgr_->GetConnectState());
-  if (dataMgr_->GetSecureLoginMode() != kLoginPlain) {
-    // The secure-login component is stopped here (its exit entry point)
-    // once that component joins the build; nothing of it runs before.
-  }
+  // The session's use of the secure-login component ends; the component
+  // itself ends with the last session that used it.
+  if (dataMgr_->HoldsSecureComponent()) CVL_ExitInstance();
   // Nothing of this object may be touched after the call: the manager may
   // have deleted it.
   if (mgr_ != nullptr) mgr_->ReleaseTraderApi(session_.InstanceNo);

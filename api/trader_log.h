@@ -47,6 +47,7 @@
 #include "QZTradeApi.h"
 #include "QZTradeApiStruct.h"
 #include "QZVocApi.h"
+#include "runtime/platform/cformat.h"
 
 class CTraderLog {
  public:
@@ -452,7 +453,7 @@ class CTraderLog {
 
   // printf-style error text at level 1, formatted into 10240 bytes (a longer
   // text is cut at 10239 characters). A null format writes nothing.
-  static void LogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  static void LogError(const char* format, ...) QZ_PRINTF_LIKE(1, 2);
 };
 
 namespace qz::trace {

@@ -1,5 +1,4 @@
 // Login, logout and the two password changes.
-#include <string.h>  // explicit_bzero
 
 #include <cstring>
 #include <string>
@@ -10,6 +9,7 @@
 #include "api/trader_log.h"
 #include "comm/comm_wrappers.h"
 #include "runtime/platform/files.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "session/dicts/dict_mgr.h"
 #include "session/fields/field_utils.h"
@@ -60,17 +60,17 @@ int CTraderApiImpl::ReqUserLogin(CVarneObluReqUserLoginField* pReqUserLogin, int
   // The record area may reach the flow files: it keeps no secret. The login
   // text below carries the password to the trade channel.
   auto* copy = reinterpret_cast<CVarneObluReqUserLoginField*>(record.Record);
-  explicit_bzero(copy->Password, sizeof(copy->Password));
-  explicit_bzero(copy->OneTimePassword, sizeof(copy->OneTimePassword));
+  qz::platform::SecureZero(copy->Password, sizeof(copy->Password));
+  qz::platform::SecureZero(copy->OneTimePassword, sizeof(copy->OneTimePassword));
 
   const int state = dataMgr_->GetConnectState();
   if (state == kSessionSynchronised) {
-    explicit_bzero(&block, sizeof(block));
+    qz::platform::SecureZero(&block, sizeof(block));
     CTraderLog::LogError("现状态为已登录，无需再次登录");
     return QuazmereAPI::kReqRefused;
   }
   if (state != kSessionFrontFound && state != kSessionLoggedOut) {
-    explicit_bzero(&block, sizeof(block));
+    qz::platform::SecureZero(&block, sizeof(block));
     CTraderLog::LogError("API未连接网关");
     return QuazmereAPI::kReqRefused;
   }
@@ -82,7 +82,7 @@ int CTraderApiImpl::ReqUserLogin(CVarneObluReqUserLoginField* pReqUserLogin, int
     SafeStrCopy(block.ProductInfo, "other#QZF", sizeof(block.ProductInfo) - 1);
   }
   dataMgr_->SetLoginInfo(block);
-  explicit_bzero(&block, sizeof(block));
+  qz::platform::SecureZero(&block, sizeof(block));
 
   const int hash = HostHash();
   if (IsEmptyField(BoundedText(login.OneTimePassword).c_str())) {
@@ -106,7 +106,7 @@ int CTraderApiImpl::ReqUserLogin(CVarneObluReqUserLoginField* pReqUserLogin, int
                       session_.InstanceNo, hash);
   }
   const int result = QueueTrade(record);
-  explicit_bzero(&record, sizeof(record));
+  qz::platform::SecureZero(&record, sizeof(record));
   return result;
 }
 
@@ -125,7 +125,7 @@ int CTraderApiImpl::ReqUserLogout(CVarneObluUserLogoutField* pUserLogout, int nR
                      QZ_TEXT(login.Get().ProductInfo), QZ_TEXT(logout.UserID),
                      QZ_TEXT(login.Get().Password));
   const int result = QueueTrade(record);
-  explicit_bzero(&record, sizeof(record));
+  qz::platform::SecureZero(&record, sizeof(record));
   return result;
 }
 
@@ -151,7 +151,7 @@ int CTraderApiImpl::ReqUserPasswordUpdate(CVarneObluUserPasswordUpdateField* pUs
                      QZ_TEXT(update.UserID), QZ_TEXT(update.OldPassword),
                      QZ_TEXT(update.NewPassword));
   const int result = QueueTrade(record);
-  explicit_bzero(&record, sizeof(record));
+  qz::platform::SecureZero(&record, sizeof(record));
   return result;
 }
 
@@ -175,6 +175,6 @@ int CTraderApiImpl::ReqTradingAccountPasswordUpdate(
                      QZ_TEXT(update.AccountID), QZ_TEXT(update.OldPassword),
                      QZ_TEXT(update.NewPassword));
   const int result = QueueTrade(record);
-  explicit_bzero(&record, sizeof(record));
+  qz::platform::SecureZero(&record, sizeof(record));
   return result;
 }

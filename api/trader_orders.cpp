@@ -5,7 +5,6 @@
 #include <string>
 
 #include "api/record_fields.h"
-#include "api/request_rows.h"
 #include "api/request_text.h"
 #include "api/trader_api_impl.h"
 #include "api/trader_log.h"
@@ -162,10 +161,10 @@ int CTraderApiImpl::ReqOrderAction(CVarneObluInputOrderActionField* pInputOrderA
     SafeStrCopy(key.OrderRef, orderRef.c_str(), sizeof(key.OrderRef) - 1);
     key.FrontID = action.FrontID;
     key.SessionID = action.SessionID;
-    found = qz::req::CopyRow(orders, orders.Find(key), &order);
+    found = orders.Find(key, &order);
   } else if (!IsEmptyField(sysId.c_str())) {
-    found = qz::req::CopyRow(orders, orders.FindBySysID(exchangeId.c_str(), sysId.c_str()), &order);
-    if (found && __atomic_load_n(&session_.SequencedPush, __ATOMIC_ACQUIRE) == 0) {
+    found = orders.FindBySysID(exchangeId.c_str(), sysId.c_str(), &order);
+    if (found && !dataMgr_->IsSequencedPush()) {
       auto* copy = reinterpret_cast<CVarneObluInputOrderActionField*>(record.Record);
       copy->FrontID = order.FrontID;
       copy->SessionID = order.SessionID;

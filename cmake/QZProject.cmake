@@ -39,6 +39,20 @@ function(qz_apply_warnings target)
   target_compile_options(${target} PRIVATE ${QZ_WARNING_FLAGS})
 endfunction()
 
+# qz_drop_other_half(list_var base_dir): removes from the list the sources
+# that lie, below base_dir, in a folder named for the platform half that is
+# not built (runtime/platform/windows/ on Linux, .../posix/ on Windows).
+function(qz_drop_other_half list_var base_dir)
+  set(kept)
+  foreach(src ${${list_var}})
+    file(RELATIVE_PATH rel ${base_dir} ${src})
+    if(NOT rel MATCHES "(^|/)${QZ_PLATFORM_OTHER_HALF}/")
+      list(APPEND kept ${src})
+    endif()
+  endforeach()
+  set(${list_var} ${kept} PARENT_SCOPE)
+endfunction()
+
 # qz_subsystem(name [DEPS lib...] [LIBS extlib...])
 # One static library per subsystem folder, made of every .cpp in that folder
 # (subfolders included). Headers are included as "runtime/xyz.h",
@@ -47,6 +61,8 @@ endfunction()
 function(qz_subsystem name)
   cmake_parse_arguments(QZ "" "" "DEPS;LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # The platform layer's other half is not built (cmake/QZPlatform.cmake).
+  qz_drop_other_half(srcs ${CMAKE_CURRENT_SOURCE_DIR})
   set(lib qz_${name})
   if(srcs)
     add_library(${lib} STATIC ${srcs})

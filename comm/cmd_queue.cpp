@@ -57,34 +57,31 @@ int CCmdQueue::Push(std::uint32_t tag, const void* bytes, int length, qz::platfo
     length = kMaxEntryBytes;
   }
   bool dropped = false;
-  mutex_.Lock();
-  if (capacity_ >= 0) {
-    const int limit = Limit();
-    const int rc = WaitLocked([&] { return static_cast<int>(entries_.size()) < limit; }, abort1, abort2, timeoutMs,
-                              abortsAnnounced);
-    if (rc != kOk) {
-      mutex_.Unlock();
-      return rc;
+  {
+    // Held by scope: the copy of the entry may throw.
+    qz::platform::MutexHold hold(mutex_);
+    if (capacity_ >= 0) {
+      const int limit = Limit();
+      const int rc = WaitLocked([&]() QZ_REQUIRES(mutex_) { return static_cast<int>(entries_.size()) < limit; },
+                                abort1, abort2, timeoutMs, abortsAnnounced);
+      if (rc != kOk) return rc;
+    } else if (static_cast<int>(entries_.size()) >= -capacity_) {
+      entries_.pop_front();
+      dropped = true;
     }
-  } else if (static_cast<int>(entries_.size()) >= -capacity_) {
-    entries_.pop_front();
-    dropped = true;
+    entries_.push_back(Entry{tag, std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(length))});
+    changed_.Broadcast();
   }
-  entries_.push_back(Entry{tag, std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(length))});
-  changed_.Broadcast();
-  mutex_.Unlock();
   if (dropped) QziLog(0, "Queue[%s] deleted a element.", name_);
   return kOk;
 }
 
 int CCmdQueue::Take(std::uint32_t* tag, char* buffer, int bufferSize, int* length, qz::platform::Event* abort1,
                     qz::platform::Event* abort2, std::int64_t timeoutMs, bool lineOnly, bool abortsAnnounced) {
-  mutex_.Lock();
-  const int rc = WaitLocked([&] { return !entries_.empty(); }, abort1, abort2, timeoutMs, abortsAnnounced);
-  if (rc != kOk) {
-    mutex_.Unlock();
-    return rc;
-  }
+  qz::platform::MutexHold hold(mutex_);  // by scope: the split of an entry may throw
+  const int rc =
+      WaitLocked([&]() QZ_REQUIRES(mutex_) { return !entries_.empty(); }, abort1, abort2, timeoutMs, abortsAnnounced);
+  if (rc != kOk) return rc;
   Entry& front = entries_.front();
   std::size_t take = front.bytes.size();
   std::string rest;
@@ -113,7 +110,6 @@ int CCmdQueue::Take(std::uint32_t* tag, char* buffer, int bufferSize, int* lengt
     entries_.pop_front();
   }
   changed_.Broadcast();
-  mutex_.Unlock();
   return kOk;
 }
 
@@ -128,21 +124,17 @@ int CCmdQueue::PopLine(std::uint32_t* tag, char* buffer, int bufferSize, int* le
 }
 
 int CCmdQueue::GetCount() const {
-  mutex_.Lock();
-  const int count = static_cast<int>(entries_.size());
-  mutex_.Unlock();
-  return count;
+  qz::platform::MutexHold hold(mutex_);
+  return static_cast<int>(entries_.size());
 }
 
 void CCmdQueue::Clear() {
-  mutex_.Lock();
+  qz::platform::MutexHold hold(mutex_);
   entries_.clear();
   changed_.Broadcast();
-  mutex_.Unlock();
 }
 
 void CCmdQueue::WakeWaiters() {
-  mutex_.Lock();
+  qz::platform::MutexHold hold(mutex_);
   changed_.Broadcast();
-  mutex_.Unlock();
 }

@@ -66,10 +66,10 @@ class CCmdQueue {
   };
   int Take(std::uint32_t* tag, char* buffer, int bufferSize, int* length, qz::platform::Event* abort1,
            qz::platform::Event* abort2, std::int64_t timeoutMs, bool lineOnly, bool abortsAnnounced);
-  // REQUIRES: mutex_ held. Waits until ready() or an abort or the deadline.
+  // Waits until ready() or an abort or the deadline.
   template <typename Ready>
   int WaitLocked(Ready ready, qz::platform::Event* abort1, qz::platform::Event* abort2, std::int64_t timeoutMs,
-                 bool abortsAnnounced);
+                 bool abortsAnnounced) QZ_REQUIRES(mutex_);
   int Limit() const;
 
   char name_[20];
@@ -77,5 +77,5 @@ class CCmdQueue {
 
   mutable qz::platform::Mutex mutex_;
   qz::platform::CondVar changed_;  // signalled on every change of entries_
-  std::deque<Entry> entries_;      // guarded by mutex_
+  std::deque<Entry> entries_ QZ_GUARDED_BY(mutex_);
 };

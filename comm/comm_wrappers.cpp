@@ -51,23 +51,6 @@ std::string ErrorText(int code) {
   return text;
 }
 
-SServerAddrField BuildServer(const char* host, unsigned port, int proxyType, const char* proxyHost,
-                             unsigned proxyPort, const char* proxyUser, const char* proxyPassword) {
-  SServerAddrField server;
-  std::memset(&server, 0, sizeof server);
-  server.CurrentSlot = 0;
-  for (SServerSlotField& slot : server.Servers) {
-    SafeStrCopy(slot.Host, host, sizeof slot.Host - 1);
-    slot.Port = port;
-  }
-  server.ProxyType = static_cast<std::uint32_t>(proxyType) & 0xFFFFu;
-  SafeStrCopy(server.ProxyHost, proxyHost, sizeof server.ProxyHost - 1);
-  server.ProxyPort = proxyPort;
-  SafeStrCopy(server.ProxyUser, proxyUser, sizeof server.ProxyUser - 1);
-  SafeStrCopy(server.ProxyPassword, proxyPassword, sizeof server.ProxyPassword - 1);
-  return server;
-}
-
 // A copy of line with field index replaced by "********" (an empty field
 // stays).
 std::string MaskField(const char* line, int index) {
@@ -92,10 +75,26 @@ bool NeverStarted(int channel, const char* function) {
   return true;
 }
 
-// Hands the channel's handshake settings to the library, keeps the customer
-// number and fills in the local addresses. False when the joined text does
-// not fit.
-bool PrepareLogin(int channel, const char* loginText, CSList* fields, char (&joined)[kJoinedSize]) {
+}  // namespace
+
+SServerAddrField CommServerRecord(const char* host, unsigned port, int proxyType, const char* proxyHost,
+                                  unsigned proxyPort, const char* proxyUser, const char* proxyPassword) {
+  SServerAddrField server;
+  std::memset(&server, 0, sizeof server);
+  server.CurrentSlot = 0;
+  for (SServerSlotField& slot : server.Servers) {
+    SafeStrCopy(slot.Host, host, sizeof slot.Host - 1);
+    slot.Port = port;
+  }
+  server.ProxyType = static_cast<std::uint32_t>(proxyType) & 0xFFFFu;
+  SafeStrCopy(server.ProxyHost, proxyHost, sizeof server.ProxyHost - 1);
+  server.ProxyPort = proxyPort;
+  SafeStrCopy(server.ProxyUser, proxyUser, sizeof server.ProxyUser - 1);
+  SafeStrCopy(server.ProxyPassword, proxyPassword, sizeof server.ProxyPassword - 1);
+  return server;
+}
+
+bool CommPrepareLoginText(int channel, const char* loginText, CSList* fields, char* joined, std::size_t size) {
   Channel& c = S().channels[channel];
   QZI_SetLoginValue(channel, c.loginValue);
   QZI_SetInitKey(channel, c.initKey);
@@ -103,12 +102,10 @@ bool PrepareLogin(int channel, const char* loginText, CSList* fields, char (&joi
   SafeStrCopy(c.customer, fields->GetAt(kCustomerField), kCustomerSize - 1);
   if (ParseDecimal(fields->GetAt(1)) == 0) fields->SetAt(1, S().mac);
   if (ParseDecimal(fields->GetAt(8)) == 0) fields->SetAt(8, S().ip);
-  const bool fits = fields->GetBuff(joined, false) >= 0;
+  const bool fits = fields->GetBuff(joined, size, false) >= 0;
   ApiLog().Write(1, "[%d]%s", channel, MaskSecretFields(joined).c_str());
   return fits;
 }
-
-}  // namespace
 
 int GetErrorText(int code, char* buffer, int size) {
   const char* own = nullptr;
@@ -190,13 +187,13 @@ int CommOpen(int channel, const char* host, unsigned port, int proxyType, const 
   if (loginText == nullptr || reply == nullptr) return QZI_BAD_ARGUMENT;
   CSList fields;
   char joined[kJoinedSize];
-  if (!PrepareLogin(channel, loginText, &fields, joined)) {
+  if (!CommPrepareLoginText(channel, loginText, &fields, joined, sizeof joined)) {
     reply[0] = '\0';
     ApiLog().Write(1, "[%d]QZI_Open_B2C error:%s\n", channel, ErrorText(QZI_BAD_ARGUMENT).c_str());
     return QZI_BAD_ARGUMENT;
   }
   const SServerAddrField server =
-      BuildServer(host, port, proxyType, proxyHost, proxyPort, proxyUser, proxyPassword);
+      CommServerRecord(host, port, proxyType, proxyHost, proxyPort, proxyUser, proxyPassword);
   const int rc = QZI_Open_B2C(channel, &server, kCommProtocolWord, nullptr, 0, joined, reply, nullptr, -2);
   if (rc != 0) {
     const std::string text = ErrorText(rc);
@@ -266,7 +263,7 @@ int CommClose(int channel) {
 int CommTestServer(int channel, const char* host, unsigned port, int proxyType, const char* proxyHost,
                    unsigned proxyPort, const char* proxyUser, const char* proxyPassword, int timeoutMs) {
   const SServerAddrField server =
-      BuildServer(host, port, proxyType, proxyHost, proxyPort, proxyUser, proxyPassword);
+      CommServerRecord(host, port, proxyType, proxyHost, proxyPort, proxyUser, proxyPassword);
   const int rc = QZI_TestServer_B2C(channel, &server, timeoutMs);
   if (rc != 0) ApiLog().Write(1, "[%d]QZI_TestServer_B2C error:%s\n", channel, ErrorText(rc).c_str());
   return rc;

@@ -24,6 +24,7 @@
 
 #include "QZTradeApiStructTrade.h"
 #include "comm/qzi_api.h"
+#include "comm/slist.h"
 
 constexpr int kCommChannelCount = 512;
 constexpr int kCommProtocolWord = 0x204E9;  // protocol 1257 with the no-delay option
@@ -52,6 +53,19 @@ int CommStopConnect(int channel);
 int CommOpen(int channel, const char* host, unsigned port, int proxyType, const char* proxyHost,
              unsigned proxyPort, const char* proxyUser, const char* proxyPassword, const char* loginText,
              char* reply);
+
+// What CommOpen does before it opens, shared with the secure login's open
+// (securelogin/comm_secure_login.h): hands the channel's handshake settings
+// to the library, keeps field 6 as the channel's customer number, fills in
+// field 1 (MAC) and field 8 (IP) when they read as 0, joins the fields into
+// joined (size bytes) and logs the joined text, secrets masked. False when
+// the text does not fit. REQUIRES: channel in 0..511, fields and joined
+// not null.
+bool CommPrepareLoginText(int channel, const char* loginText, CSList* fields, char* joined, std::size_t size);
+// The server record of one front: all three slots the same host (19
+// characters) and port, the proxy as given (its type's low 16 bits).
+SServerAddrField CommServerRecord(const char* host, unsigned port, int proxyType, const char* proxyHost,
+                                  unsigned proxyPort, const char* proxyUser, const char* proxyPassword);
 
 // Sends a request line and waits for its answer (reply: kCommReplySize
 // bytes). A request whose field 6 is not the channel's customer number is

@@ -7,6 +7,7 @@
 #include "comm/qzi_log.h"
 #include "runtime/ini_file.h"
 #include "runtime/platform/dynlib.h"
+#include "runtime/platform/file_suffixes.h"
 #include "runtime/platform/files.h"
 
 namespace {
@@ -58,7 +59,7 @@ bool CExtDllManager::LibraryPath(const std::string& folder, const std::string& n
   }
   std::string dir = folder.empty() ? std::string("./") : folder;
   if (!qz::platform::FilesEndsInSeparator(dir)) dir.push_back(qz::platform::kFilesSeparator);
-  if (path != nullptr) *path = dir + base + ".so";
+  if (path != nullptr) *path = dir + base + qz::platform::kLibrarySuffix;
   return true;
 }
 

@@ -10,8 +10,9 @@
 // of blanks, TAB, CR and LF). An entry without a comma is skipped.
 //
 // A library name is a plain name of letters, digits and '_', with an
-// optional ".so" or ".dll" ending; it is loaded as <folder>/<name>.so and
-// from nowhere else. Any other name (a path, "..", other characters) is
+// optional ".so" or ".dll" ending; it is loaded as <folder>/<name> with the
+// platform's library ending (".so", or ".dll" on Windows) and from nowhere
+// else. Any other name (a path, "..", other characters) is
 // refused, so that the list file cannot make the process load code from an
 // arbitrary place.
 //

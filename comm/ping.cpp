@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "comm/socket.h"
+#include "runtime/platform/clock.h"
 #include "runtime/platform/net.h"
 
 namespace {
@@ -41,15 +42,22 @@ void BuildEchoRequest(uint16_t sequence, int64_t seconds, uint8_t out[kEchoReque
   out[3] = static_cast<uint8_t>(sum & 0xFF);
 }
 
-bool IsEchoReply(const uint8_t* data, size_t len) {
-  if (data == nullptr || len == 0) return false;
+namespace {
+
+// The ICMP type of a received message, or -1 when it is too short.
+int IcmpType(const uint8_t* data, size_t len) {
+  if (data == nullptr || len == 0) return -1;
   size_t offset = 0;
   // No ICMP type has 4 in its high nibble, so such a first byte is the
   // version field of an IPv4 header that precedes the message.
   if ((data[0] >> 4) == 4) offset = static_cast<size_t>(data[0] & 0x0F) * 4;
-  if (len < offset + kIcmpHeaderSize) return false;
-  return data[offset] == kEchoReply;
+  if (len < offset + kIcmpHeaderSize) return -1;
+  return data[offset];
 }
+
+}  // namespace
+
+bool IsEchoReply(const uint8_t* data, size_t len) { return IcmpType(data, len) == kEchoReply; }
 
 int PingHost(const char* dotted, int tries, int wait_ms) {
   uint32_t addr = 0;
@@ -64,12 +72,26 @@ int PingHost(const char* dotted, int tries, int wait_ms) {
     uint8_t request[kEchoRequestSize];
     BuildEchoRequest(static_cast<uint16_t>(sent), NowSeconds(), request);
     if (netSendTo(h, request, sizeof request, addr, &err) != static_cast<long>(sizeof request)) break;
-    int ready = netPoll(h, kNetReadable, wait_ms, &err);
-    if (ready < 0) break;
-    if (ready == 0) continue;
-    uint8_t answer[4096];
-    long n = netRecv(h, answer, sizeof answer, &err);
-    if (n > 0 && IsEchoReply(answer, static_cast<size_t>(n))) result = 1;
+    // A raw socket (the only kind Windows has) also sees the request itself
+    // when it goes to this machine: that one is passed over and the wait
+    // goes on for the answer.
+    constexpr int kNothing = -100;  // the wait ran out
+    const uint64_t deadline = qz::platform::MonotonicMs() + static_cast<uint64_t>(wait_ms);
+    int type = kEchoRequest;
+    while (type == kEchoRequest) {
+      const uint64_t now = qz::platform::MonotonicMs();
+      const int left = now >= deadline ? 0 : static_cast<int>(deadline - now);
+      const int ready = netPoll(h, kNetReadable, left, &err);
+      if (ready <= 0) {
+        type = ready < 0 ? -1 : kNothing;
+        break;
+      }
+      uint8_t answer[4096];
+      const long n = netRecv(h, answer, sizeof answer, &err);
+      type = n > 0 ? IcmpType(answer, static_cast<size_t>(n)) : -1;
+    }
+    if (type == kNothing) continue;  // the next try
+    if (type == kEchoReply) result = 1;
     break;
   }
   netClose(h);

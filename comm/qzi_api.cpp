@@ -14,6 +14,8 @@
 #include "comm/qzi_log.h"
 #include "comm/spx_socket.h"
 #include "runtime/platform/files.h"
+#include "runtime/platform/message_box.h"
+#include "runtime/platform/net.h"
 #include "runtime/platform/thread.h"
 #include "runtime/text_utils.h"
 
@@ -24,6 +26,7 @@ constexpr int kMaxConnections = 512;
 struct Library {
   qz::platform::Mutex mutex;  // guards everything below
   bool initialised = false;
+  bool netStarted = false;  // the system's socket library started by the init
   SInitOptionsField options{};
   int count = 0;
   std::shared_ptr<CSpxSocket> connections[kMaxConnections];
@@ -38,7 +41,7 @@ struct Library {
   // The extension libraries, under their own lock: they call back into the
   // push queue (which takes the mutex above) from Init and Start.
   qz::platform::Mutex extMutex;
-  std::unique_ptr<CExtDllManager> extDlls;  // guarded by extMutex
+  std::unique_ptr<CExtDllManager> extDlls QZ_GUARDED_BY(extMutex);
 };
 
 Library& Lib() {
@@ -97,21 +100,19 @@ void LoadExtensions(Library& lib) {
     Locked lock;
     folder = lib.extFolder.empty() ? qz::platform::FilesProgramFolder() : lib.extFolder;
   }
-  lib.extMutex.Lock();
+  qz::platform::MutexHold hold(lib.extMutex);  // by scope: the loading may throw
   lib.extDlls = std::make_unique<CExtDllManager>(&ExtPush, &ExtLog);
   lib.extDlls->Load(folder);
-  lib.extMutex.Unlock();
 }
 
 void ReleaseExtensions(Library& lib) {
-  lib.extMutex.Lock();
+  qz::platform::MutexHold hold(lib.extMutex);
   try {
     if (lib.extDlls) lib.extDlls->CleanUp();
   } catch (...) {
     QziLog(0, "QZI_CleanUp_B2C exception");
   }
   lib.extDlls.reset();
-  lib.extMutex.Unlock();
 }
 
 void ReleaseAll(Library& lib) {
@@ -126,6 +127,10 @@ void ReleaseAll(Library& lib) {
     pushQueue = std::move(lib.pushQueue);
     lib.initialised = false;
     lib.count = 0;
+  }
+  if (lib.netStarted) {
+    netCleanup();
+    lib.netStarted = false;
   }
   try {
     for (auto& connection : connections) connection.reset();
@@ -160,6 +165,15 @@ int QZI_InitSystem_B2C(const SInitOptionsField* options) {
   {
     Locked lock;
     if (lib.initialised) return QZI_ALREADY_INITIALISED;
+    // Windows Sockets 2.2 must be there; without it nothing can connect.
+    const NetStartup net = netStartup();
+    if (net != NetStartup::kOk) {
+      qz::platform::ShowErrorMessage("Error", net == NetStartup::kUnavailable
+                                                  ? " Could not find high enough version of WinSock"
+                                                  : "Could not find the correct version of WinSock");
+      return QZI_INIT_ERROR;
+    }
+    lib.netStarted = true;
     DesInit(kDesStandardMode);
     lib.options = *options;
     SInitOptionsField& o = lib.options;
@@ -353,17 +367,15 @@ int QZI_Stop_PushThread_B2C() {
 
 int QZI_Start_ExtDllManager_B2C() {
   Library& lib = Lib();
-  lib.extMutex.Lock();
+  qz::platform::MutexHold hold(lib.extMutex);
   if (lib.extDlls) lib.extDlls->Start();
-  lib.extMutex.Unlock();
   return 0;
 }
 
 int QZI_Stop_ExtDllManager_B2C() {
   Library& lib = Lib();
-  lib.extMutex.Lock();
+  qz::platform::MutexHold hold(lib.extMutex);
   if (lib.extDlls) lib.extDlls->Stop();
-  lib.extMutex.Unlock();
   return 0;
 }
 

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string>
 
+#include "runtime/platform/cformat.h"
+
 using QziLogCallback = void (*)(const char* text);
 
 // Installs the callback and the level (a negative level counts as 0). A null
@@ -16,7 +18,7 @@ using QziLogCallback = void (*)(const char* text);
 void QziLogSetup(QziLogCallback callback, int level);
 
 // printf-style; the line is cut at 2048 bytes.
-void QziLog(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void QziLog(int level, const char* format, ...) QZ_PRINTF_LIKE(2, 3);
 
 // A copy of a "|" line with its secret fields replaced by "********": field 7
 // (the password of the request header), field 8 of a 61 login command (its

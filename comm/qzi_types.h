@@ -50,11 +50,14 @@ struct SInitOptionsField {
   int ConnectionCount;            // 1..512
 };
 // The size word is checked (100..724) but the whole record is always taken:
-// the original block was 124 bytes with 4-byte pointers, the full record; on a
-// 64-bit target the same fields take sizeof(SInitOptionsField) bytes.
+// with 4-byte pointers (the 32-bit Windows DLL) the record is the 124 bytes
+// its callers know; on a 64-bit target the same fields take 144.
 static_assert(offsetof(SInitOptionsField, LogLevel) == 64, "start-up block layout");
-static_assert(offsetof(SInitOptionsField, StatusCallback) == 104, "start-up block layout");
-static_assert(offsetof(SInitOptionsField, ConnectionCount) == 140, "start-up block layout");
+static_assert(offsetof(SInitOptionsField, StatusCallback) == (sizeof(void*) == 4 ? 100 : 104),
+              "start-up block layout");
+static_assert(offsetof(SInitOptionsField, ConnectionCount) == (sizeof(void*) == 4 ? 120 : 140),
+              "start-up block layout");
+static_assert(sizeof(SInitOptionsField) == (sizeof(void*) == 4 ? 124 : 144), "start-up block size");
 
 struct SServerSlotField {
   char Host[20];

@@ -63,10 +63,10 @@ class CReceiveThread : public ZTThread {
   CSectionLock notifyLock_;  // one command in flight
   qz::platform::Mutex commandMutex_;
   qz::platform::CondVar commandTaken_;
-  int command_ = kCommandIdle;  // guarded by commandMutex_
-  std::uint64_t posted_ = 0;    // guarded by commandMutex_
-  std::uint64_t takenSeq_ = 0;  // guarded by commandMutex_
-  std::uint64_t acked_ = 0;     // guarded by commandMutex_
+  int command_ QZ_GUARDED_BY(commandMutex_) = kCommandIdle;
+  std::uint64_t posted_ QZ_GUARDED_BY(commandMutex_) = 0;
+  std::uint64_t takenSeq_ QZ_GUARDED_BY(commandMutex_) = 0;
+  std::uint64_t acked_ QZ_GUARDED_BY(commandMutex_) = 0;
   std::atomic<bool> pending_{false};
   // Set while a command waits: a wait for room in a queue gives up for it.
   qz::platform::Event commandWaiting_{/*manualReset=*/true, /*initiallySet=*/false};

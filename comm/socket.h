@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 
+#include "runtime/platform/cformat.h"
 #include "runtime/platform/net.h"
 
 // Return codes of the connects and proxy handshakes (their texts live in the
@@ -103,7 +104,7 @@ class CSSocket {
   virtual long SendSome(const char* data, size_t len, NetError* err);
 
  private:
-  void Log(int level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
+  void Log(int level, const char* format, ...) const QZ_PRINTF_LIKE(3, 4);
   bool Prepare(const char* host, unsigned port, uint32_t* addr, int* code);
   int FailConnect(const char* host, unsigned port, const char* reason, const NetError& err);
   int ConnectAny(const char* host, unsigned port, int timeout_ms);

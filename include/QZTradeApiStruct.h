@@ -24,7 +24,8 @@
 /// - The library reads a request record only during the call; a record passed
 ///   to a callback lives only until the callback returns.
 
-// The layouts assume the x86-64 data model of the library's builds.
+// The layouts hold on the library's builds: 64-bit targets and 32-bit Windows, whose
+// compilers align doubles to 8 inside records.
 static_assert(sizeof(char) == 1 && sizeof(short) == 2 && sizeof(int) == 4, "record layouts need 16-bit short and 32-bit int");
 static_assert(sizeof(double) == 8 && alignof(double) == 8, "record layouts need 8-byte aligned 64-bit doubles");
 

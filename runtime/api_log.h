@@ -10,6 +10,7 @@
 
 #include "runtime/locks.h"
 #include "runtime/named_mutex.h"
+#include "runtime/platform/cformat.h"
 #include "runtime/qlg_file.h"
 
 // Largest printed line; longer prints are cut.
@@ -31,7 +32,7 @@ class CAPILog {
   // printf-style line at level; dropped below the threshold. The printed
   // line is then split at "|", masked and joined again (empty fields become
   // a single blank) and written as data.
-  void Write(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  void Write(int level, const char* format, ...) QZ_PRINTF_LIKE(3, 4);
   // The same for a ready text, which is never taken as a format.
   void WriteText(int level, const char* text);
 

@@ -63,8 +63,9 @@ bool CIndexFileQueue::Open(int mode, int id, const char* prefix, int cache_recor
 
   id_ = id;
   char base[600];
-  SafeFormat(base, sizeof(base), "%s%s%s%d", dir.c_str(),
-             qz::platform::FilesEndsInSeparator(dir) ? "" : "/", prefix != nullptr ? prefix : "", id);
+  const char separator[2] = {qz::platform::kFilesSeparator, '\0'};
+  SafeFormat(base, sizeof(base), "%s%s%s%d", dir.c_str(), qz::platform::FilesEndsInSeparator(dir) ? "" : separator,
+             prefix != nullptr ? prefix : "", id);
   base_name_ = base;
 
   if (!qz::platform::FilesExists(SegmentPath(0, "idx"))) {

@@ -90,6 +90,21 @@ const CIniFile::Entry* CIniFile::Find(const char* section, const char* key) cons
   return nullptr;
 }
 
+std::vector<std::string> CIniFile::Keys(const char* section) const {
+  std::vector<std::string> keys;
+  if (section == nullptr) return keys;
+  const std::string* first = nullptr;
+  for (const Entry& entry : entries_) {
+    if (!SameName(entry.section, section)) continue;
+    if (first == nullptr) first = &entry.section;
+    if (entry.section != *first) continue;
+    bool seen = false;
+    for (const std::string& key : keys) seen = seen || SameName(key, entry.key.c_str());
+    if (!seen) keys.push_back(entry.key);
+  }
+  return keys;
+}
+
 bool CIniFile::HasKey(const char* section, const char* key) const { return Find(section, key) != nullptr; }
 
 std::string CIniFile::GetString(const char* section, const char* key, const char* defaultValue) const {

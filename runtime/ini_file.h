@@ -30,6 +30,11 @@ class CIniFile {
 
   bool HasKey(const char* section, const char* key) const;
 
+  // The keys of the section (its first occurrence) in file order, each name
+  // once: a repeated key is listed where it first appears, and its value is
+  // that first line's, as for every look-up.
+  std::vector<std::string> Keys(const char* section) const;
+
   // The value of the key, or the default (null reads as "") when absent.
   std::string GetString(const char* section, const char* key, const char* defaultValue) const;
   // The same, copied into buffer (size bytes, at most size - 1 characters,

@@ -4,9 +4,10 @@
 // CSectionLock with its scoped guard CSectionGuard. All are process-local,
 // re-entrant (the holder may lock again and unlocks as often) and never throw.
 #include "runtime/platform/sync.h"
+#include "runtime/platform/thread_annotations.h"
 
 // Guards tables, flow files and logs.
-class CMUTEX {
+class QZ_CAPABILITY("mutex") CMUTEX {
  public:
   CMUTEX() = default;
   virtual ~CMUTEX() = default;
@@ -14,21 +15,21 @@ class CMUTEX {
   CMUTEX& operator=(const CMUTEX&) = delete;
 
   // Waits without time-out.
-  void Lock() { mutex_.Lock(); }
-  void Unlock() { mutex_.Unlock(); }
+  void Lock() QZ_ACQUIRE() QZ_NO_THREAD_SAFETY_ANALYSIS { mutex_.Lock(); }
+  void Unlock() QZ_RELEASE() QZ_NO_THREAD_SAFETY_ANALYSIS { mutex_.Unlock(); }
 
  private:
   qz::platform::Mutex mutex_;
 };
 
 // Holds a CMUTEX for its lifetime. A null mutex is held as nothing.
-class CPMUTEX {
+class QZ_SCOPED_CAPABILITY CPMUTEX {
  public:
-  explicit CPMUTEX(CMUTEX* mutex) : mutex_(mutex) {
+  explicit CPMUTEX(CMUTEX* mutex) QZ_ACQUIRE(mutex) : mutex_(mutex) {
     if (mutex_ != nullptr) mutex_->Lock();
   }
-  explicit CPMUTEX(CMUTEX& mutex) : CPMUTEX(&mutex) {}
-  virtual ~CPMUTEX() {
+  explicit CPMUTEX(CMUTEX& mutex) QZ_ACQUIRE(mutex) : CPMUTEX(&mutex) {}
+  virtual ~CPMUTEX() QZ_RELEASE() {
     if (mutex_ != nullptr) mutex_->Unlock();
   }
   CPMUTEX(const CPMUTEX&) = delete;
@@ -46,9 +47,9 @@ class CMutexEvent : public CMUTEX {
   CMutexEvent() : event_(/*manualReset=*/false, /*initiallySet=*/false) {}
   ~CMutexEvent() override = default;
 
-  // REQUIRES: the caller holds the mutex (once). Releases it, waits without
-  // time-out for the event, then takes the mutex again.
-  void Wait() {
+  // The caller holds the mutex (once). Releases it, waits without time-out
+  // for the event, then takes the mutex again.
+  void Wait() QZ_REQUIRES(this) {
     Unlock();
     event_.Wait(qz::platform::kInfinite);
     Lock();
@@ -61,27 +62,27 @@ class CMutexEvent : public CMUTEX {
 };
 
 // A critical section: the short lock around a copy or a pool update.
-class CSectionLock {
+class QZ_CAPABILITY("critical section") CSectionLock {
  public:
   CSectionLock() = default;
   CSectionLock(const CSectionLock&) = delete;
   CSectionLock& operator=(const CSectionLock&) = delete;
 
-  void Lock() { mutex_.Lock(); }
-  void Unlock() { mutex_.Unlock(); }
+  void Lock() QZ_ACQUIRE() QZ_NO_THREAD_SAFETY_ANALYSIS { mutex_.Lock(); }
+  void Unlock() QZ_RELEASE() QZ_NO_THREAD_SAFETY_ANALYSIS { mutex_.Unlock(); }
 
  private:
   qz::platform::Mutex mutex_;
 };
 
 // Holds a CSectionLock for its lifetime. A null lock is held as nothing.
-class CSectionGuard {
+class QZ_SCOPED_CAPABILITY CSectionGuard {
  public:
-  explicit CSectionGuard(CSectionLock* lock) : lock_(lock) {
+  explicit CSectionGuard(CSectionLock* lock) QZ_ACQUIRE(lock) : lock_(lock) {
     if (lock_ != nullptr) lock_->Lock();
   }
-  explicit CSectionGuard(CSectionLock& lock) : CSectionGuard(&lock) {}
-  ~CSectionGuard() {
+  explicit CSectionGuard(CSectionLock& lock) QZ_ACQUIRE(lock) : CSectionGuard(&lock) {}
+  ~CSectionGuard() QZ_RELEASE() {
     if (lock_ != nullptr) lock_->Unlock();
   }
   CSectionGuard(const CSectionGuard&) = delete;

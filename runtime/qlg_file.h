@@ -31,6 +31,7 @@
 #include <string>
 
 #include "runtime/locks.h"
+#include "runtime/platform/cformat.h"
 #include "runtime/platform/files.h"
 #include "runtime/time_utils.h"
 
@@ -118,7 +119,7 @@ class CQZLog {
   // true without writing in read mode.
   bool PrintText(const char* text);
   // printf-style: the text printed into 10,240 bytes, then PrintText.
-  bool Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  bool Print(const char* format, ...) QZ_PRINTF_LIKE(2, 3);
 
   // Rewrites the header.
   bool Flush();

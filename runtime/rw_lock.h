@@ -4,17 +4,18 @@
 // until it has come and gone. Not re-entrant: a thread never asks for it
 // again while it holds it.
 #include "runtime/platform/sync.h"
+#include "runtime/platform/thread_annotations.h"
 
-class CRWLock {
+class QZ_CAPABILITY("reader/writer lock") CRWLock {
  public:
   CRWLock();
   CRWLock(const CRWLock&) = delete;
   CRWLock& operator=(const CRWLock&) = delete;
 
-  void ReadLock();
-  void WriteLock();
+  void ReadLock() QZ_ACQUIRE_SHARED();
+  void WriteLock() QZ_ACQUIRE();
   // Ends either kind of hold.
-  void Unlock();
+  void Unlock() QZ_RELEASE_GENERIC();
 
   // Writers announced and not yet inside; lets tests and diagnostics see a
   // writer queue up.

@@ -1,20 +1,9 @@
 #include "runtime/text_utils.h"
 
-#include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <locale.h>
 
-namespace {
-
-// The "C" locale, made once; uselocale() switches only the calling thread,
-// so a print never disturbs the host program's own locale settings.
-locale_t CLocale() {
-  static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return loc;
-}
-
-}  // namespace
+#include "runtime/platform/cformat.h"
 
 char* SafeStrCopy(char* dest, const char* src, size_t n) {
   if (dest == nullptr) return nullptr;
@@ -43,13 +32,11 @@ int SafeVFormat(char* buffer, size_t size, const char* format, va_list args) {
     return -1;
   }
   const bool writable = buffer != nullptr && size > 0;
-  locale_t c = CLocale();
-  locale_t previous = c ? uselocale(c) : static_cast<locale_t>(nullptr);
-  // With nothing to write into, only the length is measured: a size of 0
-  // must not touch the buffer at all.
-  const int n = writable ? std::vsnprintf(buffer, size, format, args)
-                         : std::vsnprintf(nullptr, 0, format, args);
-  if (c) uselocale(previous);
+  // Printed as in the "C" locale, whatever the host program set. With nothing
+  // to write into, only the length is measured: a size of 0 must not touch
+  // the buffer at all.
+  const int n = writable ? qz::platform::VFormatCLocale(buffer, size, format, args)
+                         : qz::platform::VFormatCLocale(nullptr, 0, format, args);
   if (!writable) return n == 0 ? 0 : -1;
   buffer[size - 1] = '\0';
   if (n < 0) {

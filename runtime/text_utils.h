@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/platform/cformat.h"
+
 // Copies at most n characters of src into dest and terminates right after the
 // last copied one, so dest must hold n + 1 bytes. Bytes after the terminator
 // are left as they were. A null or empty src gives "". Returns dest, or null
@@ -26,9 +28,9 @@ char* SafeStrNCopy(char* dest, const char* src, size_t size);
 // Numbers always print in the "C" locale, whatever locale the host program
 // has set, so 1.5 never turns into "1,5" on the wire or in the log.
 int SafeFormat(char* buffer, size_t size, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+    QZ_PRINTF_LIKE(3, 4);
 int SafeVFormat(char* buffer, size_t size, const char* format, va_list args)
-    __attribute__((format(printf, 3, 0)));
+    QZ_PRINTF_LIKE(3, 0);
 
 // The decimal integer at the start of a text: leading blanks and tabs, an
 // optional sign, digits; anything after the digits is ignored; no digits (or

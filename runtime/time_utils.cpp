@@ -17,7 +17,7 @@ TimeSnapshot TimeNow() {
 LocalTimeParts LocalTimeOf(int64_t wall_seconds) {
   const std::time_t t = static_cast<std::time_t>(wall_seconds);
   std::tm tm{};
-  localtime_r(&t, &tm);
+  qz::platform::LocalTime(t, &tm);
   LocalTimeParts parts;
   parts.year = tm.tm_year + 1900;
   parts.month = tm.tm_mon + 1;

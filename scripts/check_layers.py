@@ -5,7 +5,8 @@ The library's folders are layers; a file may include headers of its own
 folder and of the folders below it, never of one above:
 
     runtime <- comm <- session <- workers <- api
-                  ^-- securelogin (on comm and runtime only)
+                  ^-- securelogin (on comm and runtime only; used by
+                      workers and api)
 
 include/ (the public headers) may be included from anywhere; the library
 never includes tests/, bench/ or tools/. Inside runtime/, session/ and
@@ -27,7 +28,7 @@ LAYERS = {
     "comm": ["runtime"],
     "securelogin": ["comm", "runtime"],
     "session": ["comm", "runtime"],
-    "workers": ["session", "comm", "runtime"],
+    "workers": ["session", "securelogin", "comm", "runtime"],
     "api": ["workers", "session", "securelogin", "comm", "runtime"],
 }
 

@@ -19,7 +19,10 @@ std::uint64_t MonotonicNs();
 std::uint32_t TickCount();
 
 // The absolute monotonic time that lies timeoutMs milliseconds ahead, in the
-// form the timed pthread waits take.
+// form the timed condition waits take.
 timespec MonotonicDeadline(std::int64_t timeoutMs);
+
+// The local calendar time of t (thread-safe); false when it cannot be had.
+bool LocalTime(std::time_t t, std::tm* out);
 
 }  // namespace qz::platform

@@ -10,7 +10,11 @@
 namespace qz::platform {
 
 // The separator written into every path this library forms.
+#ifdef _WIN32
+constexpr char kFilesSeparator = '\\';
+#else
 constexpr char kFilesSeparator = '/';
+#endif
 
 // True when text ends in a path separator ('/' or, from paths written the
 // other way, '\\').
@@ -36,17 +40,28 @@ bool FilesRemove(const std::string& path);
 // directory afterwards.
 bool FilesMakeDirectories(const std::string& path);
 
-// The running program's file (from /proc/self/exe) and its folder (ending in
-// a separator); the module variants give the shared object that holds this
-// code (the program itself in a static link).
+// The running program's file and its folder (ending in a separator); the
+// module variants give the shared library (or DLL) that holds this code (the
+// program itself in a static link).
 std::string FilesProgramPath();
 std::string FilesProgramFolder();
 std::string FilesModulePath();
 std::string FilesModuleFolder();
 int FilesProcessId();
 
-// One open file, closed by its destructor. Files this library creates get
-// mode 0600: logs and flow files may carry account data.
+// Makes a new, empty folder with a unique name beginning with prefix in the
+// system's folder for temporary files; "" when none could be made. The
+// result has no trailing separator.
+std::string FilesMakeTempDirectory(const char* prefix);
+
+// True when only the file's owner may read or write it (mode 0600 in the
+// POSIX half; in the Windows half an access list that grants access to
+// nobody but the user and the system).
+bool FilesIsPrivate(const std::string& path);
+
+// One open file, closed by its destructor. Files this library creates are
+// private to their owner (mode 0600; on Windows an access list of the owner
+// alone): logs and flow files may carry account data.
 class FilesHandle {
  public:
   enum class Mode {
@@ -65,7 +80,7 @@ class FilesHandle {
 
   bool Open(const std::string& path, Mode mode);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ != kNoFile; }
 
   // Reads up to length bytes at offset; returns the bytes read (fewer only at
   // the end of the file) or -1 on failure.
@@ -76,17 +91,27 @@ class FilesHandle {
   int64_t Size() const;
   bool Truncate(uint64_t length);
   bool Sync();
-  // errno of the last failure.
+  // The system's error number of the last failure (errno, or the Windows
+  // error code).
   int LastError() const { return error_; }
 
  private:
-  int fd_ = -1;
+#ifdef _WIN32
+  using Native = void*;  // a file HANDLE
+  static constexpr Native kNoFile = nullptr;
+#else
+  using Native = int;
+  static constexpr Native kNoFile = -1;
+#endif
+  friend class FilesNamedLock;
+  Native fd_ = kNoFile;
   int error_ = 0;
 };
 
 // A lock that one process at a time can hold, named by a lock file (created
-// with mode 0600 when missing). Held until Unlock or destruction; released
-// by the system when the process ends.
+// private to its owner when missing). Held until Unlock or destruction;
+// released by the system when the process ends. It belongs to the process,
+// not to the thread that took it: any thread may release it.
 class FilesNamedLock {
  public:
   explicit FilesNamedLock(std::string path);
@@ -102,7 +127,7 @@ class FilesNamedLock {
 
  private:
   std::string path_;
-  int fd_ = -1;
+  FilesHandle file_;
   bool held_ = false;
 };
 

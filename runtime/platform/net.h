@@ -34,6 +34,17 @@ struct NetError {
   int os_code = 0;  // the OS error number, for log lines only
 };
 
+// Starting the system's socket layer. Windows needs its socket library
+// (Winsock 2.2) started before use and stopped after; each netStartup that
+// gave kOk is matched by one netCleanup. Elsewhere both do nothing.
+enum class NetStartup {
+  kOk,
+  kUnavailable,   // the socket library cannot be started
+  kWrongVersion,  // it started, but not in version 2.2 (and was stopped again)
+};
+NetStartup netStartup();
+void netCleanup();
+
 // The mapping of OS error numbers; exposed so that it can be checked.
 NetStatus netStatusFromOsError(int os_code);
 
@@ -44,11 +55,14 @@ constexpr int kNetErrorEvent = 4;  // error or hang-up reported by the socket
 
 // --- sockets --------------------------------------------------------------
 
-// An IPv4 stream socket (close-on-exec), or kNetInvalidHandle with `err` set.
+// An IPv4 stream socket (not inherited by child processes), or
+// kNetInvalidHandle with `err` set.
 NetHandle netOpenTcp(NetError* err);
 
-// An unprivileged ICMP echo socket (datagram kind). The kernel refuses it with
-// kAccessDenied unless the caller's group is inside net.ipv4.ping_group_range.
+// An ICMP echo socket. On Linux the unprivileged datagram kind, refused with
+// kAccessDenied unless the caller's group is inside net.ipv4.ping_group_range;
+// on Windows a raw socket, refused with kAccessDenied to non-administrators.
+// Replies may arrive with or without their IP header in front.
 NetHandle netOpenIcmp(NetError* err);
 
 bool netSetNoDelay(NetHandle h, bool on, NetError* err);

@@ -20,9 +20,11 @@ struct NetifEntry {
   std::vector<std::string> ipv4;    // dotted IPv4 addresses, in the order the system lists them
 };
 
-// Every interface of the machine in the system's order (as getifaddrs gives
-// them), with its flags, its IPv4 addresses and its hardware address (read
-// from /sys/class/net/<name>/address). False when the list cannot be had.
+// Every interface of the machine in the system's order, with its flags, its
+// IPv4 addresses and its hardware address: on Linux from getifaddrs and
+// /sys/class/net/<name>/, on Windows from the IP helper library (loaded for
+// the call; the adapter list and each adapter's interface entry). False when
+// the list cannot be had.
 bool NetifList(std::vector<NetifEntry>* out);
 
 // Parses a hardware address text "aa:bb:cc:dd:ee:ff" (as sysfs writes it,

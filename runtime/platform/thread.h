@@ -1,6 +1,9 @@
 #pragma once
-// Threads of the platform layer, on POSIX threads.
+// Threads of the platform layer: POSIX threads, or Windows threads started
+// through the C runtime (so that its per-thread state is set up).
+#ifndef _WIN32
 #include <pthread.h>
+#endif
 
 #include <cstdint>
 
@@ -8,7 +11,7 @@
 
 namespace qz::platform {
 
-// The kernel's id of the calling thread.
+// The system's id of the calling thread.
 std::uint32_t CurrentThreadId();
 
 // Suspends the calling thread for at least ms milliseconds (0 yields).
@@ -26,7 +29,7 @@ class Thread {
   Thread(const Thread&) = delete;
   Thread& operator=(const Thread&) = delete;
 
-  // name: shown by debuggers and ps (the kernel keeps 15 characters).
+  // name: shown by debuggers and ps (Linux keeps 15 characters).
   // Returns false when the thread could not be created, or was started before.
   bool Start(Routine routine, void* arg, const char* name);
   // Returns false when called from the thread itself (it cannot wait for its
@@ -38,11 +41,19 @@ class Thread {
   bool IsCurrent() const;
 
  private:
+#ifdef _WIN32
+  static unsigned __stdcall Trampoline(void* self);
+#else
   static void* Trampoline(void* self);
+#endif
 
   mutable Mutex mutex_;
   CondVar idKnown_;
+#ifdef _WIN32
+  void* handle_ = nullptr;      // guarded by mutex_; the thread's handle
+#else
   pthread_t handle_{};          // guarded by mutex_
+#endif
   bool started_ = false;        // guarded by mutex_
   bool joined_ = false;         // guarded by mutex_
   std::uint32_t id_ = 0;        // guarded by mutex_

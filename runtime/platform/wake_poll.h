@@ -8,7 +8,9 @@ namespace qz::platform {
 
 class WakeSignal {
  public:
-  WakeSignal();  // an eventfd, non-blocking, close-on-exec
+  // An eventfd (non-blocking, close-on-exec), or on Windows a loopback
+  // datagram socket that sends to itself, so that select can wait on it.
+  WakeSignal();
   ~WakeSignal();
   WakeSignal(const WakeSignal&) = delete;
   WakeSignal& operator=(const WakeSignal&) = delete;
@@ -18,6 +20,7 @@ class WakeSignal {
   void Raise();
   // Clears the signal.
   void Drain();
+  // The descriptor (on Windows the socket) to wait on.
   int Fd() const { return fd_; }
 
  private:

@@ -9,13 +9,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 out="$root/build/fuzz"
 seconds=${QZ_FUZZ_SECONDS:-60}
 
-cxx=${QZ_FUZZ_CXX:-}
-if [ -z "$cxx" ]; then
-  for c in clang++ clang++-14; do
-    if command -v "$c" >/dev/null; then cxx=$c; break; fi
-  done
-fi
-[ -n "$cxx" ] || { echo "fuzz: clang++ not found (see scripts/install-deps.sh)" >&2; exit 1; }
+cxx=$("$root/scripts/find-clang.sh" "${QZ_FUZZ_CXX:-}" fuzz)
 cc=${cxx/clang++/clang}
 
 echo "fuzz: building the fuzz targets in $out with $cxx"

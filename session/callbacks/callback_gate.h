@@ -45,13 +45,12 @@ class CCallbackGate {
     std::uint32_t thread = 0;
     int depth = 0;  // 0: a free slot
   };
-  // REQUIRES: mutex_ held.
-  bool OthersInsideLocked(std::uint32_t self) const;
+  bool OthersInsideLocked(std::uint32_t self) const QZ_REQUIRES(mutex_);
 
   std::atomic<bool> closed_{false};  // written under mutex_, read without it
   mutable qz::platform::Mutex mutex_;
   qz::platform::CondVar changed_;
-  Inside inside_[kMaxThreads];  // GUARDED_BY(mutex_)
+  Inside inside_[kMaxThreads] QZ_GUARDED_BY(mutex_);
 };
 
 // Holds the gate for a scope; refused when the gate is closed (or absent).

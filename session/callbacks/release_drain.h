@@ -64,12 +64,12 @@ class CReleaseDrain {
  private:
   mutable qz::platform::Mutex mutex_;
   qz::platform::CondVar changed_;
-  bool releasing_ = false;        // GUARDED_BY(mutex_)
-  bool dispatching_ = false;      // GUARDED_BY(mutex_)
-  std::uint32_t dispatcher_ = 0;  // GUARDED_BY(mutex_): thread of the running dispatch
-  bool insideDispatch_ = false;   // GUARDED_BY(mutex_)
-  int lastMarker_ = 0;            // GUARDED_BY(mutex_): the last number handed out
-  int reachedMarker_ = 0;         // GUARDED_BY(mutex_)
+  bool releasing_ QZ_GUARDED_BY(mutex_) = false;
+  bool dispatching_ QZ_GUARDED_BY(mutex_) = false;
+  std::uint32_t dispatcher_ QZ_GUARDED_BY(mutex_) = 0;  // thread of the running dispatch
+  bool insideDispatch_ QZ_GUARDED_BY(mutex_) = false;
+  int lastMarker_ QZ_GUARDED_BY(mutex_) = 0;  // the last number handed out
+  int reachedMarker_ QZ_GUARDED_BY(mutex_) = 0;
   CCallbackGate callbacks_;
 };
 

@@ -52,7 +52,7 @@ bool IsRecordPush(int functionNo) {
 }  // namespace
 
 bool CTraderDataMgr::ShouldNotify(const SQZFMsgField& record) const {
-  const bool sequenced = session_ != nullptr && session_->SequencedPush == 1;
+  const bool sequenced = IsSequencedPush();
   const int fn = record.FunctionNo;
   if (fn == kPushConditionalOrder || fn == kPushChannelLost) return true;
   CSList fields;

@@ -19,9 +19,11 @@ enum EQZFSecureLoginMode : int {
 };
 
 // One per instance: made by the manager, copied into the instance, pointed
-// at by the instance's data manager. SessionState and SecureLoginMode are
-// read by many threads: go through CTraderDataMgr, which reads and writes
-// them atomically.
+// at by the instance's data manager. Once the instance is shared, every
+// value that more than one thread reads goes through CTraderDataMgr, which
+// reads and writes them atomically or under its session lock:
+// SessionState, SecureLoginMode, the login synchronisation's values
+// (SystemMode, FrontID, SequencedPush, SyncBy6250) and the login result.
 struct SQZFSessionField {
   int InstanceNo;            // from 1, never reused
   int ChannelNo;             // trade channel n (0..255); the query channel is 511 - n
@@ -42,6 +44,15 @@ struct SQZFSessionField {
 
 constexpr int kMaxChannels = 256;       // trade channels 0..255
 constexpr int kQueryChannelBase = 511;  // query channel = 511 - trade channel
+
+// The values of the session block that the login synchronisation sets and
+// every thread reads (CTraderDataMgr::GetSyncValues and SetSyncValues).
+struct SLoginSyncValues {
+  int SystemMode = 0;
+  int FrontID = 0;
+  int SequencedPush = 0;
+  int SyncBy6250 = 0;  // 1 only after the whole one-answer synchronisation succeeded
+};
 
 // The login block: what every request line carries in its header.
 struct SQZFLoginInfoField {

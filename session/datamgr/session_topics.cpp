@@ -1,10 +1,10 @@
 #include "session/datamgr/session_topics.h"
 
 #include <cstring>
-#include <string.h>  // explicit_bzero
 
 #include "comm/comm_wrappers.h"
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "session/callbacks/release_drain.h"
 #include "session/datamgr/instrument_record_load.h"
 #include "session/datamgr/trader_data_mgr.h"
@@ -14,21 +14,22 @@ CSessionTopics::CSessionTopics(CTraderDataMgr& dm)
 
 STopicValues CSessionTopics::TopicValues() {
   STopicValues values;
-  const SQZFSessionField* session = dm_.GetSession();
-  values.InstanceNo = session->InstanceNo;
-  values.SystemMode = session->SystemMode;
-  values.SequencedPush = session->SequencedPush;
-  values.InsCacheNo = session->InsCacheNo;
+  values.InstanceNo = dm_.GetSession()->InstanceNo;
+  const SLoginSyncValues sync = dm_.GetSyncValues();
+  values.SystemMode = sync.SystemMode;
+  values.SequencedPush = sync.SequencedPush;
+  CTraderDataMgr::SLoginValues result = dm_.GetLoginValues();
+  values.InsCacheNo = result.InsCacheNo;
+  values.InsCacheTag = std::move(result.InsCacheTag);
+  values.LoginText = std::move(result.LoginText);
   values.PrivateResumeType = dm_.GetResumeType(1);
-  values.InsCacheTag = std::string(session->InsCacheTag, strnlen(session->InsCacheTag, sizeof(session->InsCacheTag)));
-  values.LoginText = std::string(session->LoginText, strnlen(session->LoginText, sizeof(session->LoginText)));
   const SQZFLoginTimeField* times = dm_.GetTradingDay();
   values.TradingDay = std::string(times->TradingDay, strnlen(times->TradingDay, sizeof(times->TradingDay)));
   SQZFLoginInfoField login;
   dm_.GetLoginInfo(&login);
   values.UserID = login.UserID;
   values.RequestHeader = login.RequestHeader;
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
   return values;
 }
 

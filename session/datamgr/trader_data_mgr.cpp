@@ -5,13 +5,14 @@
 #include <vector>
 #include <cstdlib>
 #include <cstring>
-#include <string.h>  // explicit_bzero
 
 #include "comm/comm_wrappers.h"
 #include "comm/slist.h"
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "session/fields/field_utils.h"
+#include "session/queues/queue_post.h"
 #include "session/datamgr/session_topics.h"
 
 namespace {
@@ -21,7 +22,7 @@ constexpr std::int64_t kMaxOrderRefValue = 999999999999LL;
 
 template <typename T>
 void Wipe(T& block) {
-  explicit_bzero(&block, sizeof(block));
+  qz::platform::SecureZero(&block, sizeof(block));
 }
 
 template <std::size_t N>
@@ -92,10 +93,46 @@ void CTraderDataMgr::SetLoginResult(const SLoginResult& r) {
   if (!IsEmptyField(r.InsCacheNo)) session_->InsCacheNo = static_cast<int>(ParseDecimal(r.InsCacheNo));
 }
 
+CTraderDataMgr::SLoginValues CTraderDataMgr::GetLoginValues() const {
+  SLoginValues values;
+  if (session_ == nullptr) return values;
+  CSectionGuard guard(sessionLock_);
+  values.LoginText = BoundedText(session_->LoginText);
+  values.InsCacheTag = BoundedText(session_->InsCacheTag);
+  values.InsCacheNo = session_->InsCacheNo;
+  values.CosRight = session_->CosRight;
+  values.SettlementConfirmed = session_->SettlementConfirmed;
+  return values;
+}
+
 void CTraderDataMgr::SetSettlementConfirmed(bool confirmed) {
   if (session_ == nullptr) return;
   CSectionGuard guard(sessionLock_);
   session_->SettlementConfirmed = confirmed ? 1 : 0;
+}
+
+SLoginSyncValues CTraderDataMgr::GetSyncValues() const {
+  SLoginSyncValues values;
+  if (session_ == nullptr) return values;
+  CSectionGuard guard(sessionLock_);
+  values.SystemMode = __atomic_load_n(&session_->SystemMode, __ATOMIC_ACQUIRE);
+  values.FrontID = __atomic_load_n(&session_->FrontID, __ATOMIC_ACQUIRE);
+  values.SequencedPush = __atomic_load_n(&session_->SequencedPush, __ATOMIC_ACQUIRE);
+  values.SyncBy6250 = __atomic_load_n(&session_->SyncBy6250, __ATOMIC_ACQUIRE);
+  return values;
+}
+
+void CTraderDataMgr::SetSyncValues(const SLoginSyncValues& values) {
+  if (session_ == nullptr) return;
+  CSectionGuard guard(sessionLock_);
+  __atomic_store_n(&session_->SystemMode, values.SystemMode, __ATOMIC_RELEASE);
+  __atomic_store_n(&session_->FrontID, values.FrontID, __ATOMIC_RELEASE);
+  __atomic_store_n(&session_->SequencedPush, values.SequencedPush, __ATOMIC_RELEASE);
+  __atomic_store_n(&session_->SyncBy6250, values.SyncBy6250, __ATOMIC_RELEASE);
+}
+
+bool CTraderDataMgr::IsSequencedPush() const {
+  return session_ != nullptr && __atomic_load_n(&session_->SequencedPush, __ATOMIC_ACQUIRE) == 1;
 }
 
 std::string CTraderDataMgr::GetMaxOrderRef() const {
@@ -187,7 +224,9 @@ int CTraderDataMgr::PostLocalError(const SQZFMsgField& request, const char* meth
     default:
       break;
   }
-  if (queues_ != nullptr) queues_->Push(kQueueTradeRsp, reply, kQueueShortWaitMs);
+  if (queues_ != nullptr) {
+    PostRecord(queues_->Get(kQueueTradeRsp), kQueueTradeRsp, reply, kQueueShortWaitMs, "local error");
+  }
   return -code;
 }
 
@@ -234,8 +273,8 @@ int CTraderDataMgr::QueryAccountExtra(int channel) {
   SafeFormat(request, sizeof(request), "R||0|6052|%s|", header);
   std::vector<char> answer(kCommReplySize, '\0');
   const int result = channel_.Send(channel, request, answer.data());
-  explicit_bzero(header, sizeof(header));
-  explicit_bzero(request, sizeof(request));
+  qz::platform::SecureZero(header, sizeof(header));
+  qz::platform::SecureZero(request, sizeof(request));
   if (result != 0) return 0;
   ApplyAccountExtraAnswer(answer.data());
   return 1;
@@ -388,6 +427,18 @@ int CTraderDataMgr::GetSecureLoginPolicy() const {
   return secureLoginPolicy_;
 }
 
+bool CTraderDataMgr::TakeSecureComponent() {
+  CSectionGuard guard(secureLoginLock_);
+  const bool first = !secureComponent_;
+  secureComponent_ = true;
+  return first;
+}
+
+bool CTraderDataMgr::HoldsSecureComponent() const {
+  CSectionGuard guard(secureLoginLock_);
+  return secureComponent_;
+}
+
 // --- instrument synchronisation ----------------------------------------------
 
 void CTraderDataMgr::SetInsSyncParams(const char* param1, const char* param2) {
@@ -433,49 +484,49 @@ CAccountInfoTable* CTraderDataMgr::GetAccountTable() {
   return &accountTable_;
 }
 
-const char* CTraderDataMgr::GetInstrumentExchangeNo(const char* instrumentId) {
+std::string CTraderDataMgr::GetInstrumentExchangeNo(const char* instrumentId) {
   SQZFInstrInfoField key;
   std::memset(&key, 0, sizeof(key));
   SafeStrCopy(key.InstrumentID, instrumentId, sizeof(key.InstrumentID) - 1);
-  SQZFInstrInfoField* found = GetInstrumentTable()->Find(key);
-  return found != nullptr ? found->ExchangeNo : nullptr;
+  SQZFInstrInfoField found;
+  return GetInstrumentTable()->Find(key, &found) ? BoundedText(found.ExchangeNo) : std::string();
 }
 
-const char* CTraderDataMgr::GetClientID(const char* exchangeNo, char hedgeFlag) {
-  SQZFExchangeInfoField* exchange = FindExchangeByNo(exchangeNo);
-  if (exchange == nullptr) return nullptr;
+std::string CTraderDataMgr::GetClientID(const char* exchangeNo, char hedgeFlag) {
+  SQZFExchangeInfoField exchange;
+  if (!FindExchangeByNo(exchangeNo, &exchange)) return std::string();
   CVarneObluTradingCodeField key;
   std::memset(&key, 0, sizeof(key));
-  SafeStrCopy(key.ExchangeID, exchange->ExchangeID, sizeof(key.ExchangeID) - 1);
+  SafeStrCopy(key.ExchangeID, exchange.ExchangeID, sizeof(key.ExchangeID) - 1);
   key.ClientIDType = (hedgeFlag == '2' || hedgeFlag == '3') ? hedgeFlag : '1';
-  CVarneObluTradingCodeField* found = tradingCodeTable_.Find(key);
-  return found != nullptr ? found->ClientID : nullptr;
+  CVarneObluTradingCodeField found;
+  return tradingCodeTable_.Find(key, &found) ? BoundedText(found.ClientID) : std::string();
 }
 
-const char* CTraderDataMgr::GetExchangeInstID(const char* exchangeId, const char* instrumentId) {
+std::string CTraderDataMgr::GetExchangeInstID(const char* exchangeId, const char* instrumentId) {
   SQZFInstrInfoField key;
   std::memset(&key, 0, sizeof(key));
   SafeStrCopy(key.ExchangeID, exchangeId, sizeof(key.ExchangeID) - 1);
   SafeStrCopy(key.InstrumentID, instrumentId, sizeof(key.InstrumentID) - 1);
-  SQZFInstrInfoField* found = GetInstrumentTable()->Find(key);
-  return found != nullptr ? found->ExchangeInstrumentID : nullptr;
+  SQZFInstrInfoField found;
+  return GetInstrumentTable()->Find(key, &found) ? BoundedText(found.ExchangeInstrumentID) : std::string();
 }
 
-SQZFExchangeInfoField* CTraderDataMgr::FindExchangeByNo(const char* exchangeNo) {
+bool CTraderDataMgr::FindExchangeByNo(const char* exchangeNo, SQZFExchangeInfoField* out) {
   SQZFExchangeInfoField key;
   std::memset(&key, 0, sizeof(key));
   SafeStrCopy(key.ExchangeNo, exchangeNo, sizeof(key.ExchangeNo) - 1);
-  return GetExchangeTable()->Find(key);
+  return GetExchangeTable()->Find(key, out);
 }
 
-const char* CTraderDataMgr::GetExchangeNo(const char* exchangeId) {
-  SQZFExchangeInfoField* found = GetExchangeTable()->FindByExchangeID(exchangeId);
-  return found != nullptr ? found->ExchangeNo : nullptr;
+std::string CTraderDataMgr::GetExchangeNo(const char* exchangeId) {
+  SQZFExchangeInfoField found;
+  return GetExchangeTable()->FindByExchangeID(exchangeId, &found) ? BoundedText(found.ExchangeNo) : std::string();
 }
 
-const char* CTraderDataMgr::GetMarketCode(const char* exchangeNo) {
-  SQZFExchangeInfoField* found = FindExchangeByNo(exchangeNo);
-  return found != nullptr ? found->MarketCode : nullptr;
+std::string CTraderDataMgr::GetMarketCode(const char* exchangeNo) {
+  SQZFExchangeInfoField found;
+  return FindExchangeByNo(exchangeNo, &found) ? BoundedText(found.MarketCode) : std::string();
 }
 
 // --- combination legs ------------------------------------------------------------

@@ -117,6 +117,24 @@ class CTraderDataMgr {
   void SetLoginResult(const SLoginResult& result);
   // After an accepted settlement confirmation.
   void SetSettlementConfirmed(bool confirmed);
+  // What the login result left in the session block, one copy under the
+  // session lock.
+  struct SLoginValues {
+    std::string LoginText;
+    std::string InsCacheTag;
+    int InsCacheNo = 0;
+    int CosRight = 0;
+    int SettlementConfirmed = 0;
+  };
+  SLoginValues GetLoginValues() const;
+  // The login synchronisation's values (SystemMode, FrontID, SequencedPush,
+  // SyncBy6250): written together under the session lock by the login chain,
+  // read from any thread - all four as one copy under the lock, or each one
+  // atomically.
+  SLoginSyncValues GetSyncValues() const;
+  void SetSyncValues(const SLoginSyncValues& values);
+  // Whether the back office sequences this session's pushes (SequencedPush 1).
+  bool IsSequencedPush() const;
   // MaxOrderRef as a copy (13 bytes with the terminator).
   std::string GetMaxOrderRef() const;
   // FrontID and SessionID, read together under the session lock.
@@ -205,6 +223,11 @@ class CTraderDataMgr {
   std::string GetSecureLoginPath() const;
   void SetSecureLoginPolicy(int policy);
   int GetSecureLoginPolicy() const;  // -1 when none
+  // The session's one use of the secure-login component: true the first
+  // time only (the caller then starts the component, and Release ends this
+  // session's use of it).
+  bool TakeSecureComponent();
+  bool HoldsSecureComponent() const;
 
   // --- instrument synchronisation -----------------------------------------
   void SetInsSyncParams(const char* param1, const char* param2);
@@ -234,19 +257,18 @@ class CTraderDataMgr {
   // Fronts, name servers, the portal and the current front of the session.
   CFrontRegistry* GetFrontRegistry() { return &frontRegistry_; }
 
-  // Lookups into the reference tables; null when nothing matches. The
-  // records stay valid until their table is cleared; their contents may
-  // change under the reader.
+  // Lookups into the reference tables, copied out under each table's lock;
+  // "" (or false) when nothing matches.
   // The instrument's exchange number (found with an empty exchange).
-  const char* GetInstrumentExchangeNo(const char* instrumentId);
-  const char* GetExchangeNo(const char* exchangeId);
-  SQZFExchangeInfoField* FindExchangeByNo(const char* exchangeNo);
-  const char* GetMarketCode(const char* exchangeNo);
+  std::string GetInstrumentExchangeNo(const char* instrumentId);
+  std::string GetExchangeNo(const char* exchangeId);
+  bool FindExchangeByNo(const char* exchangeNo, SQZFExchangeInfoField* out);
+  std::string GetMarketCode(const char* exchangeNo);
   // The client code at the exchange of that number for the hedge flag
   // ('2' and '3' are their own client-ID types, anything else is '1').
-  const char* GetClientID(const char* exchangeNo, char hedgeFlag);
+  std::string GetClientID(const char* exchangeNo, char hedgeFlag);
   // The instrument's exchange-side code.
-  const char* GetExchangeInstID(const char* exchangeId, const char* instrumentId);
+  std::string GetExchangeInstID(const char* exchangeId, const char* instrumentId);
 
   // --- combination legs -----------------------------------------------------
   void AddCombLeg(const CombPositionKey& key, const CVarneObluInvestorPositionCombineDetailField& leg);
@@ -274,7 +296,7 @@ class CTraderDataMgr {
   CReleaseDrain& GetReleaseDrain() { return releaseDrain_; }
 
  private:
-  void RebuildHeaderLocked();
+  void RebuildHeaderLocked() QZ_REQUIRES(loginLock_);
 
   // Constant after construction.
   SQZFSessionField* const session_;
@@ -286,14 +308,15 @@ class CTraderDataMgr {
   std::atomic<int> privateResumeType_{0};
   std::atomic<int> publicResumeType_{0};
 
-  char insSyncParam1_[21] = {};  // GUARDED_BY(instrumentLock_)
-  char insSyncParam2_[25] = {};  // GUARDED_BY(instrumentLock_)
-  bool instrumentsLoaded_ = false;  // GUARDED_BY(instrumentLock_)
+  char insSyncParam1_[21] QZ_GUARDED_BY(instrumentLock_) = {};
+  char insSyncParam2_[25] QZ_GUARDED_BY(instrumentLock_) = {};
+  bool instrumentsLoaded_ QZ_GUARDED_BY(instrumentLock_) = false;
 
-  SQZFLoginInfoField loginInfo_;        // GUARDED_BY(loginLock_)
+  SQZFLoginInfoField loginInfo_ QZ_GUARDED_BY(loginLock_);
   SQZFLoginTimeField loginTime_;
-  char secureLoginPath_[256] = {};  // GUARDED_BY(secureLoginLock_)
-  int secureLoginPolicy_ = -1;      // GUARDED_BY(secureLoginLock_)
+  char secureLoginPath_[256] QZ_GUARDED_BY(secureLoginLock_) = {};
+  int secureLoginPolicy_ QZ_GUARDED_BY(secureLoginLock_) = -1;
+  bool secureComponent_ QZ_GUARDED_BY(secureLoginLock_) = false;
 
   // The session tables (the address tables are the registry's), then the
   // combination legs.
@@ -311,7 +334,7 @@ class CTraderDataMgr {
   CUnTradeFlowTable unTradeFlowTable_;
   CLockPositionTable lockPositionTable_;
   CFrontRegistry frontRegistry_;
-  CombLegMap combLegs_;  // GUARDED_BY(combLegLock_)
+  CombLegMap combLegs_ QZ_GUARDED_BY(combLegLock_);
   CQZCombActionTable qzCombActionTable_;
 
   // The ten locks. Never two at once.
@@ -327,7 +350,7 @@ class CTraderDataMgr {
   mutable CSectionLock secureLoginLock_;
 
   SQZFAccountExtraField accountExtra_;
-  CQZUserProductUrlField userProductUrl_;  // GUARDED_BY(userUrlLock_)
+  CQZUserProductUrlField userProductUrl_ QZ_GUARDED_BY(userUrlLock_);
   CReleaseDrain releaseDrain_;
   // Last: it reads the session through this object's tables and blocks.
   std::unique_ptr<CSessionTopics> topics_;

@@ -1,10 +1,10 @@
 #include "session/fronts/front_registry.h"
 
 #include <cstring>
-#include <string.h>  // explicit_bzero
 #include <vector>
 
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "session/fronts/front_address_parse.h"
 #include "session/fronts/front_endpoint.h"
@@ -31,8 +31,8 @@ CFrontRegistry::CFrontRegistry(std::shared_ptr<IPortalLibrary> portal, int porta
     : portal_exit_wait_ms_(portalExitWaitMs) {
   if (!portal) {
     std::string why;
-    portal = LoadPortalLibrary(kPortalLibraryFile, &why);
-    if (!why.empty()) ApiLog().Write(1, "portal library %s not loaded:%s", kPortalLibraryFile, why.c_str());
+    portal = LoadPortalLibrary(kPortalLibraryFile.c_str(), &why);
+    if (!why.empty()) ApiLog().Write(1, "portal library %s not loaded:%s", kPortalLibraryFile.c_str(), why.c_str());
   }
   portal_ = std::make_unique<CPortalClient>(std::move(portal), portalGraceMs);
 }
@@ -179,5 +179,5 @@ void CFrontRegistry::SetCurrentFront(const SQZFFrontAddressField& front) {
 
 void CFrontRegistry::ClearCurrentFront() {
   CPMUTEX hold(mutex_);
-  explicit_bzero(&current_, sizeof current_);
+  qz::platform::SecureZero(&current_, sizeof current_);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/platform/file_suffixes.h"
 #include "session/fronts/front_address.h"
 
 // The portal's proxy block: the first five fields of a name-server record.
@@ -47,9 +48,10 @@ class IPortalLibrary {
   virtual void ExitInstance() = 0;
 };
 
-// The portal library's file name, looked up through the system's library
-// search path like any other library loaded by name.
-constexpr const char* kPortalLibraryFile = "zaDazudiVAR.so";
+// The portal library's file name (with the platform's library ending),
+// looked up through the system's library search path like any other library
+// loaded by name.
+inline const std::string kPortalLibraryFile = std::string("zaDazudiVAR") + qz::platform::kLibrarySuffix;
 
 // The stand-in's answer to every call.
 constexpr int kPortalNotAvailable = -1;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 
+#include "runtime/platform/cformat.h"
 #include "session/queues/msg_field.h"
 
 // The error block of a record that no reply or local error has touched yet:
@@ -22,8 +23,8 @@ const CVarneObluRspInfoField& RightRspInfo();
 // when recordSize exceeds the record area; no interface record does.
 bool BuildRequestRecord(SQZFMsgField& out, int instanceNo, int functionNo, int requestId,
                         const void* record, std::size_t recordSize, const char* format, ...)
-    __attribute__((format(printf, 7, 8)));
+    QZ_PRINTF_LIKE(7, 8);
 
 // Step 5 alone: prints the text line of an already built record.
 void FormatRequestText(SQZFMsgField& out, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+    QZ_PRINTF_LIKE(2, 3);

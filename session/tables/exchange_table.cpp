@@ -9,16 +9,14 @@ std::string CExchangeInfoTable::MakeKey(const SQZFExchangeInfoField& record) {
   return qztable::KeyText(Field(record.ExchangeNo));
 }
 
-SQZFExchangeInfoField* CExchangeInfoTable::FindByExchangeID(const char* exchangeId) {
+bool CExchangeInfoTable::FindByExchangeID(const char* exchangeId, SQZFExchangeInfoField* out) {
   const qztable::FieldText wanted = qztable::Text(exchangeId);
-  return FindFirstInKeyOrder([&](const SQZFExchangeInfoField& stored) {
-    return SameText(Field(stored.ExchangeID), wanted);
-  });
+  return FindFirstInKeyOrder(
+      [&](const SQZFExchangeInfoField& stored) { return SameText(Field(stored.ExchangeID), wanted); }, out);
 }
 
-SQZFExchangeInfoField* CExchangeInfoTable::FindByMarketCode(const SQZFExchangeInfoField& record) {
-  const qztable::FieldText wanted = Field(record.MarketCode);
-  return FindFirstInKeyOrder([&](const SQZFExchangeInfoField& stored) {
-    return SameText(Field(stored.MarketCode), wanted);
-  });
+bool CExchangeInfoTable::FindByMarketCode(const SQZFExchangeInfoField& probe, SQZFExchangeInfoField* out) {
+  const qztable::FieldText wanted = Field(probe.MarketCode);
+  return FindFirstInKeyOrder(
+      [&](const SQZFExchangeInfoField& stored) { return SameText(Field(stored.MarketCode), wanted); }, out);
 }

@@ -11,8 +11,10 @@ class CExchangeInfoTable : public CIndexedMemTable<CExchangeInfoTable, SQZFExcha
   using CIndexedMemTable::CIndexedMemTable;
   static std::string MakeKey(const SQZFExchangeInfoField& record);
 
-  // The first exchange, in key order, whose ExchangeID equals `exchangeId`.
-  SQZFExchangeInfoField* FindByExchangeID(const char* exchangeId);
-  // The first exchange, in key order, whose MarketCode equals that of `record`.
-  SQZFExchangeInfoField* FindByMarketCode(const SQZFExchangeInfoField& record);
+  // Copies the first exchange, in key order, whose ExchangeID equals
+  // `exchangeId`; false when none does.
+  bool FindByExchangeID(const char* exchangeId, SQZFExchangeInfoField* out);
+  // Copies the first exchange, in key order, whose MarketCode equals that of
+  // `probe`; false when none does.
+  bool FindByMarketCode(const SQZFExchangeInfoField& probe, SQZFExchangeInfoField* out);
 };

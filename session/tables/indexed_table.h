@@ -4,10 +4,12 @@
 // Every keyed table of a session derives from it, names its usual capacity
 // and supplies
 //   static Key MakeKey(const T& record);
-// (the key of a record). Find, AddOrUpdate, Clear, Remove and the scans take
-// the table's mutex (recursive for its owner thread); the positional access of
-// the template (Count/At) does not, so a walk in insertion order that may meet
-// concurrent inserts should use ForEachLocked.
+// (the key of a record). Every member takes the table's mutex (recursive for
+// its owner thread), and no pointer into a stored record leaves it: a lookup
+// copies the record out under the mutex, and a walk hands each record to its
+// visitor while the mutex is held. So a reader never sees a record half
+// rewritten, nor one freed by a Clear on another thread. The template's own
+// unlocked positional access (At) is not offered.
 //
 // Invariants, under the mutex: every index entry points at a record stored in
 // this table, and no two stored records that were added through AddOrUpdate
@@ -37,15 +39,32 @@ class CIndexedMemTable : public CMemTableByIndex<T> {
   // The index and the mutex go first, then the template frees the records.
   ~CIndexedMemTable() override = default;
 
-  // The stored record whose key equals the key of `record`, or null.
-  T* Find(const T& record) {
+  // Copies the stored record whose key equals the key of `probe` into *out;
+  // false, with *out untouched, when there is none.
+  bool Find(const T& probe, T* out) {
     try {
-      const Key key = Derived::MakeKey(record);
+      const Key key = Derived::MakeKey(probe);
       CPMUTEX hold(mutex_);
-      return FindLocked(key);
+      return CopyOut(FindLocked(key), out);
     } catch (const std::bad_alloc&) {
-      return nullptr;
+      return false;
     }
+  }
+  // Whether a record with the key of `probe` is stored.
+  bool Contains(const T& probe) {
+    T ignored;
+    return static_cast<Derived*>(this)->Find(probe, &ignored);
+  }
+
+  std::size_t Count() const {
+    CPMUTEX hold(mutex_);
+    return Base::Count();
+  }
+  // Copies the record at `position` in insertion order into *out; false past
+  // the end.
+  bool CopyAt(std::size_t position, T* out) {
+    CPMUTEX hold(mutex_);
+    return CopyOut(Base::At(position), out);
   }
 
   // Stores `record`: overwrites the stored record with the same key in place
@@ -116,32 +135,44 @@ class CIndexedMemTable : public CMemTableByIndex<T> {
   }
 
  protected:
-  // REQUIRES: mutex_ held.
-  T* FindLocked(const Key& key) const {
+  T* FindLocked(const Key& key) const QZ_REQUIRES(mutex_) {
     auto it = index_.find(key);
     return it != index_.end() ? it->second : nullptr;
   }
+  // Copies *stored into *out when there is one; *stored is a record of
+  // this table, read under the mutex.
+  static bool CopyOut(const T* stored, T* out) {
+    if (stored == nullptr) return false;
+    std::memcpy(static_cast<void*>(out), stored, sizeof(T));
+    return true;
+  }
 
-  // The first record, in key order, for which `match(record)` holds; null
-  // when none does. Holds the mutex for the whole scan.
+  // Copies the first record, in key order, for which `match(record)` holds
+  // into *out; false when none does. Holds the mutex for the whole scan.
   template <typename Match>
-  T* FindFirstInKeyOrder(Match match) {
+  bool FindFirstInKeyOrder(Match match, T* out) {
     CPMUTEX hold(mutex_);
+    return FindFirstInKeyOrderLocked(match, out);
+  }
+  template <typename Match>
+  bool FindFirstInKeyOrderLocked(Match match, T* out) QZ_REQUIRES(mutex_) {
     for (const auto& entry : index_) {
-      if (match(*entry.second)) return entry.second;
+      if (match(*entry.second)) return CopyOut(entry.second, out);
     }
-    return nullptr;
+    return false;
   }
 
   // Deletes the stored record `stored` and every index entry that points at
-  // it. REQUIRES: mutex_ held.
-  void EraseStored(T* stored) {
+  // it.
+  void EraseStored(T* stored) QZ_REQUIRES(mutex_) {
     for (auto it = index_.begin(); it != index_.end();) {
       it = it->second == stored ? index_.erase(it) : std::next(it);
     }
     Base::RemoveStored(stored);
   }
 
-  CMUTEX mutex_;
-  std::map<Key, T*, Compare> index_;  // GUARDED_BY(mutex_)
+  mutable CMUTEX mutex_;
+  std::map<Key, T*, Compare> index_ QZ_GUARDED_BY(mutex_);
+ private:
+  using Base::At;
 };

@@ -43,7 +43,8 @@ void SetExchange(SQZFInstrInfoField* out, const char* exchangeNo, CExchangeInfoT
   Copy(out->ExchangeNo, exchangeNo);
   SQZFExchangeInfoField wanted{};
   Copy(wanted.ExchangeNo, exchangeNo);
-  if (const SQZFExchangeInfoField* found = exchanges.Find(wanted)) Copy(out->ExchangeID, found->ExchangeID);
+  SQZFExchangeInfoField found;
+  if (exchanges.Find(wanted, &found)) Copy(out->ExchangeID, found.ExchangeID);
 }
 
 // The flags that every instrument of the full list, the options and the

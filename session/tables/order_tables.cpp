@@ -23,18 +23,16 @@ std::string COrderTable::MakeKey(const CVarneObluOrderField& r) {
   return KeyRefFrontSession(Field(r.OrderRef), r.FrontID, r.SessionID);
 }
 
-CVarneObluOrderField* COrderTable::FindBySysID(const char* exchangeId, const char* sysId) {
-  return FindFirstInKeyOrder(
-      SysIdMatch(exchangeId, sysId, &CVarneObluOrderField::ExchangeOrderID));
+bool COrderTable::FindBySysID(const char* exchangeId, const char* sysId, CVarneObluOrderField* out) {
+  return FindFirstInKeyOrder(SysIdMatch(exchangeId, sysId, &CVarneObluOrderField::ExchangeOrderID), out);
 }
 
 std::string CExecOrderTable::MakeKey(const CVarneObluExecOrderField& r) {
   return KeyRefFrontSession(Field(r.ExecOrderRef), r.FrontID, r.SessionID);
 }
 
-CVarneObluExecOrderField* CExecOrderTable::FindBySysID(const char* exchangeId, const char* sysId) {
-  return FindFirstInKeyOrder(
-      SysIdMatch(exchangeId, sysId, &CVarneObluExecOrderField::ExchangeExecOrderID));
+bool CExecOrderTable::FindBySysID(const char* exchangeId, const char* sysId, CVarneObluExecOrderField* out) {
+  return FindFirstInKeyOrder(SysIdMatch(exchangeId, sysId, &CVarneObluExecOrderField::ExchangeExecOrderID), out);
 }
 
 std::string CLockTable::MakeKey(const CVarneObluLockField& r) {
@@ -45,9 +43,8 @@ std::string CQuoteTable::MakeKey(const CVarneObluQuoteField& r) {
   return KeyRefFrontSession(Field(r.QuoteRef), r.FrontID, r.SessionID);
 }
 
-CVarneObluQuoteField* CQuoteTable::FindBySysID(const char* exchangeId, const char* sysId) {
-  return FindFirstInKeyOrder(
-      SysIdMatch(exchangeId, sysId, &CVarneObluQuoteField::ExchangeQuoteID));
+bool CQuoteTable::FindBySysID(const char* exchangeId, const char* sysId, CVarneObluQuoteField* out) {
+  return FindFirstInKeyOrder(SysIdMatch(exchangeId, sysId, &CVarneObluQuoteField::ExchangeQuoteID), out);
 }
 
 std::string CTradeTable::MakeKey(const CVarneObluTradeField& r) {

@@ -13,8 +13,9 @@ class COrderTable : public CIndexedMemTable<COrderTable, CVarneObluOrderField, 5
  public:
   using CIndexedMemTable::CIndexedMemTable;
   static std::string MakeKey(const CVarneObluOrderField& record);
-  // The first order, in key order, with this ExchangeID and ExchangeOrderID.
-  CVarneObluOrderField* FindBySysID(const char* exchangeId, const char* sysId);
+  // Copies the first order, in key order, with this ExchangeID and
+  // ExchangeOrderID; false when there is none.
+  bool FindBySysID(const char* exchangeId, const char* sysId, CVarneObluOrderField* out);
 };
 
 // Exercise orders, keyed by "ExecOrderRef|FrontID|SessionID".
@@ -22,9 +23,9 @@ class CExecOrderTable : public CIndexedMemTable<CExecOrderTable, CVarneObluExecO
  public:
   using CIndexedMemTable::CIndexedMemTable;
   static std::string MakeKey(const CVarneObluExecOrderField& record);
-  // The first exercise order, in key order, with this ExchangeID and
-  // ExchangeExecOrderID.
-  CVarneObluExecOrderField* FindBySysID(const char* exchangeId, const char* sysId);
+  // Copies the first exercise order, in key order, with this ExchangeID and
+  // ExchangeExecOrderID; false when there is none.
+  bool FindBySysID(const char* exchangeId, const char* sysId, CVarneObluExecOrderField* out);
 };
 
 // Locks, keyed by "LockRef|FrontID|SessionID".
@@ -39,8 +40,9 @@ class CQuoteTable : public CIndexedMemTable<CQuoteTable, CVarneObluQuoteField, 5
  public:
   using CIndexedMemTable::CIndexedMemTable;
   static std::string MakeKey(const CVarneObluQuoteField& record);
-  // The first quote, in key order, with this ExchangeID and ExchangeQuoteID.
-  CVarneObluQuoteField* FindBySysID(const char* exchangeId, const char* sysId);
+  // Copies the first quote, in key order, with this ExchangeID and
+  // ExchangeQuoteID; false when there is none.
+  bool FindBySysID(const char* exchangeId, const char* sysId, CVarneObluQuoteField* out);
 };
 
 // Trades, keyed by "ExchangeID|TradeID|Direction": the two sides of one trade

@@ -8,17 +8,17 @@ std::string CInstrumentInfoTable::MakeKey(const SQZFInstrInfoField& record) {
   return qztable::KeyTextText(Field(record.ExchangeID), Field(record.InstrumentID));
 }
 
-SQZFInstrInfoField* CInstrumentInfoTable::Find(const SQZFInstrInfoField& record) {
+bool CInstrumentInfoTable::Find(const SQZFInstrInfoField& probe, SQZFInstrInfoField* out) {
   try {
-    const std::string key = MakeKey(record);
+    const std::string key = MakeKey(probe);
     CPMUTEX hold(mutex_);
-    if (SQZFInstrInfoField* found = FindLocked(key)) return found;
-    const qztable::FieldText wanted = Field(record.InstrumentID);
-    return FindFirstInKeyOrder([&](const SQZFInstrInfoField& stored) {
-      return qztable::SameText(Field(stored.InstrumentID), wanted);
-    });
+    if (CopyOut(FindLocked(key), out)) return true;
+    const qztable::FieldText wanted = Field(probe.InstrumentID);
+    return FindFirstInKeyOrderLocked(
+        [&](const SQZFInstrInfoField& stored) { return qztable::SameText(Field(stored.InstrumentID), wanted); },
+        out);
   } catch (const std::bad_alloc&) {
-    return nullptr;
+    return false;
   }
 }
 

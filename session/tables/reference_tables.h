@@ -14,11 +14,11 @@ class CInstrumentInfoTable : public CIndexedMemTable<CInstrumentInfoTable, SQZFI
   using CIndexedMemTable::CIndexedMemTable;
   static std::string MakeKey(const SQZFInstrInfoField& record);
 
-  // The instrument with the key of `record`; when there is none, the first
-  // instrument in key order whose InstrumentID equals that of `record`, so a
-  // look-up with an empty ExchangeID finds the instrument on the exchange
-  // whose code sorts first. Null when nothing matches.
-  SQZFInstrInfoField* Find(const SQZFInstrInfoField& record);
+  // Copies the instrument with the key of `probe`; when there is none, the
+  // first instrument in key order whose InstrumentID equals that of `probe`,
+  // so a look-up with an empty ExchangeID finds the instrument on the
+  // exchange whose code sorts first. False when nothing matches.
+  bool Find(const SQZFInstrInfoField& probe, SQZFInstrInfoField* out);
 
   // Removes the instrument stored under the key of `record`, record and index
   // entry together, whatever its other fields hold. Nothing when the key is

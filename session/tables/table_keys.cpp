@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/platform/cformat.h"
+
 namespace qztable {
 namespace {
 
-__attribute__((format(printf, 1, 2))) std::string PrintKey(const char* format, ...) {
+QZ_PRINTF_LIKE(1, 2) std::string PrintKey(const char* format, ...) {
   char buffer[kMaxKeyLength + 1];
   va_list args;
   va_start(args, format);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QZTradeApiStruct.h"
+#include "QZTradeApiStructVoc.h"
 #include "comm/slist.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
@@ -40,8 +41,17 @@ SQZFMsgField ForDisk(const SQZFMsgField& record) {
                 sizeof(CVarneObluReqUserLoginField::Password));
     std::memset(copy.Record + offsetof(CVarneObluReqUserLoginField, OneTimePassword), 0,
                 sizeof(CVarneObluReqUserLoginField::OneTimePassword));
+  } else if (copy.FunctionNo == kFnExtLogin) {
+    static_assert(sizeof(CQZEMailLoginField) <= sizeof copy.Record, "second login request fits the record area");
+    std::memset(copy.Record + offsetof(CQZEMailLoginField, Password), 0, sizeof(CQZEMailLoginField::Password));
   }
   return copy;
+}
+
+// The record a login's topic step puts first into a fresh private flow: the
+// answer of either login.
+bool IsLoginRecord(const SQZFMsgField& record) {
+  return record.FunctionNo == kFnLogin || record.FunctionNo == kFnExtLogin;
 }
 
 void Stamp(SQZFMsgField* record, int instanceNo) {
@@ -244,7 +254,7 @@ bool CTopicFiles::SaveTopicRecord(const SQZFMsgField& record, bool instrument) {
       DrainHeldLocked();
       return AppendPrivateLocked(record);
     case Flow::kAwaitingLogin:
-      if (record.FunctionNo == kFnLogin) {
+      if (IsLoginRecord(record)) {
         const bool ok = AppendPrivateLocked(record);
         private_flow_ = Flow::kOpen;
         DrainHeldLocked();
@@ -253,7 +263,7 @@ bool CTopicFiles::SaveTopicRecord(const SQZFMsgField& record, bool instrument) {
       return HoldLocked(record);
     case Flow::kClosed:
       // The login record is written by the topic step once the flow is open.
-      if (record.FunctionNo == kFnLogin) return true;
+      if (IsLoginRecord(record)) return true;
       return HoldLocked(record);
     case Flow::kNotOwned:
       return true;  // another session writes the flow: nothing is saved

@@ -157,22 +157,23 @@ class CTopicFiles {
   // held until a later open takes it.
   enum class Flow { kClosed, kAwaitingLogin, kOpen, kNotOwned };
 
-  // REQUIRES: files_mutex_ held.
-  bool OpenPrivateLocked(int mode, bool reset);
-  bool OpenInstrumentLocked(int mode, bool reset);
+  // The ...Locked members run with files_mutex_ held.
+  bool OpenPrivateLocked(int mode, bool reset) QZ_REQUIRES(files_mutex_);
+  bool OpenInstrumentLocked(int mode, bool reset) QZ_REQUIRES(files_mutex_);
   // Takes (or keeps) the lock file of set <prefix><id> in `held`: 1 held,
   // 0 held by someone else, -1 the lock file cannot be opened.
-  int TakeLockLocked(std::unique_ptr<qz::platform::FilesNamedLock>& held, const std::string& prefix, int id);
-  bool TakeInsLockLocked(const std::string& prefix, int id);
+  int TakeLockLocked(std::unique_ptr<qz::platform::FilesNamedLock>& held, const std::string& prefix, int id)
+      QZ_REQUIRES(files_mutex_);
+  bool TakeInsLockLocked(const std::string& prefix, int id) QZ_REQUIRES(files_mutex_);
   // The private flow's lock under the current name; on failure the flow is
   // kNotOwned, its held records are dropped and the reason is logged.
-  bool TakePrivateLockLocked();
-  bool AppendPrivateLocked(const SQZFMsgField& record);
-  bool AppendInstrumentLocked(const SQZFMsgField& record);
-  void DrainHeldLocked();
-  bool HoldLocked(const SQZFMsgField& record);
+  bool TakePrivateLockLocked() QZ_REQUIRES(files_mutex_);
+  bool AppendPrivateLocked(const SQZFMsgField& record) QZ_REQUIRES(files_mutex_);
+  bool AppendInstrumentLocked(const SQZFMsgField& record) QZ_REQUIRES(files_mutex_);
+  void DrainHeldLocked() QZ_REQUIRES(files_mutex_);
+  bool HoldLocked(const SQZFMsgField& record) QZ_REQUIRES(files_mutex_);
   // Reads position p of file into *out: false when nothing whole is there.
-  bool ReadRecordLocked(CIndexFileQueue& file, std::uint64_t p, SQZFMsgField* out);
+  bool ReadRecordLocked(CIndexFileQueue& file, std::uint64_t p, SQZFMsgField* out) QZ_REQUIRES(files_mutex_);
 
   void Replay(const STopicValues& values);
   void PushToQueue(int queue, const SQZFMsgField& record, const char* what);
@@ -183,21 +184,21 @@ class CTopicFiles {
   const std::string flow_dir_;  // constant after construction
 
   mutable CMUTEX files_mutex_;  // guards the files and every field down to topic_mutex_
-  CIndexFileQueue private_file_;
-  CIndexFileQueue ins_file_;
-  Flow private_flow_ = Flow::kClosed;
-  bool ins_open_ = false;           // open for appending
-  std::uint64_t private_count_ = 0;
-  std::uint64_t ins_count_ = 0;
-  std::string private_prefix_;      // the names of this login
-  int private_id_ = 0;
-  std::string ins_prefix_;          // the name of this session's cache
-  int ins_id_ = 0;
-  std::unique_ptr<qz::platform::FilesNamedLock> ins_lock_;      // held while non-null
-  std::unique_ptr<qz::platform::FilesNamedLock> private_lock_;  // held while non-null
-  std::deque<SQZFMsgField> held_private_;
-  std::deque<SQZFMsgField> held_instrument_;
+  CIndexFileQueue private_file_ QZ_GUARDED_BY(files_mutex_);
+  CIndexFileQueue ins_file_ QZ_GUARDED_BY(files_mutex_);
+  Flow private_flow_ QZ_GUARDED_BY(files_mutex_) = Flow::kClosed;
+  bool ins_open_ QZ_GUARDED_BY(files_mutex_) = false;           // open for appending
+  std::uint64_t private_count_ QZ_GUARDED_BY(files_mutex_) = 0;
+  std::uint64_t ins_count_ QZ_GUARDED_BY(files_mutex_) = 0;
+  std::string private_prefix_ QZ_GUARDED_BY(files_mutex_);      // the names of this login
+  int private_id_ QZ_GUARDED_BY(files_mutex_) = 0;
+  std::string ins_prefix_ QZ_GUARDED_BY(files_mutex_);          // the name of this session's cache
+  int ins_id_ QZ_GUARDED_BY(files_mutex_) = 0;
+  std::unique_ptr<qz::platform::FilesNamedLock> ins_lock_ QZ_GUARDED_BY(files_mutex_);      // held while non-null
+  std::unique_ptr<qz::platform::FilesNamedLock> private_lock_ QZ_GUARDED_BY(files_mutex_);  // held while non-null
+  std::deque<SQZFMsgField> held_private_ QZ_GUARDED_BY(files_mutex_);
+  std::deque<SQZFMsgField> held_instrument_ QZ_GUARDED_BY(files_mutex_);
 
-  mutable CMUTEX topic_mutex_;  // guards state_
-  TopicState state_;
+  mutable CMUTEX topic_mutex_;
+  TopicState state_ QZ_GUARDED_BY(topic_mutex_);
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "api/trader_api_mgr.h"
+#include "runtime/platform/files.h"
 #include "tests/api/fake_comm.h"
 
 // A manager whose worker threads a test can leave out or replace.
@@ -45,9 +46,8 @@ class MgrTest : public ::testing::Test {
  protected:
   void SetUp() override {
     FakeComm::Reset();
-    char pattern[] = "/tmp/qzmgrXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = qz::platform::FilesMakeTempDirectory("qzmgr");
+    ASSERT_FALSE(dir_.empty());
     mgr_ = std::make_unique<TestMgr>();
   }
   void TearDown() override {

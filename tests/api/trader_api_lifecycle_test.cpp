@@ -11,6 +11,7 @@
 
 #include "QZTradeApi.h"
 #include "runtime/api_log.h"
+#include "runtime/platform/files.h"
 #include "tests/api/mgr_fixture.h"
 #include "workers/threads/rtn_thread.h"
 
@@ -141,10 +142,10 @@ TEST(ProcessManager, VersionOpensNothingAndTheManagerIsMadeOnce) {
 }
 
 TEST(ProcessManager, ExportedFactoryOverTheRealLibrary) {
-  char pattern[] = "/tmp/qzfactoryXXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = qz::platform::FilesMakeTempDirectory("qzfactory");
+  ASSERT_FALSE(dir.empty());
   CTraderApiMgr* mgr = CTraderApiMgr::GetInstance();
-  QuazmereAPI::CVarneObluTraderApi* api = QuazmereAPI::CVarneObluTraderApi::CreateObluTraderApi(pattern);
+  QuazmereAPI::CVarneObluTraderApi* api = QuazmereAPI::CVarneObluTraderApi::CreateObluTraderApi(dir.c_str());
   ASSERT_NE(api, nullptr);
   EXPECT_TRUE(mgr->IsRunning());
   EXPECT_EQ(mgr->LiveThreadCount(), 8);
@@ -154,7 +155,7 @@ TEST(ProcessManager, ExportedFactoryOverTheRealLibrary) {
   EXPECT_FALSE(mgr->IsRunning());
   EXPECT_EQ(mgr->LiveThreadCount(), 0);
   EXPECT_EQ(ApiLog().FileNumber(), -1);
-  std::filesystem::remove_all(pattern);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

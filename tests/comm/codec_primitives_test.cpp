@@ -1,6 +1,8 @@
 // CRC-16, DES and the small helpers of the package codec.
 #include <gtest/gtest.h>
+#ifdef QZ_TEST_WITH_OPENSSL
 #include <openssl/evp.h>
+#endif
 
 #include <cstring>
 #include <random>
@@ -50,6 +52,7 @@ TEST(CodecDes, StandardCheckVector) {
   EXPECT_EQ(0, std::memcmp(cipher, expected, 8));
 }
 
+#ifdef QZ_TEST_WITH_OPENSSL
 // Single DES through OpenSSL: two-key EDE with both keys equal.
 void OpensslDes(const uint8_t key[8], const uint8_t in[8], uint8_t out[8]) {
   uint8_t key16[16];
@@ -81,6 +84,7 @@ TEST(CodecDes, MatchesOpensslOnRandomKeysAndBlocks) {
     ASSERT_EQ(0, std::memcmp(back, block, 8)) << "case " << i;
   }
 }
+#endif  // QZ_TEST_WITH_OPENSSL
 
 TEST(CodecDes, ParityBitsAreIgnored) {
   const uint8_t key[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};

@@ -7,6 +7,7 @@
 #include "comm/ext_dll_manager.h"
 #include "comm/qzi_api.h"
 #include "comm/qzi_log.h"
+#include "runtime/platform/file_suffixes.h"
 #include "tests/comm/connection_fixture.h"
 #include "tests/runtime/scratch_dir.h"
 
@@ -27,8 +28,8 @@ class ExtDllTest : public ::testing::Test {
     Recorder::Get().Reset();
     QziLogSetup(&Recorder::OnLog, 3);
     namespace fs = std::filesystem;
-    fs::copy_file(QZ_TEST_EXTENSION_PATH, dir_.slash() + "qz_ext.so");
-    fs::copy_file(QZ_PARTIAL_EXTENSION_PATH, dir_.slash() + "qz_partial.so");
+    fs::copy_file(QZ_TEST_EXTENSION_PATH, dir_.slash() + "qz_ext" + qz::platform::kLibrarySuffix);
+    fs::copy_file(QZ_PARTIAL_EXTENSION_PATH, dir_.slash() + "qz_partial" + qz::platform::kLibrarySuffix);
   }
   void TearDown() override {
     QZI_CleanUp_B2C();
@@ -46,11 +47,11 @@ class ExtDllTest : public ::testing::Test {
 TEST_F(ExtDllTest, OnlyPlainNamesResolveInsideTheFolder) {
   struct Case {
     const char* name;
-    const char* path;  // null: refused
+    const char* base;  // the file loaded, without its ending; null: refused
   } const cases[] = {
-      {"myext", "/opt/app/myext.so"},
-      {"My_Ext2.DLL", "/opt/app/My_Ext2.so"},
-      {"ext.so", "/opt/app/ext.so"},
+      {"myext", "myext"},
+      {"My_Ext2.DLL", "My_Ext2"},
+      {"ext.so", "ext"},
       {"../evil", nullptr},
       {"sub/lib", nullptr},
       {"/usr/lib/libc", nullptr},
@@ -64,9 +65,9 @@ TEST_F(ExtDllTest, OnlyPlainNamesResolveInsideTheFolder) {
   for (const Case& c : cases) {
     std::string path;
     const bool accepted = CExtDllManager::LibraryPath("/opt/app/", c.name, &path);
-    EXPECT_EQ(c.path != nullptr, accepted) << c.name;
-    if (c.path != nullptr) {
-      EXPECT_EQ(c.path, path) << c.name;
+    EXPECT_EQ(c.base != nullptr, accepted) << c.name;
+    if (c.base != nullptr) {
+      EXPECT_EQ(std::string("/opt/app/") + c.base + qz::platform::kLibrarySuffix, path) << c.name;
     }
   }
 }

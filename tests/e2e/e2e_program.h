@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "QZTradeApi.h"
+#include "runtime/platform/files.h"
 #include "tools/simfront/sim_front.h"
 #include "workers/threads/worker_thread.h"
 
@@ -229,11 +230,9 @@ inline CVarneObluInputOrderField LimitOrder(const std::string& instrument, const
   return o;
 }
 
-// A fresh flow folder under /tmp; "" when none could be made.
-inline std::string MakeFlowDir() {
-  char pattern[] = "/tmp/qze2eXXXXXX";
-  return mkdtemp(pattern) != nullptr ? std::string(pattern) : std::string();
-}
+// A fresh flow folder in the system's temporary folder; "" when none could
+// be made.
+inline std::string MakeFlowDir() { return qz::platform::FilesMakeTempDirectory("qze2e"); }
 
 class Program {
  public:
@@ -245,7 +244,11 @@ class Program {
   }
   ~Program() {
     if (api_ != nullptr) api_->Release();
-    if (!keep_ && !dir_.empty()) std::filesystem::remove_all(dir_);
+    // Not thrown from here: where an open file cannot be removed (Windows,
+    // while another instance keeps the process log open in this folder),
+    // the folder stays behind in the temporary folder.
+    std::error_code ignored;
+    if (!keep_ && !dir_.empty()) std::filesystem::remove_all(dir_, ignored);
   }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "QZTradeApi.h"
+#include "runtime/platform/files.h"
 #include "session/queues/msg_field.h"
 #include "tests/e2e/flow_file_reader.h"
 #include "tools/simfront/login_chain_scenario.h"
@@ -152,10 +153,9 @@ constexpr const char* kUser = "10001";
 class Session {
  public:
   explicit Session(SwitchingFront& front) : front_(front) {
-    char pattern[] = "/tmp/qzflowXXXXXX";
-    EXPECT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    api_ = CVarneObluTraderApi::CreateObluTraderApi((dir_ + "/").c_str());
+    dir_ = qz::platform::FilesMakeTempDirectory("qzflow");
+    EXPECT_FALSE(dir_.empty());
+    api_ = CVarneObluTraderApi::CreateObluTraderApi((dir_ + qz::platform::kFilesSeparator).c_str());
     api_->RegisterSpi(&spi_);
     api_->SubscribePrivateTopic(0);
     api_->RegisterFront(("tcp://127.0.0.1:" + std::to_string(front.Port())).c_str());

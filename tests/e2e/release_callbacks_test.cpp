@@ -42,10 +42,14 @@ class GateSpi : public CVarneObluTraderSpi {
   }
 
   std::promise<void> entered;            // the chosen callback has begun
-  std::promise<void> cue;                // lets a held callback return
+  std::promise<void> cue;                // lets a held callback return, or a releasing one release
   std::atomic<bool> returned{false};     // the held callback has returned
   std::atomic<bool> releaseDone{false};  // set by the program right after Release returned
   std::atomic<bool> releasedInside{false};
+  // Set by the program once it has made all its calls: a release from inside
+  // a callback waits for it, since the program may not call the instance
+  // any more once it is released.
+  std::atomic<bool> callsMade{true};
   std::atomic<int> chosenCalls{0};
   std::atomic<int> lateCalls{0};
 
@@ -55,6 +59,7 @@ class GateSpi : public CVarneObluTraderSpi {
     if (name != callback_ || chosenCalls++ != 0) return;
     entered.set_value();
     if (act_ == Act::kRelease) {
+      for (int i = 0; i < kWaitMs && !callsMade.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       api_->Release();
       releasedInside = true;
       return;
@@ -135,8 +140,10 @@ TEST(ReleaseCallbacks, ReleaseInsideACallbackReturnsAndWhatFollowsIsNotDelivered
   CVarneObluTraderApi* api = CVarneObluTraderApi::CreateObluTraderApi((dir + "/").c_str());
   ASSERT_NE(api, nullptr);
   spi.SetApi(api);
+  spi.callsMade = false;
   api->RegisterSpi(&spi);
   QueueRefusedInserts(api, kQueuedAnswers);
+  spi.callsMade = true;
   ASSERT_EQ(spi.entered.get_future().wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
   ASSERT_TRUE(TradeRepliesHandled(other)) << "the trade-reply thread is stuck in the release";
   EXPECT_TRUE(spi.releasedInside);

@@ -1,9 +1,6 @@
 #include "runtime/api_log.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/platform/files.h"
+#include "runtime/platform/process.h"
+#include "runtime/platform/thread.h"
 #include "runtime/time_utils.h"
 #include "tests/runtime/log_reader.h"
 #include "tests/runtime/scratch_dir.h"
@@ -163,9 +163,7 @@ TEST_F(ApiLogTest, HeaderAndFileMode) {
   EXPECT_EQ(raw.find("one"), std::string::npos);
   EXPECT_FALSE(ReadLog(path, "otherkeyx").opened);
 
-  struct stat st;
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(qz::platform::FilesIsPrivate(path));
 }
 
 TEST_F(ApiLogTest, KeyTextIsASetting) {
@@ -310,36 +308,40 @@ TEST_F(ApiLogTest, ConcurrentWritersNeverInterleave) {
   EXPECT_EQ(next, std::vector<int>(kThreads, kLines));
 }
 
-TEST_F(ApiLogTest, TwoProcessesClaimDifferentFileNumbers) {
-  int ready[2], release[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(release), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    char number = 'x';
-    {
-      CAPILog log;
-      if (log.Open(dir_.path().c_str(), "QZTradeAPI", 0, 3)) number = static_cast<char>('0' + log.FileNumber());
-      (void)!write(ready[1], &number, 1);
-      char go;
-      (void)!read(release[0], &go, 1);
-    }
-    _exit(0);
+// The second process of the test below: this test program started again
+// with only this test and the folder as its last argument. It opens the log,
+// writes the file number it got into "ready", and holds the log until the
+// file "release" appears.
+TEST(ApiLogOtherProcess, DISABLED_HoldsTheLogUntilReleased) {
+  const std::string dir = ::testing::internal::GetArgvs().back();
+  char number = 'x';
+  CAPILog log;
+  if (log.Open(dir.c_str(), "QZTradeAPI", 0, 3)) number = static_cast<char>('0' + log.FileNumber());
+  {
+    std::ofstream out(dir + "/ready.tmp");
+    out << number;
   }
+  fs::rename(dir + "/ready.tmp", dir + "/ready");
+  for (int i = 0; i < 3000 && !fs::exists(dir + "/release"); ++i) qz::platform::SleepMs(10);
+}
+
+TEST_F(ApiLogTest, TwoProcessesClaimDifferentFileNumbers) {
+  qz::platform::ChildProcess child;
+  ASSERT_TRUE(child.Start(qz::platform::FilesProgramPath(),
+                          {"--gtest_filter=ApiLogOtherProcess.DISABLED_HoldsTheLogUntilReleased",
+                           "--gtest_also_run_disabled_tests", dir_.path()}));
+  for (int i = 0; i < 3000 && !fs::exists(dir_.slash() + "ready"); ++i) qz::platform::SleepMs(10);
   char child_number = 0;
-  ASSERT_EQ(read(ready[0], &child_number, 1), 1);
+  std::ifstream(dir_.slash() + "ready") >> child_number;
   CAPILog log;
   const bool opened = log.Open(dir_.path().c_str(), "QZTradeAPI", 0, 3);
   const int mine = log.FileNumber();
-  (void)!write(release[1], "g", 1);
-  int status = 0;
-  waitpid(child, &status, 0);
-  for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+  std::ofstream(dir_.slash() + "release") << "g";
+  const int status = child.Wait();
   EXPECT_EQ(child_number, '0');
   ASSERT_TRUE(opened);
   EXPECT_EQ(mine, 1);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(status, 0);
 
   // Once the child is gone, its number is free again.
   log.Close();
@@ -412,7 +414,8 @@ TEST(QlgFile, RecordsAfterTheLastHeaderRewriteSurviveACrash) {
   }
   c = ReadLog(crashed);
   EXPECT_EQ(c.Texts(), before);
-  std::filesystem::copy_file(crashed, path, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::remove(path);
+  std::filesystem::copy_file(crashed, path);
   {
     CQZLog log;
     ASSERT_TRUE(log.SetUp(dir.path().c_str(), "P_", ".qlg"));

@@ -1,13 +1,13 @@
 #include "runtime/platform/files.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "runtime/named_mutex.h"
+#include "runtime/platform/file_suffixes.h"
 #include "tests/runtime/scratch_dir.h"
 
 namespace {
@@ -17,7 +17,7 @@ using namespace qz::platform;
 TEST(Files, ProgramIdentity) {
   const std::string program = FilesProgramPath();
   EXPECT_NE(program.find("test_runtime"), std::string::npos) << program;
-  EXPECT_EQ(FilesProgramFolder() + "test_runtime", program);
+  EXPECT_EQ(FilesProgramFolder() + "test_runtime" + kProgramSuffix, program);
   EXPECT_EQ(FilesModulePath(), program) << "statically linked into the test";
   EXPECT_EQ(FilesProcessId(), static_cast<int>(getpid()));
 }
@@ -35,9 +35,7 @@ TEST(Files, DirectoriesListingAndPrivateFiles) {
   char buf[16] = {};
   EXPECT_EQ(f.ReadAt(buf, sizeof(buf), 3), 5);
   EXPECT_EQ(std::string(buf, 5), "hello");
-  struct stat st;
-  ASSERT_EQ(stat((nested + "x.dat").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(FilesIsPrivate(nested + "x.dat"));
 
   std::vector<FilesEntry> entries;
   ASSERT_TRUE(FilesListDirectory(nested, &entries));

@@ -33,7 +33,7 @@ Rec Make(int i, size_t size) { return Rec{static_cast<uint64_t>(i % 3 == 0 ? 0 :
 
 class FlowFileTest : public ::testing::Test {
  protected:
-  std::string Flow() const { return dir_.slash() + "QZFlow/"; }
+  std::string Flow() const { return dir_.slash() + "QZFlow" + qz::platform::kFilesSeparator; }
   std::string Idx(int n) const { return Flow() + "T7_" + std::to_string(n) + ".idx"; }
   std::string Dat(int n) const { return Flow() + "T7_" + std::to_string(n) + ".dat"; }
 

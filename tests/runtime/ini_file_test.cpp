@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/runtime/scratch_dir.h"
 
@@ -85,6 +86,16 @@ TEST(IniFileTest, CutsValuesToTheBufferAndTerminates) {
   EXPECT_EQ(3, ini.GetString("EXTDLL", "absent", "dflt", buffer, 4));
   EXPECT_STREQ("dfl", buffer);
   EXPECT_EQ(0, ini.GetString("EXTDLL", "DLL1", "", buffer, 0));
+}
+
+TEST(IniFileTest, ListsTheKeysOfTheFirstSectionOnceInFileOrder) {
+  CIniFile ini;
+  ini.LoadText(kText);
+  const std::vector<std::string> keys = ini.Keys("extdll");
+  const std::vector<std::string> expected = {"DllCount", "DLL1", "quoted", "single", "half",
+                                             "empty", "neg", "big", "word", "dup", "gbk"};
+  EXPECT_EQ(expected, keys);  // "late" sits in the repeated header, "dup" is listed once
+  EXPECT_TRUE(ini.Keys("absent").empty());
 }
 
 TEST(IniFileTest, LoadsFilesAndGivesDefaultsForAMissingOne) {

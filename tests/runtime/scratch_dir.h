@@ -1,16 +1,17 @@
-// A fresh folder under /tmp for one test, removed with everything in it.
+// A fresh folder in the system's temporary folder for one test, removed with
+// everything in it.
 #pragma once
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "runtime/platform/files.h"
+
 class ScratchDir {
  public:
   ScratchDir() {
-    char pattern[] = "/tmp/qz_runtime_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    path_ = made != nullptr ? made : "";
+    path_ = qz::platform::FilesMakeTempDirectory("qz_runtime_");
   }
   ~ScratchDir() {
     std::error_code ec;
@@ -22,7 +23,7 @@ class ScratchDir {
   // The folder, without a trailing separator.
   const std::string& path() const { return path_; }
   // The folder with a trailing separator.
-  std::string slash() const { return path_ + "/"; }
+  std::string slash() const { return path_ + qz::platform::kFilesSeparator; }
 
  private:
   std::string path_;

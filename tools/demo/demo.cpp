@@ -10,8 +10,6 @@
 // fills, and cancels the limit order, printing every callback as one line as
 // it arrives. Exit status 0 when
 // everything it waited for arrived, 1 otherwise (every wait is bounded).
-#include <iconv.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -26,6 +24,7 @@
 #include <vector>
 
 #include "QZTradeApi.h"
+#include "runtime/platform/encoding.h"
 #include "tools/simfront/login_chain_scenario.h"
 #include "tools/simfront/order_book.h"
 #include "tools/simfront/sim_front.h"
@@ -37,21 +36,7 @@ namespace {
 constexpr int kWaitSeconds = 15;
 
 // The library's texts are GBK; the terminal reads UTF-8.
-std::string Utf8(const char* gbk) {
-  std::string in(gbk != nullptr ? gbk : "");
-  iconv_t cd = iconv_open("UTF-8", "GBK");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return in;
-  std::string out(in.size() * 3 + 1, '\0');
-  char* src = in.data();
-  std::size_t srcLeft = in.size();
-  char* dst = out.data();
-  std::size_t dstLeft = out.size() - 1;
-  const std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-  iconv_close(cd);
-  if (rc == static_cast<std::size_t>(-1)) return in;
-  out.resize(out.size() - 1 - dstLeft);
-  return out;
-}
+std::string Utf8(const char* gbk) { return qz::platform::GbkToUtf8(gbk != nullptr ? gbk : ""); }
 
 template <std::size_t N>
 void Copy(char (&field)[N], const std::string& value) {

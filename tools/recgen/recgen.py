@@ -337,7 +337,8 @@ UMBRELLA_DOC = """\
 def emit_umbrella(groups):
     g = guard(UMBRELLA)
     out = [f"// {GENERATED_NOTE}", f"#ifndef {g}", f"#define {g}", "", UMBRELLA_DOC, ""]
-    out += ["// The layouts assume the x86-64 data model of the library's builds."]
+    out += ["// The layouts hold on the library's builds: 64-bit targets and 32-bit Windows, whose",
+            "// compilers align doubles to 8 inside records."]
     out += ['static_assert(sizeof(char) == 1 && sizeof(short) == 2 && sizeof(int) == 4, "record layouts need 16-bit short and 32-bit int");',
             'static_assert(sizeof(double) == 8 && alignof(double) == 8, "record layouts need 8-byte aligned 64-bit doubles");', ""]
     out += [f'#include "{grp.header}"' for grp in groups]

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "session/dicts/dict_mgr.h"
 #include "session/fields/answer_numbers.h"
 #include "session/fields/field_utils.h"
 #include "session/topics/topic_files.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 
 const int kCatchUpFunctions[6] = {kFnCatchUpExchangeStatus, kFnCatchUpOrders,  kFnCatchUpExecOrders,
                                   kFnCatchUpCombPositions,  kFnCatchUpTrades, kFnCatchUpCombActions};
@@ -166,7 +167,7 @@ class CCatchUp {
     char header[160];
     dm_.GetRequestHeader(header, sizeof(header));
     std::string fetch = std::string("R|||0|") + header + "|";
-    explicit_bzero(header, sizeof(header));
+    qz::platform::SecureZero(header, sizeof(header));
     ITradeChannel& comm = host_.Channel();
     const int channel = channel_;
     const SyncSend send = [&comm, channel](const char* request, char* reply, int) {
@@ -174,7 +175,7 @@ class CCatchUp {
     };
     const int rc = FetchRecords(send, fetch.c_str(), out.count,
                                 [&](const char*, const CAnswerLine& record, int) { onRecord(record); });
-    explicit_bzero(&fetch[0], fetch.size());
+    qz::platform::SecureZero(&fetch[0], fetch.size());
     if (rc != 0) {
       ApiLog().Write(1, "catch-up %d: fetch ended with code %d", query_, rc);
     }
@@ -225,7 +226,7 @@ class CCatchUp {
     SQZFLoginInfoField login;
     dm_.GetLoginInfo(&login);
     const std::string user(login.UserID, strnlen(login.UserID, sizeof(login.UserID) - 1));
-    explicit_bzero(&login, sizeof(login));
+    qz::platform::SecureZero(&login, sizeof(login));
     CTopicFiles& topics = *dm_.GetTopicFiles();
     Query([&](const CAnswerLine& r) {
       // The keys as the split line reads them (an empty field is " "), the
@@ -256,8 +257,8 @@ class CCatchUp {
     SQZFLoginInfoField login;
     dm_.GetLoginInfo(&login);
     const std::string broker(login.BrokerID, strnlen(login.BrokerID, sizeof(login.BrokerID) - 1));
-    explicit_bzero(&login, sizeof(login));
-    const bool sequenced = dm_.GetSession()->SequencedPush == 1;
+    qz::platform::SecureZero(&login, sizeof(login));
+    const bool sequenced = dm_.IsSequencedPush();
     const Outcome out = Query([&](const CAnswerLine& r) { AddLeg(r, broker.c_str(), sequenced); });
     if (out.sent && out.no) host_.Trace().LogError("Query OpenCombinePosition failed!");
     if (out.count > 0 && out.allFetched) dm_.BuildCombInstruments();
@@ -268,9 +269,8 @@ class CCatchUp {
     std::memset(&leg, 0, sizeof(leg));
     Text(leg.TradingDay, dm_.GetTradingDay()->TradingDay, 8);
     Text(leg.Text1, r.Field(12), 8);
-    if (const SQZFExchangeInfoField* exchange = dm_.FindExchangeByNo(r.Field(4))) {
-      Text(leg.Text2, exchange->ExchangeID, 8);
-    }
+    SQZFExchangeInfoField exchange;
+    if (dm_.FindExchangeByNo(r.Field(4), &exchange)) Text(leg.Text2, exchange.ExchangeID, 8);
     Text(leg.BrokerID, broker, 10);
     Text(leg.InvestorID, r.Field(6), 15);
     Text(leg.Text3, r.Field(10), 20);

@@ -189,9 +189,9 @@ SLoaderResult QryExchangeTimes(SLoginSyncContext& ctx) {
       [&](const char*, const CAnswerLine& record, int, int) {
         SQZFExchangeInfoField wanted{};
         Copy(wanted.MarketCode, record.Field(3));
-        const SQZFExchangeInfoField* exchange = ctx.Exchanges->FindByMarketCode(wanted);
-        if (exchange == nullptr) return;
-        if (char* slot = TimeSlot(ctx.Times, exchange->ExchangeID, kInterfaceCodes)) {
+        SQZFExchangeInfoField exchange;
+        if (!ctx.Exchanges->FindByMarketCode(wanted, &exchange)) return;
+        if (char* slot = TimeSlot(ctx.Times, exchange.ExchangeID, kInterfaceCodes)) {
           AddSecondsToTime(ctx.Times.LoginTime, 8, record.IntField(5), slot, 9);
         }
       },
@@ -274,8 +274,8 @@ SLoaderResult QryTradingCodes(SLoginSyncContext& ctx) {
         if (code.ClientID[0] == '\0') return LogSkipped("TradingCode", line);
         SQZFExchangeInfoField wanted{};
         Copy(wanted.ExchangeNo, record.Field(4));
-        if (const SQZFExchangeInfoField* found = ctx.Exchanges->Find(wanted)) {
-          SQZFExchangeInfoField exchange = *found;
+        SQZFExchangeInfoField exchange;
+        if (ctx.Exchanges->Find(wanted, &exchange)) {
           Copy(code.ExchangeID, exchange.ExchangeID);
           Copy(exchange.ClientCode, record.Field(9));
           StoreExchange(*ctx.Exchanges, exchange);  // updated in place, under the table's lock

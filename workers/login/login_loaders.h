@@ -38,14 +38,6 @@
 #include "session/datamgr/session_field.h"
 #include "workers/core/answer_line.h"
 
-// The session values that the loaders set.
-struct SLoginSyncValues {
-  int SystemMode = 0;
-  int FrontID = 0;
-  int SequencedPush = 0;
-  int SyncBy6250 = 0;  // 1 only after the whole one-answer synchronisation succeeded
-};
-
 // What the loaders need of a session, all set by the caller
 // (BindLoginSync in workers/login/login_sync_binding.h fills it from a data
 // manager). The header carries the password: the context wipes it when it

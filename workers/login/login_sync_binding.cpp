@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "session/queues/queue_post.h"
+
 
 void BindLoginSync(CTraderDataMgr& mgr, SyncSend send, SLoginSyncContext* ctx) {
   ctx->Send = std::move(send);
@@ -16,12 +18,8 @@ void BindLoginSync(CTraderDataMgr& mgr, SyncSend send, SLoginSyncContext* ctx) {
   ctx->BrokerID = login.BrokerID;
   std::memset(&login, 0, sizeof login);  // the copy held the passwords
 
-  const SQZFSessionField* session = mgr.GetSession();
-  ctx->InstanceNo = session->InstanceNo;
-  ctx->Values.SystemMode = session->SystemMode;
-  ctx->Values.FrontID = session->FrontID;
-  ctx->Values.SequencedPush = session->SequencedPush;
-  ctx->Values.SyncBy6250 = session->SyncBy6250;
+  ctx->InstanceNo = mgr.GetSession()->InstanceNo;
+  ctx->Values = mgr.GetSyncValues();
   ctx->Times = *mgr.GetTradingDay();
 
   ctx->Exchanges = mgr.GetExchangeTable();
@@ -32,18 +30,16 @@ void BindLoginSync(CTraderDataMgr& mgr, SyncSend send, SLoginSyncContext* ctx) {
   ctx->SetInstrumentsLoaded = [owner](bool loaded) { owner->SetInstrumentsLoaded(loaded); };
   ctx->SaveInstrumentRecord = [owner](const SQZFMsgField& record) {
     // A full flow queue loses the record for the cache only; the table has it.
-    if (owner->GetQueues() != nullptr) owner->GetQueues()->Push(kQueueFlow, record, kQueueWaitMs);
+    if (owner->GetQueues() != nullptr) {
+      PostRecord(owner->GetQueues()->Get(kQueueFlow), kQueueFlow, record, kQueueWaitMs, "instrument cache");
+    }
   };
   // LoadInstrumentRecord (session/datamgr/instrument_record_load.h) is the same
   // store-and-save for records that do not come through the loaders.
 }
 
 void StoreLoginSync(CTraderDataMgr& mgr, const SLoginSyncContext& ctx) {
-  SQZFSessionField* session = mgr.GetSession();
-  session->SystemMode = ctx.Values.SystemMode;
-  session->FrontID = ctx.Values.FrontID;
-  session->SequencedPush = ctx.Values.SequencedPush;
-  session->SyncBy6250 = ctx.Values.SyncBy6250;
+  mgr.SetSyncValues(ctx.Values);
   *mgr.GetTradingDay() = ctx.Times;
 }
 

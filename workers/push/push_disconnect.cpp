@@ -4,7 +4,8 @@
 // closed, the session drops to state 6, the program hears
 // OnFrontDisconnected and the connect thread is asked to reconnect.
 #include "runtime/api_log.h"
-#include "workers/core/queue_post.h"
+#include "runtime/platform/memory.h"
+#include "session/queues/queue_post.h"
 #include "workers/push/push_dispatch.h"
 
 namespace {
@@ -32,7 +33,7 @@ bool Disconnect(SPushContext& c, EDisconnectCause cause) {
     SQZFLoginInfoField login;
     dm.GetLoginInfo(&login);
     ApiLog().Write(1, "[%d]OnFrontDisconnected:%s", channel, login.UserID);
-    explicit_bzero(&login, sizeof(login));
+    qz::platform::SecureZero(&login, sizeof(login));
   } else {
     dm.ResetSession();  // the next login starts with fresh topics and login values
   }

@@ -4,14 +4,14 @@
 #include "runtime/api_log.h"
 #include "runtime/locks.h"
 #include "session/fields/field_utils.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 
 namespace {
 
 // Live pushes of a sequenced session arriving during the catch-up must
 // carry their sequence; one without is dropped whole.
 bool PassesCatchUpFilter(CTraderDataMgr& dm, const SQZFMsgField& record) {
-  if (dm.GetSession()->SequencedPush != 1 || record.RequestID != kPushServer) return true;
+  if (!dm.IsSequencedPush() || record.RequestID != kPushServer) return true;
   if (!dm.IsCatchingUp(1) && !dm.IsCatchingUp(2)) return true;
   const int fn = record.FunctionNo;
   if (fn == kPushConditionalOrder || fn == kPushNotice || fn == kPushChannelLost) return true;
@@ -77,7 +77,7 @@ void DispatchPush(CWorkerHost& host, CWorkerSession& session, SQZFMsgField& reco
   if (!callbacks) return;  // the release has begun
   SPushContext context{host, session, dm, record};
   const bool save = RunHandler(context);
-  if (!ShouldSavePush(dm.GetSession()->SequencedPush == 1, record.RequestID, save)) return;
+  if (!ShouldSavePush(dm.IsSequencedPush(), record.RequestID, save)) return;
   if (drain.ReleasedInsideDispatch()) {
     // Released from this record's own callback: the flow thread has saved
     // what came before and serves the instance no more, so the record is

@@ -3,7 +3,7 @@
 // whether OnRtnExecOrder or OnRtnLock tells the program.
 #include "session/fields/field_utils.h"
 #include "workers/push/push_fields.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 
 using namespace push_fields;
 
@@ -66,7 +66,7 @@ bool HandleExecOrder(SPushContext& c, const CSList& f, const SRecordKey& key, ch
     r.ActionType = First(f, 40);
     Text(r.ExecOrderLocalID, f.GetAt(8), 12);
     Text(r.ClientID, f.GetAt(15), 10);
-    Text(r.ExchangeInstrumentID, c.dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID), 30);
+    Text(r.ExchangeInstrumentID, c.dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID).c_str(), 30);
     Text(r.ExchangeExecOrderID, f.GetAt(14), 20);
     r.ExecResult = Code(f, 11, ECodeMap::kExerciseResultToApi);
   };
@@ -92,7 +92,7 @@ bool HandleLock(SPushContext& c, const CSList& f, const SRecordKey& key, char su
     r.LockType = Code(f, kKindField, ECodeMap::kLockTypeToApi);
     Text(r.LockLocalID, f.GetAt(8), 12);
     Text(r.MemberID, f.GetAt(15), 10);
-    Text(r.ExchangeInstrumentID, c.dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID), 30);
+    Text(r.ExchangeInstrumentID, c.dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID).c_str(), 30);
     Text(r.ExchangeLockID, f.GetAt(14), 20);
     r.LockStatus = Code(f, 11, ECodeMap::kStatusClassToApi);
   };

@@ -8,6 +8,7 @@
 
 #include "comm/slist.h"
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "session/dicts/dict_mgr.h"
 #include "session/fields/answer_numbers.h"
@@ -56,8 +57,9 @@ void Text(char (&field)[N], const char* text, std::size_t limit = N - 1) {
 
 // ExchangeID of the exchange with that number; empty when unknown.
 inline std::string ExchangeIdOf(CTraderDataMgr& dm, const char* exchangeNo) {
-  SQZFExchangeInfoField* exchange = dm.FindExchangeByNo(exchangeNo);
-  return exchange != nullptr ? std::string(exchange->ExchangeID, strnlen(exchange->ExchangeID, 8)) : "";
+  SQZFExchangeInfoField exchange;
+  if (!dm.FindExchangeByNo(exchangeNo, &exchange)) return "";
+  return std::string(exchange.ExchangeID, strnlen(exchange.ExchangeID, 8));
 }
 
 inline void FillLoginIds(CTraderDataMgr& dm, char (&brokerId)[11], char (&investorId)[16]) {
@@ -65,7 +67,7 @@ inline void FillLoginIds(CTraderDataMgr& dm, char (&brokerId)[11], char (&invest
   dm.GetLoginInfo(&login);
   Text(brokerId, login.BrokerID);
   Text(investorId, login.UserID);
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
 }
 
 // A record holding only the key, to look the stored one up with.
@@ -90,8 +92,7 @@ template <typename Record, typename Table, typename Update, typename Fill, typen
 bool KeepAndNotify(SPushContext& c, Table& table, const char* word, const Record& probe, int notifySequence,
                    Update update, Fill fill, Notify notify) {
   Record record;
-  if (const Record* stored = table.Find(probe)) {
-    record = *stored;
+  if (table.Find(probe, &record)) {
     if (notifySequence <= record.NotifySequence) return false;  // already seen
     update(record);
     record.NotifySequence = notifySequence;

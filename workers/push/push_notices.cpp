@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/platform/memory.h"
 #include "session/fields/field_utils.h"
+#include "session/queues/queue_post.h"
 #include "workers/push/push_fields.h"
-#include "workers/core/queue_post.h"
 
 using namespace push_fields;
 
@@ -30,8 +31,9 @@ std::string ExchangeIdOfMarket(CTraderDataMgr& dm, const char* marketCode) {
   SQZFExchangeInfoField probe;
   std::memset(&probe, 0, sizeof(probe));
   Text(probe.MarketCode, marketCode);
-  SQZFExchangeInfoField* exchange = dm.GetExchangeTable()->FindByMarketCode(probe);
-  return exchange != nullptr ? std::string(exchange->ExchangeID, strnlen(exchange->ExchangeID, 8)) : "";
+  SQZFExchangeInfoField exchange;
+  if (!dm.GetExchangeTable()->FindByMarketCode(probe, &exchange)) return "";
+  return std::string(exchange.ExchangeID, strnlen(exchange.ExchangeID, 8));
 }
 
 // Instrument status (kind 6) and exchange status (kind 2). A local record
@@ -77,9 +79,9 @@ void HandleStatusNotice(SPushContext& c, const CSList& f, bool perInstrument) {
 // A session notice tells that this user's session was opened elsewhere.
 void HandleSessionNotice(SPushContext& c, const CSList& f) {
   CTraderDataMgr& dm = c.dm;
-  const SQZFSessionField* session = dm.GetSession();
-  if (session->SequencedPush == 1) {
-    if (std::strncmp(f.GetAt(17), session->LoginText, sizeof(session->LoginText)) == 0) return;  // our own login
+  if (dm.IsSequencedPush()) {
+    const std::string loginText = dm.GetLoginValues().LoginText;
+    if (std::strncmp(f.GetAt(17), loginText.c_str(), sizeof(SQZFSessionField::LoginText)) == 0) return;  // our own login
     if (dm.GetConnectState() == kSessionDisconnected) return;
     DisconnectOnSessionNotice(c);
     return;
@@ -97,7 +99,7 @@ void FillBankNotice(SPushContext& c, const CSList& f, const CSList& p, const cha
   SQZFLoginInfoField login;
   c.dm.GetLoginInfo(&login);
   Text(r.BrokerID, login.BrokerID);
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
   Text(r.TradingDay, p.GetAt(6), 8);
   Text(r.Text2, p.GetAt(6), 8);
   Text(r.Text4, p.GetAt(7), 8);
@@ -131,7 +133,7 @@ void HandleBankNotice(SPushContext& c, const CSList& f) {
       c.session.CallTrader("OnRtnFromFutureToBankByFuture",
                            [&](auto& spi) { spi.OnRtnFromFutureToBankByFuture(&notice); });
     }
-    explicit_bzero(&notice, sizeof(notice));
+    qz::platform::SecureZero(&notice, sizeof(notice));
   } else if (kind == '5') {
     CVarneObluBankAccountMoneyField money;
     std::memset(&money, 0, sizeof(money));
@@ -140,7 +142,7 @@ void HandleBankNotice(SPushContext& c, const CSList& f) {
     money.Code6 = p.GetAt(13)[0];
     c.session.CallTrader("OnRtnQueryBankAccountMoneyByFuture",
                          [&](auto& spi) { spi.OnRtnQueryBankAccountMoneyByFuture(&money); });
-    explicit_bzero(&money, sizeof(money));
+    qz::platform::SecureZero(&money, sizeof(money));
   }
 }
 
@@ -152,7 +154,7 @@ void HandleTradingNotice(SPushContext& c, const CSList& f) {
   SQZFLoginInfoField login;
   c.dm.GetLoginInfo(&login);
   Text(notice.BrokerID, login.BrokerID);
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
   Text(notice.InvestorID, f.GetAt(7), 15);
   notice.Number1 = Int(f, 5);
   CSList clock;
@@ -176,7 +178,7 @@ void HandleKindZeroNotice(SPushContext& c, const CSList& f) {
   SQZFLoginInfoField login;
   c.dm.GetLoginInfo(&login);
   const bool forThisUser = std::strncmp(f.GetAt(7), login.UserID, sizeof(login.UserID)) == 0;
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
   if (forThisUser) return HandleTradingNotice(c, f);
   if (Int(f, 13) == kNoticeLogout && std::strcmp(f.GetAt(15), "QHJYZX") == 0) {
     DisconnectOnForcedLogout(c);

@@ -3,8 +3,9 @@
 // raise OnRtnQuote and OnRtnCombAction.
 #include <cstdio>
 
+#include "runtime/platform/memory.h"
+#include "session/queues/queue_post.h"
 #include "workers/push/push_fields.h"
-#include "workers/core/queue_post.h"
 
 using namespace push_fields;
 
@@ -95,7 +96,7 @@ bool HandleCombActionPush(SPushContext& c) {
     SQZFLoginInfoField login;
     dm.GetLoginInfo(&login);
     Text(r.BrokerID, login.BrokerID);
-    explicit_bzero(&login, sizeof(login));
+    qz::platform::SecureZero(&login, sizeof(login));
     Text(r.InvestorID, f.GetAt(7), 15);
     std::snprintf(r.InstrumentID, sizeof(r.InstrumentID), "%s %s&%s", f.GetAt(14), f.GetAt(15), f.GetAt(16));
     Text(r.CombActionRef, key.orderRef);
@@ -107,7 +108,7 @@ bool HandleCombActionPush(SPushContext& c) {
     Text(r.ActionLocalID, f.GetAt(10), 12);
     Text(r.ExchangeID, ExchangeIdOf(dm, f.GetAt(11)).c_str());
     Text(r.ClientID, f.GetAt(12), 10);
-    Text(r.ExchangeInstrumentID, dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID), 30);
+    Text(r.ExchangeInstrumentID, dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID).c_str(), 30);
     r.ActionStatus = Code(f, 30, ECodeMap::kStatusClassToApi);
     r.NotifySequence = notifySequence;
     Text(r.TradingDay, f.GetAt(8), 8);
@@ -141,7 +142,7 @@ bool HandleOptionCombActionPush(SPushContext& c) {
     SQZFLoginInfoField login;
     dm.GetLoginInfo(&login);
     Text(r.BrokerID, login.BrokerID);
-    explicit_bzero(&login, sizeof(login));
+    qz::platform::SecureZero(&login, sizeof(login));
     Text(r.InvestorID, f.GetAt(7), 15);
     Text(r.InstrumentID, f.GetAt(14), 80);
     Text(r.CombInstrumentID, f.GetAt(13), 8);
@@ -163,7 +164,7 @@ bool HandleOptionCombActionPush(SPushContext& c) {
     Text(r.ActionLocalID, f.GetAt(9), 12);
     Text(r.ExchangeID, ExchangeIdOf(dm, f.GetAt(10)).c_str());
     Text(r.MemberID, f.GetAt(11), 10);
-    Text(r.ExchangeInstrumentID, dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID), 30);
+    Text(r.ExchangeInstrumentID, dm.GetExchangeInstID(r.ExchangeID, r.InstrumentID).c_str(), 30);
     r.ActionStatus = Code(f, 38, ECodeMap::kStatusClassToApi);
     Text(r.TradingDay, f.GetAt(8), 8);
     r.NotifySequence = notifySequence;

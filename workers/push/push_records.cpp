@@ -12,7 +12,7 @@
 #include "session/fields/field_utils.h"
 #include "workers/push/push_dispatch.h"
 #include "workers/push/push_fields.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ void FillNewOrder(SPushContext& c, const CSList& f, const OrderKey& key, char su
   Text(o->OrderLocalID, f.GetAt(8), 12);
   Text(o->ExchangeID, ExchangeIdOf(dm, f.GetAt(9)).c_str());
   Text(o->ClientID, f.GetAt(27), 10);
-  Text(o->ExchangeInstrumentID, dm.GetExchangeInstID(o->ExchangeID, o->InstrumentID), 30);
+  Text(o->ExchangeInstrumentID, dm.GetExchangeInstID(o->ExchangeID, o->InstrumentID).c_str(), 30);
   o->SubmitStatus = submitStatus;
   o->NotifySequence = Int(f, 38);
   Text(o->TradingDay, tradingDay, 8);
@@ -116,7 +116,7 @@ template <typename More, typename Fill>
 bool KeepOrder(SPushContext& c, const OrderKey& key, int notifySequence, const SOrderUpdate& u, More more,
                Fill fill) {
   c.dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "");
-  const bool plainFrontPush = c.dm.GetSession()->SequencedPush != 1 && c.record.RequestID != kPushLocal;
+  const bool plainFrontPush = !c.dm.IsSequencedPush() && c.record.RequestID != kPushLocal;
   bool repeatsLocalNotice = false;
   const auto update = [&](CVarneObluOrderField& order) {
     const bool firstSeenLocally = plainFrontPush && order.NotifySequence == 0;
@@ -168,7 +168,7 @@ void FillNewCombOrder(SPushContext& c, const CSList& f, const OrderKey& key, cha
   Text(o->OrderLocalID, f.GetAt(8), 12);
   Text(o->ExchangeID, ExchangeIdOf(dm, f.GetAt(13)).c_str());
   Text(o->ClientID, f.GetAt(12), 10);
-  Text(o->ExchangeInstrumentID, dm.GetExchangeInstID(o->ExchangeID, o->InstrumentID), 30);
+  Text(o->ExchangeInstrumentID, dm.GetExchangeInstID(o->ExchangeID, o->InstrumentID).c_str(), 30);
   o->SubmitStatus = submitStatus;
   o->NotifySequence = Int(f, 10);
   Text(o->TradingDay, tradingDay, 8);
@@ -244,20 +244,21 @@ bool HandleTradePush(SPushContext& c) {
   Text(trade.ExchangeID, ExchangeIdOf(dm, f.GetAt(8)).c_str());
   Text(trade.TradeID, f.GetAt(35), 20);
   trade.Direction = Code(f, 15, ECodeMap::kDirectionToApi);
-  if (dm.GetTradeTable()->Find(trade) != nullptr) return false;  // a trade seen before
+  if (dm.GetTradeTable()->Contains(trade)) return false;  // a trade seen before
 
-  const bool sequenced = dm.GetSession()->SequencedPush == 1;
-  const CVarneObluOrderField* stored = nullptr;
+  const bool sequenced = dm.IsSequencedPush();
+  CVarneObluOrderField order;
+  bool known = false;
   if (c.record.RequestID == kPushServer || sequenced) {
     const OrderKey key = ParseOrderKey(f, 48, 8, 36, 10);
     dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "");
-    stored = dm.GetOrderTable()->Find(KeyProbe(key, &CVarneObluOrderField::OrderRef));
+    known = dm.GetOrderTable()->Find(KeyProbe(key, &CVarneObluOrderField::OrderRef), &order);
   } else {
     char sysId[21];
     Text(sysId, f.GetAt(27), 20);
-    stored = dm.GetOrderTable()->FindBySysID(trade.ExchangeID, sysId);
+    known = dm.GetOrderTable()->FindBySysID(trade.ExchangeID, sysId, &order);
   }
-  if (stored == nullptr) {
+  if (!known) {
     // Unknown order: the query thread fetches it, queues it as order
     // pushes and then this trade again.
     SQZFMsgField followUp = c.record;
@@ -265,7 +266,6 @@ bool HandleTradePush(SPushContext& c) {
     PostRecord(c.host.GetQueue(kQueueQueryReq), kQueueQueryReq, followUp, kQueueWaitMs, "trade push");
     return false;
   }
-  CVarneObluOrderField order = *stored;
 
   if (Int(f, 34) > order.NotifySequence && order.OrderStatus != '0') {
     // The stored order is replaced whole under the table's lock rather than
@@ -291,7 +291,7 @@ bool HandleTradePush(SPushContext& c) {
   Text(trade.ClientID, f.GetAt(26), 10);
   Text(trade.ExchangeOrderID, f.GetAt(27), 20);
   Text(trade.InstrumentID, f.GetAt(13), 80);
-  Text(trade.ExchangeInstrumentID, dm.GetExchangeInstID(trade.ExchangeID, trade.InstrumentID), 30);
+  Text(trade.ExchangeInstrumentID, dm.GetExchangeInstID(trade.ExchangeID, trade.InstrumentID).c_str(), 30);
   trade.OpenCloseFlag = Code(f, 17, ECodeMap::kOpenCloseToApi);
   trade.HedgeFlag = Code(f, 19, ECodeMap::kHedgeFlagToApi);
   trade.Volume = Int(f, 21);

@@ -6,9 +6,10 @@
 
 #include "comm/slist.h"
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "session/fields/answer_numbers.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 #include "workers/push/local_push_line.h"
 #include "workers/threads/trade_rsp_thread.h"
 
@@ -61,16 +62,17 @@ void CTraderRspTradeThread::OnBulkCancel(Reply& r) {
   SafeStrCopy(probe.MarketCode, f.GetAt(5), sizeof(probe.MarketCode) - 1);
   char exchangeId[9] = {};
   char exchangeNo[9] = {};
-  if (const SQZFExchangeInfoField* exchange = r.dm.GetExchangeTable()->FindByMarketCode(probe)) {
-    SafeStrCopy(exchangeId, exchange->ExchangeID, 8);
-    SafeStrCopy(exchangeNo, exchange->ExchangeNo, 8);
+  SQZFExchangeInfoField exchange;
+  if (r.dm.GetExchangeTable()->FindByMarketCode(probe, &exchange)) {
+    SafeStrCopy(exchangeId, exchange.ExchangeID, 8);
+    SafeStrCopy(exchangeNo, exchange.ExchangeNo, 8);
   }
   const NamedOrder order = FindNamedOrder(r.dm, exchangeId, f.GetAt(7), f.GetAt(6));
   SQZFLoginInfoField login;
   r.dm.GetLoginInfo(&login);
   char userId[16];
   SafeStrCopy(userId, login.UserID, sizeof(userId) - 1);
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
   char line[1025];
   int pushNo = 0;
   if (r.record.FunctionNo == kFnBulkCancel) {

@@ -1,6 +1,6 @@
 #include "workers/threads/connect_thread.h"
 
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 
 namespace {
 

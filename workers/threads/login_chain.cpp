@@ -9,7 +9,7 @@
 #include "runtime/text_utils.h"
 #include "session/fronts/front_endpoint.h"
 #include "workers/core/login_answer.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 #include "workers/threads/answer_errors.h"
 #include "workers/threads/trade_req_thread.h"
 
@@ -106,7 +106,7 @@ bool CTraderReqTradeThread::Synchronise(CTraderDataMgr& dm, SQZFMsgField& record
     steps.QryAccountRegisters(dm, channel);  // its result does not decide the login
   } else {
     steps.ReadInsTopicFile(dm, record);  // 6250 brought the values of its name and the exchanges
-    if (dm.GetSession()->SequencedPush == 0 && steps.QryExchanges(dm, channel) != 0) {
+    if (!dm.IsSequencedPush() && steps.QryExchanges(dm, channel) != 0) {
       return StepFailed(record, "交易所查询失败");
     }
   }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "session/fields/answer_numbers.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 
 namespace {
 

@@ -7,12 +7,11 @@
 
 #include "comm/slist.h"
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "workers/threads/answer_errors.h"
 #include "workers/catchup/catchup_handlers.h"
-#include "workers/core/queue_post.h"
-
-const char kSecureLoginUnavailableText[] = "安全登录组件尚未提供";
+#include "session/queues/queue_post.h"
 
 namespace {
 
@@ -118,7 +117,7 @@ void CTraderReqTradeThread::SendBulkCancel(CWorkerSession& session, SQZFMsgField
   CTraderDataMgr& dm = *session.GetDataMgr();
   char header[160];
   dm.GetRequestHeader(header, sizeof(header));
-  const bool sequenced = dm.GetSession()->SequencedPush != 0;
+  const bool sequenced = dm.IsSequencedPush();
 
   // Each fetch echoes field 2 of the last line received: the answer for the
   // first, the previous record line after that.
@@ -146,22 +145,10 @@ void CTraderReqTradeThread::SendBulkCancel(CWorkerSession& session, SQZFMsgField
       PostAnswer(record);
     }
   }
-  explicit_bzero(header, sizeof(header));
+  qz::platform::SecureZero(header, sizeof(header));
   for (std::size_t i = 0; i < kept.size(); ++i) {
     SetRecordText(record, kept[i].c_str());
     record.IsLast = i + 1 == kept.size() ? 1 : 0;
     PostAnswer(record);
   }
-}
-
-void CTraderReqTradeThread::SecureLogin(CWorkerSession& session, SQZFMsgField& record, int /*channel*/) {
-  // The secure-login component is not part of this build: the login is
-  // refused, clearly and once, and the session stays where it was.
-  std::memset(&record.RspInfo, 0, sizeof(record.RspInfo));
-  record.RspInfo.ErrorID = kSecureLoginUnavailableCode;
-  SafeStrCopy(record.RspInfo.ErrorMsg, kSecureLoginUnavailableText, sizeof(record.RspInfo.ErrorMsg) - 1);
-  std::memset(record.Text, 0, sizeof(record.Text));
-  ApiLog().Write(1, "secure login of instance %d refused: %s", session.GetInstanceNo(),
-                 "the secure-login component is not built");
-  PostLoginAnswer(*session.GetDataMgr(), record);
 }

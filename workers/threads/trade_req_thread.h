@@ -15,11 +15,6 @@
 
 extern const char kNotSynchronisedText[];
 
-// The code and text of a secure login while this build has no secure-login
-// component.
-constexpr int kSecureLoginUnavailableCode = -1;
-extern const char kSecureLoginUnavailableText[];
-
 class CTraderReqTradeThread : public CTraderQueueThread {
  public:
   explicit CTraderReqTradeThread(CWorkerHost* host);
@@ -34,6 +29,8 @@ class CTraderReqTradeThread : public CTraderQueueThread {
   void SendCondOrder(CWorkerSession& session, SQZFMsgField& record, int channel);
   void SendBulkCancel(CWorkerSession& session, SQZFMsgField& record, int channel);
   void Login(CWorkerSession& session, SQZFMsgField& record, int channel);
+  // The second login (60111) through the secure-login component
+  // (workers/threads/secure_login.cpp).
   void SecureLogin(CWorkerSession& session, SQZFMsgField& record, int channel);
   // The catch-up queries of the topic step (workers/catchup/catchup_handlers.h).
   void CatchUp(CWorkerSession& session, SQZFMsgField& record, int channel);

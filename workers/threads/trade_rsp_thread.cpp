@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "comm/slist.h"
+#include "runtime/platform/memory.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "session/dicts/dict_mgr.h"
 #include "session/fields/answer_numbers.h"
 #include "workers/core/login_answer.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 #include "workers/push/local_push_line.h"
 
 namespace {
@@ -51,7 +52,7 @@ void BuildLoginAnswer(CTraderDataMgr& dm, const SQZFMsgField& record, CVarneOblu
   SafeStrCopy(out->BrokerID, login.BrokerID, sizeof(out->BrokerID) - 1);
   SafeStrCopy(out->UserID, login.UserID, sizeof(out->UserID) - 1);
   SafeStrCopy(out->SystemName, answer.GetAt(kLoginFieldSystemName), 40);
-  out->FrontID = dm.GetSession()->FrontID;
+  out->FrontID = dm.GetSyncValues().FrontID;
   out->SessionID = AnswerInt(answer.GetAt(kLoginFieldSessionID));
   SafeStrCopy(out->MaxOrderRef, "1", sizeof(out->MaxOrderRef) - 1);
   SafeStrCopy(out->ShfeTime, times.SHFETime, 8);
@@ -59,7 +60,7 @@ void BuildLoginAnswer(CTraderDataMgr& dm, const SQZFMsgField& record, CVarneOblu
   SafeStrCopy(out->CzceTime, times.CZCETime, 8);
   SafeStrCopy(out->CffexTime, times.FFEXTime, 8);
   SafeStrCopy(out->IneTime, times.INETime, 8);
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
 }
 
 }  // namespace
@@ -115,13 +116,13 @@ void CTraderRspTradeThread::Handle(SQZFMsgField& record) {
 }
 
 void CTraderRspTradeThread::PostLocalPush(Reply& r, int pushNo, const char* ref) {
-  if (r.dm.GetSession()->SequencedPush == 1) return;
+  if (r.dm.IsSequencedPush()) return;
   CSList answer;
   answer.Parse(r.record.Text);
   SQZFLoginInfoField login;
   r.dm.GetLoginInfo(&login);
   const std::string line = BuildLocalPushLine(pushNo, answer, login.UserID, ref);
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
   MakeLocalPush(r.record, pushNo, line);
   PostRecord(host()->GetQueue(kQueuePush), kQueuePush, r.record, kQueueWaitMs, "trade reply");
 }
@@ -153,14 +154,14 @@ void CTraderRspTradeThread::OnUserPasswordUpdate(Reply& r) {
   r.dm.GetLoginInfo(&login);
   SafeStrCopy(answer.BrokerID, login.BrokerID, sizeof(answer.BrokerID) - 1);
   SafeStrCopy(answer.UserID, login.UserID, sizeof(answer.UserID) - 1);
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
   SafeStrCopy(answer.OldPassword, request.OldPassword, 40);
   SafeStrCopy(answer.NewPassword, request.NewPassword, 40);
   r.dm.UpdateLoginPassword(answer.NewPassword);
   Respond(r, "OnRspUserPasswordUpdate", &answer, &CVarneObluTraderSpi::OnRspUserPasswordUpdate,
           &ITraceSink::OnRspUserPasswordUpdate_Log);
-  explicit_bzero(&request, sizeof(request));
-  explicit_bzero(&answer, sizeof(answer));
+  qz::platform::SecureZero(&request, sizeof(request));
+  qz::platform::SecureZero(&answer, sizeof(answer));
 }
 
 void CTraderRspTradeThread::OnAccountPasswordUpdate(Reply& r) {
@@ -178,15 +179,15 @@ void CTraderRspTradeThread::OnAccountPasswordUpdate(Reply& r) {
   r.dm.GetLoginInfo(&login);
   SafeStrCopy(answer.BrokerID, login.BrokerID, sizeof(answer.BrokerID) - 1);
   SafeStrCopy(answer.AccountID, login.UserID, sizeof(answer.AccountID) - 1);
-  explicit_bzero(&login, sizeof(login));
+  qz::platform::SecureZero(&login, sizeof(login));
   SafeStrCopy(answer.OldPassword, request.OldPassword, 40);
   SafeStrCopy(answer.NewPassword, request.NewPassword, 40);
   r.dm.SetAccountPassword(answer.NewPassword);
   Respond(r, "OnRspTradingAccountPasswordUpdate", &answer,
           &CVarneObluTraderSpi::OnRspTradingAccountPasswordUpdate,
           &ITraceSink::OnRspTradingAccountPasswordUpdate_Log);
-  explicit_bzero(&request, sizeof(request));
-  explicit_bzero(&answer, sizeof(answer));
+  qz::platform::SecureZero(&request, sizeof(request));
+  qz::platform::SecureZero(&answer, sizeof(answer));
 }
 
 void CTraderRspTradeThread::OnOrderInsert(Reply& r) {
@@ -304,7 +305,7 @@ void CTraderRspTradeThread::OnBankTransfer(Reply& r) {
     SQZFLoginInfoField login;
     r.dm.GetLoginInfo(&login);
     SafeStrCopy(transfer.BrokerID, login.BrokerID, sizeof(transfer.BrokerID) - 1);
-    explicit_bzero(&login, sizeof(login));
+    qz::platform::SecureZero(&login, sizeof(login));
     SafeStrCopy(transfer.TradingDay, r.dm.GetTradingDay()->TradingDay, 8);
     SafeStrCopy(transfer.Text2, f.GetAt(9), 8);
     // The bank serial: the answer's text without its 8-character date head.
@@ -324,7 +325,7 @@ void CTraderRspTradeThread::OnBankTransfer(Reply& r) {
   }
   Respond(r, toFuture ? "OnRspFromBankToFutureByFuture" : "OnRspFromFutureToBankByFuture", &transfer, callback,
           trace);
-  explicit_bzero(&transfer, sizeof(transfer));
+  qz::platform::SecureZero(&transfer, sizeof(transfer));
 }
 
 void CTraderRspTradeThread::OnOptionCombActionInsert(Reply& r) {

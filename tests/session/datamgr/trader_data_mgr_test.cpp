@@ -252,13 +252,14 @@ TEST_F(DataMgrTest, ExchangeLookups) {
   std::strcpy(exchange.ExchangeNo, "1");
   std::strcpy(exchange.MarketCode, "F1");
   ASSERT_TRUE(data_.GetExchangeTable()->AddOrUpdate(exchange));
-  ASSERT_NE(data_.GetExchangeNo("SHFE"), nullptr);
-  EXPECT_STREQ(data_.GetExchangeNo("SHFE"), "1");
-  ASSERT_NE(data_.FindExchangeByNo("1"), nullptr);
-  EXPECT_STREQ(data_.FindExchangeByNo("1")->ExchangeID, "SHFE");
-  EXPECT_STREQ(data_.GetMarketCode("1"), "F1");
-  EXPECT_EQ(data_.GetExchangeNo("DCE"), nullptr);
-  EXPECT_EQ(data_.GetMarketCode("9"), nullptr);
+  EXPECT_EQ(data_.GetExchangeNo("SHFE"), "1");
+  SQZFExchangeInfoField found;
+  ASSERT_TRUE(data_.FindExchangeByNo("1", &found));
+  EXPECT_STREQ(found.ExchangeID, "SHFE");
+  EXPECT_EQ(data_.GetMarketCode("1"), "F1");
+  EXPECT_EQ(data_.GetExchangeNo("DCE"), "");
+  EXPECT_EQ(data_.GetMarketCode("9"), "");
+  EXPECT_FALSE(data_.FindExchangeByNo("9", &found));
 }
 
 TEST_F(DataMgrTest, ReferenceLookups) {
@@ -286,19 +287,18 @@ TEST_F(DataMgrTest, ReferenceLookups) {
     record.ClientIDType = code.type;
     ASSERT_TRUE(data_.GetTradingCodeTable()->AddOrUpdate(record));
   }
-  EXPECT_STREQ(data_.GetInstrumentExchangeNo("a2001"), "3");
-  EXPECT_EQ(data_.GetInstrumentExchangeNo("zz"), nullptr);
-  EXPECT_STREQ(data_.GetExchangeInstID("DCE", "a2001"), "a2001x");
+  EXPECT_EQ(data_.GetInstrumentExchangeNo("a2001"), "3");
+  EXPECT_EQ(data_.GetInstrumentExchangeNo("zz"), "");
+  EXPECT_EQ(data_.GetExchangeInstID("DCE", "a2001"), "a2001x");
   struct Case {
     char hedge;
     const char* client;
   };
   for (const Case& c : {Case{'1', "C-specu"}, Case{'2', "C-arb"}, Case{'3', "C-hedge"},
                         Case{'4', "C-specu"}, Case{'\0', "C-specu"}}) {
-    ASSERT_NE(data_.GetClientID("3", c.hedge), nullptr) << c.hedge;
-    EXPECT_STREQ(data_.GetClientID("3", c.hedge), c.client) << c.hedge;
+    EXPECT_EQ(data_.GetClientID("3", c.hedge), c.client) << c.hedge;
   }
-  EXPECT_EQ(data_.GetClientID("8", '1'), nullptr);
+  EXPECT_EQ(data_.GetClientID("8", '1'), "");
 }
 
 TEST_F(DataMgrTest, ClearTradeTablesKeepsTheReferenceTables) {

@@ -106,8 +106,11 @@ TEST(FrontRegistration, SameAddressReplacesItsRecordInPlace) {
   ASSERT_TRUE(registry.RegisterFront("tcp://b:2"));
   ASSERT_TRUE(registry.RegisterFront("tcp://a:1"));
   ASSERT_EQ(registry.Fronts().Count(), 2u);
-  EXPECT_STREQ(registry.Fronts().At(0)->Host, "a");
-  EXPECT_STREQ(registry.Fronts().At(1)->Host, "b");
+  SQZFFrontAddressField front;
+  ASSERT_TRUE(registry.Fronts().CopyAt(0, &front));
+  EXPECT_STREQ(front.Host, "a");
+  ASSERT_TRUE(registry.Fronts().CopyAt(1, &front));
+  EXPECT_STREQ(front.Host, "b");
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST(SelectFront, NothingRegisteredStopsWithoutTryingAnything) {
 TEST_F(SelectFrontTest, UnavailablePortalFallsBackToRegisteredFronts) {
   std::string why;
   // The real library is absent here; so is a library without the portal's functions.
-  for (const char* file : {kPortalLibraryFile, "libm.so.6"}) {
+  for (const char* file : {kPortalLibraryFile.c_str(), QZ_NOT_A_PORTAL_PATH}) {
     SCOPED_TRACE(file);
     CFrontRegistry registry(LoadPortalLibrary(file, &why));
     EXPECT_FALSE(why.empty());

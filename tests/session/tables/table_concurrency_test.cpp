@@ -36,7 +36,12 @@ TEST(TableConcurrency, AddOrUpdateOfOneKeyFromManyThreadsKeepsOneRecord) {
     SetText(probe.OrderRef, "1");
     probe.FrontID = 1;
     probe.SessionID = 2;
-    EXPECT_EQ(table.Find(probe), table.At(0));
+    const auto found = Found(table, probe);
+    ASSERT_TRUE(found);
+    const auto first = At<CVarneObluOrderField>(table, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(std::memcmp(&*found, &*first, sizeof(*found)), 0)
+        << "the one stored record is the indexed one";
   }
 }
 

@@ -19,28 +19,30 @@ TEST(TableExchange, SameKeyOverwritesInPlaceAtFirstPosition) {
   CExchangeInfoTable table;
   ASSERT_TRUE(table.AddOrUpdate(Exchange("1", "SHFE", "F1")));
   ASSERT_TRUE(table.AddOrUpdate(Exchange("2", "DCE", "F2")));
-  SQZFExchangeInfoField* first = table.At(0);
 
   auto update = Exchange("1", "SHFE", "F9");
   SetText(update.ClientCode, "C1");
   ASSERT_TRUE(table.AddOrUpdate(update));
 
   ASSERT_EQ(table.Count(), 2u);
-  EXPECT_EQ(table.At(0), first);  // same copy, same place
+  const auto first = At<SQZFExchangeInfoField>(table, 0);  // same place
+  ASSERT_TRUE(first);
   EXPECT_STREQ(first->MarketCode, "F9");
   EXPECT_STREQ(first->ClientCode, "C1");
-  EXPECT_EQ(table.Find(Exchange("1", "", "")), first);
-  EXPECT_EQ(table.Find(Exchange("3", "SHFE", "F9")), nullptr);
+  const auto found = Found(table, Exchange("1", "", ""));
+  ASSERT_TRUE(found);
+  EXPECT_STREQ(found->ClientCode, "C1");
+  EXPECT_FALSE(Found(table, Exchange("3", "SHFE", "F9")));
 }
 
-TEST(TableExchange, ClearThenFindGivesNull) {
+TEST(TableExchange, ClearThenFindFindsNothing) {
   CExchangeInfoTable table;
   table.AddOrUpdate(Exchange("1", "SHFE", "F1"));
   table.Clear();
   EXPECT_EQ(table.Count(), 0u);
-  EXPECT_EQ(table.Find(Exchange("1", "", "")), nullptr);
+  EXPECT_FALSE(table.Contains(Exchange("1", "", "")));
   EXPECT_TRUE(table.AddOrUpdate(Exchange("1", "SHFE", "F1")));
-  EXPECT_NE(table.Find(Exchange("1", "", "")), nullptr);
+  EXPECT_TRUE(table.Contains(Exchange("1", "", "")));
 }
 
 TEST(TableExchange, RemoveTakesTheIdenticalRecordAndItsIndexEntry) {
@@ -53,13 +55,14 @@ TEST(TableExchange, RemoveTakesTheIdenticalRecordAndItsIndexEntry) {
   differs.ExchangeProperty = '1';
   table.Remove(differs);
   EXPECT_EQ(table.Count(), 2u);
-  EXPECT_NE(table.Find(shfe), nullptr);
+  EXPECT_TRUE(table.Contains(shfe));
 
   table.Remove(shfe);
   ASSERT_EQ(table.Count(), 1u);
-  EXPECT_STREQ(table.At(0)->ExchangeNo, "2");
-  EXPECT_EQ(table.Find(shfe), nullptr);  // no entry left pointing at freed memory
-  EXPECT_EQ(table.FindByExchangeID("SHFE"), nullptr);
+  EXPECT_STREQ(At<SQZFExchangeInfoField>(table, 0)->ExchangeNo, "2");
+  EXPECT_FALSE(table.Contains(shfe));  // no entry left pointing at freed memory
+  SQZFExchangeInfoField out;
+  EXPECT_FALSE(table.FindByExchangeID("SHFE", &out));
 }
 
 TEST(TableExchange, FindersScanInKeyOrder) {
@@ -69,17 +72,20 @@ TEST(TableExchange, FindersScanInKeyOrder) {
   table.AddOrUpdate(Exchange("3", "SSE", "M1"));
   table.AddOrUpdate(Exchange("5", "CZCE", "M2"));
 
-  ASSERT_NE(table.FindByExchangeID("SSE"), nullptr);
-  EXPECT_STREQ(table.FindByExchangeID("SSE")->ExchangeNo, "3");
-  EXPECT_STREQ(table.FindByExchangeID("CZCE")->ExchangeNo, "5");
-  EXPECT_EQ(table.FindByExchangeID("SS"), nullptr);
-  EXPECT_EQ(table.FindByExchangeID(""), nullptr);
-  EXPECT_EQ(table.FindByExchangeID(nullptr), nullptr);
+  SQZFExchangeInfoField out;
+  ASSERT_TRUE(table.FindByExchangeID("SSE", &out));
+  EXPECT_STREQ(out.ExchangeNo, "3");
+  ASSERT_TRUE(table.FindByExchangeID("CZCE", &out));
+  EXPECT_STREQ(out.ExchangeNo, "5");
+  EXPECT_FALSE(table.FindByExchangeID("SS", &out));
+  EXPECT_FALSE(table.FindByExchangeID("", &out));
+  EXPECT_FALSE(table.FindByExchangeID(nullptr, &out));
 
-  ASSERT_NE(table.FindByMarketCode(Exchange("", "", "M1")), nullptr);
-  EXPECT_STREQ(table.FindByMarketCode(Exchange("", "", "M1"))->ExchangeNo, "3");
-  EXPECT_STREQ(table.FindByMarketCode(Exchange("", "", "M2"))->ExchangeNo, "5");
-  EXPECT_EQ(table.FindByMarketCode(Exchange("", "", "M3")), nullptr);
+  ASSERT_TRUE(table.FindByMarketCode(Exchange("", "", "M1"), &out));
+  EXPECT_STREQ(out.ExchangeNo, "3");
+  ASSERT_TRUE(table.FindByMarketCode(Exchange("", "", "M2"), &out));
+  EXPECT_STREQ(out.ExchangeNo, "5");
+  EXPECT_FALSE(table.FindByMarketCode(Exchange("", "", "M3"), &out));
 }
 
 TEST(TableExchange, ForEachLockedWalksInInsertionOrder) {

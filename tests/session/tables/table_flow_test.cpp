@@ -32,9 +32,12 @@ TEST(TableFlow, AnEqualKeyReplacesTheStoredRecord) {
   table.AddOrUpdate(Flow("20240610", "10", 1));
   table.AddOrUpdate(Flow("20240610", "010", 2));  // the same number
   ASSERT_EQ(table.Count(), 1u);
-  EXPECT_EQ(table.At(0)->Message.RequestID, 2);
-  EXPECT_STREQ(table.At(0)->Sequence, "010");
-  EXPECT_EQ(table.Find(Flow("20240610", "10", 0)), table.At(0));
+  const auto stored = At<SQZFTradeFlowField>(table, 0);
+  EXPECT_EQ(stored->Message.RequestID, 2);
+  EXPECT_STREQ(stored->Sequence, "010");
+  const auto found = Found(table, Flow("20240610", "10", 0));
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Message.RequestID, 2);
 }
 
 TEST(TableFlow, CombinationFlowsAreKeyedByTheirThreeTexts) {
@@ -50,7 +53,7 @@ TEST(TableFlow, CombinationFlowsAreKeyedByTheirThreeTexts) {
   table.AddOrUpdate(a);
   EXPECT_EQ(table.Count(), 2u);
   table.Clear();
-  EXPECT_EQ(table.Find(a), nullptr);
+  EXPECT_FALSE(table.Contains(a));
 }
 
 }  // namespace

@@ -23,15 +23,16 @@ TEST(TableInstrument, EmptyExchangeFindsTheInstrumentOnTheFirstExchangeInKeyOrde
   table.AddOrUpdate(dce);
   table.AddOrUpdate(Instrument("CZCE", "SR409"));
 
-  SQZFInstrInfoField* found = table.Find(Instrument("", "au2412"));
-  ASSERT_NE(found, nullptr);
+  auto found = Found(table, Instrument("", "au2412"));
+  ASSERT_TRUE(found);
   EXPECT_STREQ(found->ExchangeID, "DCE");  // "DCE" sorts before "SHFE"
-  ASSERT_NE(table.Find(Instrument("SHFE", "au2412")), nullptr);
-  EXPECT_STREQ(table.Find(Instrument("SHFE", "au2412"))->ExchangeID, "SHFE");
+  found = Found(table, Instrument("SHFE", "au2412"));
+  ASSERT_TRUE(found);
+  EXPECT_STREQ(found->ExchangeID, "SHFE");
   // Also an exchange that does not list it falls back to the code alone.
-  EXPECT_NE(table.Find(Instrument("INE", "SR409")), nullptr);
-  EXPECT_EQ(table.Find(Instrument("", "SR410")), nullptr);
-  EXPECT_EQ(table.Find(Instrument("", "au241")), nullptr);
+  EXPECT_TRUE(table.Contains(Instrument("INE", "SR409")));
+  EXPECT_FALSE(table.Contains(Instrument("", "SR410")));
+  EXPECT_FALSE(table.Contains(Instrument("", "au241")));
 }
 
 // A removal built from a change notice carries the key but not every field
@@ -47,8 +48,8 @@ TEST(TableInstrument, RemoveTakesTheRecordUnderTheKeyWhateverItsOtherFields) {
 
   table.Erase(Instrument("SHFE", "cu2406"));
   ASSERT_EQ(table.Count(), 1u);
-  EXPECT_STREQ(table.At(0)->InstrumentID, "cu2407");
-  EXPECT_EQ(table.Find(Instrument("SHFE", "cu2406")), nullptr);
+  EXPECT_STREQ(At<SQZFInstrInfoField>(table, 0)->InstrumentID, "cu2407");
+  EXPECT_FALSE(table.Contains(Instrument("SHFE", "cu2406")));
 
   table.Remove(Instrument("DCE", "cu2407"));  // another key: nothing
   EXPECT_EQ(table.Count(), 1u);
@@ -62,7 +63,7 @@ TEST(TableInstrument, CapacityIsNoLimit) {
     ASSERT_TRUE(table.AddOrUpdate(Instrument("SHFE", ("i" + std::to_string(i)).c_str())));
   }
   EXPECT_EQ(table.Count(), CInstrumentInfoTable::kCapacity + 1);
-  EXPECT_NE(table.Find(Instrument("SHFE", "i1000")), nullptr);
+  EXPECT_TRUE(table.Contains(Instrument("SHFE", "i1000")));
 }
 
 }  // namespace

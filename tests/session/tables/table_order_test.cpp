@@ -23,7 +23,6 @@ TEST(TableOrder, SameReferenceFrontAndSessionIsOneOrderUpdatedInPlace) {
   ASSERT_TRUE(table.AddOrUpdate(Order("2", 1, 100, "SHFE", "")));
   ASSERT_TRUE(table.AddOrUpdate(Order("1", 2, 100, "SHFE", "")));  // another front
   ASSERT_TRUE(table.AddOrUpdate(Order("1", 1, 101, "SHFE", "")));  // another session
-  CVarneObluOrderField* first = table.At(0);
 
   auto filled = Order("1", 1, 100, "SHFE", "S9");
   filled.OrderStatus = '0';
@@ -31,10 +30,11 @@ TEST(TableOrder, SameReferenceFrontAndSessionIsOneOrderUpdatedInPlace) {
   ASSERT_TRUE(table.AddOrUpdate(filled));
 
   ASSERT_EQ(table.Count(), 4u);
-  EXPECT_EQ(table.At(0), first);
-  EXPECT_EQ(first->VolumeTraded, 5);
-  EXPECT_EQ(table.Find(Order("1", 1, 100, "", "")), first);
-  EXPECT_EQ(table.Find(Order("1", 3, 100, "", "")), nullptr);
+  EXPECT_EQ(At<CVarneObluOrderField>(table, 0)->VolumeTraded, 5) << "updated in its place";
+  const auto found = Found(table, Order("1", 1, 100, "", ""));
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->VolumeTraded, 5);
+  EXPECT_FALSE(table.Contains(Order("1", 3, 100, "", "")));
 }
 
 TEST(TableOrder, FindBySysIdMatchesExchangeAndNumber) {
@@ -51,12 +51,13 @@ TEST(TableOrder, FindBySysIdMatchesExchangeAndNumber) {
                         {"SHFE", "S2", nullptr}, {"DCE", "S", nullptr}, {"", "", nullptr},
                         {nullptr, "S1", nullptr}};
   for (const Case& c : cases) {
-    CVarneObluOrderField* found = table.FindBySysID(c.exchange, c.sysId);
+    CVarneObluOrderField found;
+    const bool any = table.FindBySysID(c.exchange, c.sysId, &found);
     if (c.ref == nullptr) {
-      EXPECT_EQ(found, nullptr) << (c.exchange ? c.exchange : "(null)") << "/" << c.sysId;
+      EXPECT_FALSE(any) << (c.exchange ? c.exchange : "(null)") << "/" << c.sysId;
     } else {
-      ASSERT_NE(found, nullptr) << c.exchange << "/" << c.sysId;
-      EXPECT_STREQ(found->OrderRef, c.ref);
+      ASSERT_TRUE(any) << c.exchange << "/" << c.sysId;
+      EXPECT_STREQ(found.OrderRef, c.ref);
     }
   }
 }
@@ -68,8 +69,9 @@ TEST(TableOrder, ExecOrderAndQuoteFindBySysIdUseTheirOwnNumbers) {
   SetText(exec.ExchangeID, "SSE");
   SetText(exec.ExchangeExecOrderID, "E1");
   execs.AddOrUpdate(exec);
-  EXPECT_NE(execs.FindBySysID("SSE", "E1"), nullptr);
-  EXPECT_EQ(execs.FindBySysID("SZSE", "E1"), nullptr);
+  CVarneObluExecOrderField foundExec;
+  EXPECT_TRUE(execs.FindBySysID("SSE", "E1", &foundExec));
+  EXPECT_FALSE(execs.FindBySysID("SZSE", "E1", &foundExec));
 
   CQuoteTable quotes;
   auto quote = Zeroed<CVarneObluQuoteField>();
@@ -78,8 +80,9 @@ TEST(TableOrder, ExecOrderAndQuoteFindBySysIdUseTheirOwnNumbers) {
   SetText(quote.ExchangeQuoteID, "Q1");
   SetText(quote.AskExchangeOrderID, "A1");
   quotes.AddOrUpdate(quote);
-  EXPECT_NE(quotes.FindBySysID("CZCE", "Q1"), nullptr);
-  EXPECT_EQ(quotes.FindBySysID("CZCE", "A1"), nullptr);
+  CVarneObluQuoteField foundQuote;
+  EXPECT_TRUE(quotes.FindBySysID("CZCE", "Q1", &foundQuote));
+  EXPECT_FALSE(quotes.FindBySysID("CZCE", "A1", &foundQuote));
 }
 
 TEST(TableOrder, TradesDifferingOnlyInDirectionAreTwoRows) {
@@ -94,7 +97,8 @@ TEST(TableOrder, TradesDifferingOnlyInDirectionAreTwoRows) {
   table.AddOrUpdate(sell);
   table.AddOrUpdate(buy);
   EXPECT_EQ(table.Count(), 2u);
-  EXPECT_EQ(table.Find(sell), table.At(1));
+  EXPECT_EQ(Found(table, sell)->Direction, '1');
+  EXPECT_EQ(At<CVarneObluTradeField>(table, 1)->Direction, '1');
 }
 
 }  // namespace

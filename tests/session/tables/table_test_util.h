@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 template <typename T>
 T Zeroed() {
@@ -16,4 +17,18 @@ void SetText(char (&field)[N], const char* text) {
   const std::size_t n = strnlen(text, N - 1);
   std::memcpy(field, text, n);
   field[n] = '\0';
+}
+
+// What a keyed table's lookups hand out: a copy, or nothing.
+template <typename Table, typename T>
+std::optional<T> Found(Table& table, const T& probe) {
+  T out;
+  if (table.Find(probe, &out)) return out;
+  return std::nullopt;
+}
+template <typename T, typename Table>
+std::optional<T> At(Table& table, std::size_t position) {
+  T out;
+  if (table.CopyAt(position, &out)) return out;
+  return std::nullopt;
 }

@@ -77,7 +77,7 @@ std::vector<std::string> Texts(const std::vector<SQZFMsgField>& records, int fie
 
 // The function numbers stored in a flow file set, in order.
 std::vector<int> Stored(const std::string& dir, const std::string& path) {
-  const std::string base = path.substr(path.find_last_of('/') + 1);
+  const std::string base = path.substr(path.find_last_of("/\\") + 1);
   CIndexFileQueue q;
   q.SetFlowDir(dir.c_str());
   std::vector<int> functions;
@@ -95,7 +95,7 @@ std::vector<int> Stored(const std::string& dir, const std::string& path) {
   return functions;
 }
 
-std::string FileName(const std::string& base) { return base.substr(base.find_last_of('/') + 1); }
+std::string FileName(const std::string& base) { return base.substr(base.find_last_of("/\\") + 1); }
 
 class TopicFilesTest : public ::testing::Test {
  protected:
@@ -333,8 +333,9 @@ TEST_F(TopicFilesTest, AnyUserIdGivesAFlowInsideTheFlowFolder) {
     ASSERT_TRUE(a.files->SaveTopicRecord(Order(1), false));
     const std::string base = a.files->PrivateBaseName();
     a.files.reset();
-    EXPECT_EQ(base.substr(0, dir.path().size() + 8), dir.path() + "/QZFlow/");
-    EXPECT_EQ(base.find('/', dir.path().size() + 8), std::string::npos) << base;
+    const char sep = qz::platform::kFilesSeparator;
+    EXPECT_EQ(base.substr(0, dir.path().size() + 8), dir.path() + sep + "QZFlow" + sep);
+    EXPECT_EQ(base.find_first_of("/\\", dir.path().size() + 8), std::string::npos) << base;
     EXPECT_EQ(Stored(dir.path(), base), (std::vector<int>{kFnLogin, 16002}));
   }
 }

@@ -69,8 +69,9 @@ TEST_F(LoaderBindingTest, LoadersReadTheLoginBlockAndFillTheSession) {
   EXPECT_EQ(BKDRHash("front"), session_.FrontID);
   EXPECT_STREQ("20270104", mgr_.GetTradingDay()->TradingDay);
   EXPECT_STREQ("09:00:00", mgr_.GetTradingDay()->LoginTime);
-  ASSERT_NE(nullptr, mgr_.FindExchangeByNo("F1"));
-  EXPECT_STREQ("SHFE", mgr_.FindExchangeByNo("F1")->ExchangeID);
+  SQZFExchangeInfoField exchange;
+  ASSERT_TRUE(mgr_.FindExchangeByNo("F1", &exchange));
+  EXPECT_STREQ("SHFE", exchange.ExchangeID);
   EXPECT_EQ(office_.Requests[0], "R||0|6250|8000|other#QZF|u1001|pw|");
 }
 
@@ -81,7 +82,7 @@ TEST_F(LoaderBindingTest, ChangesGoToTheFlowQueueAndTheFlagToTheManager) {
   office_.Records(6218, {"A|||||0|F1|cu2701|", "A|||||0|F1|cu2702|"});
   EXPECT_EQ(EInstrumentSync::kReloadAll, QryInstrumentChanges(ctx_, ctx_.Send, "", ""));
   EXPECT_EQ(2, FlowRecords());
-  EXPECT_STREQ("F1", mgr_.GetInstrumentExchangeNo("cu2702"));
+  EXPECT_EQ("F1", mgr_.GetInstrumentExchangeNo("cu2702"));
 
   for (int f : {6118, 6168, 6105, 6018}) office_.Records(f, {});
   EXPECT_FALSE(mgr_.IsInstrumentsLoaded());
@@ -99,8 +100,8 @@ TEST_F(LoaderBindingTest, ChangesGoToTheFlowQueueAndTheFlagToTheManager) {
   std::strcpy(message.Text, "A|||||1|F1|cu2701|");
   LoadInstrumentRecord(mgr_, message);
   EXPECT_EQ(1, FlowRecords());
-  EXPECT_STREQ("F1", mgr_.GetInstrumentExchangeNo("cu2703"));
-  EXPECT_EQ(nullptr, mgr_.GetInstrumentExchangeNo("cu2701"));
+  EXPECT_EQ("F1", mgr_.GetInstrumentExchangeNo("cu2703"));
+  EXPECT_EQ("", mgr_.GetInstrumentExchangeNo("cu2701"));
 }
 
 }  // namespace

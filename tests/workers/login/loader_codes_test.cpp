@@ -11,11 +11,13 @@ namespace {
 
 using LoaderCodesTest = LoaderTest;
 
-const CVarneObluTradingCodeField* Code(CTradingCodeTable& table, const char* exchangeId, char type) {
+std::optional<CVarneObluTradingCodeField> Code(CTradingCodeTable& table, const char* exchangeId, char type) {
   CVarneObluTradingCodeField wanted{};
   std::strcpy(wanted.ExchangeID, exchangeId);
   wanted.ClientIDType = type;
-  return table.Find(wanted);
+  CVarneObluTradingCodeField out;
+  if (table.Find(wanted, &out)) return out;
+  return std::nullopt;
 }
 
 TEST_F(LoaderCodesTest, TradingCodesCarryTheExchangeAndSetItsClientCode) {
@@ -32,14 +34,14 @@ TEST_F(LoaderCodesTest, TradingCodesCarryTheExchangeAndSetItsClientCode) {
   EXPECT_EQ("R||0|6040|8000|other#QZF|u1001|pw|", office_.Requests.front());
   EXPECT_EQ(3u, codes_.Count());  // the row without a client id is skipped
 
-  const CVarneObluTradingCodeField* shfe = Code(codes_, "SHFE", '1');
-  ASSERT_NE(nullptr, shfe);
+  const auto shfe = Code(codes_, "SHFE", '1');
+  ASSERT_TRUE(shfe);
   EXPECT_STREQ("u1001", shfe->InvestorID);
   EXPECT_STREQ("8000", shfe->BrokerID);
   EXPECT_STREQ("01234567", shfe->ClientID);
-  ASSERT_NE(nullptr, Code(codes_, "CFFEX", '3'));  // hedge code 1 -> type 3
+  ASSERT_TRUE(Code(codes_, "CFFEX", '3'));  // hedge code 1 -> type 3
   // An unknown exchange number: the code is kept without an exchange.
-  ASSERT_NE(nullptr, Code(codes_, "", '4'));
+  ASSERT_TRUE(Code(codes_, "", '4'));
   EXPECT_STREQ("11111111", Code(codes_, "", '4')->ClientID);
 
   EXPECT_STREQ("C-SHFE", Exchange("F1")->ClientCode);
@@ -74,8 +76,10 @@ TEST_F(LoaderCodesTest, AccountRegistersFetchOneFewerThanTheCount) {
   }
   CVarneObluAccountregisterField wanted{};
   std::strcpy(wanted.BankID, "05");
-  const CVarneObluAccountregisterField* account = accounts_.Find(wanted);
-  ASSERT_NE(nullptr, account);
+  CVarneObluAccountregisterField found;
+  const std::optional<CVarneObluAccountregisterField> account =
+      accounts_.Find(wanted, &found) ? std::optional<CVarneObluAccountregisterField>(found) : std::nullopt;
+  ASSERT_TRUE(account);
   EXPECT_STREQ("20270104", account->TradingDay);
   EXPECT_STREQ("6222000033334444", account->BankAccount);
   EXPECT_STREQ("8000", account->BrokerID);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,17 +67,20 @@ class LoaderTest : public ::testing::Test, public LoaderSession {
     std::strcpy(e.MarketCode, market);
     exchanges_.AddOrUpdate(e);
   }
-  const SQZFExchangeInfoField* Exchange(const char* no) {
+  std::optional<SQZFExchangeInfoField> Exchange(const char* no) {
     SQZFExchangeInfoField e{};
     std::strcpy(e.ExchangeNo, no);
-    return exchanges_.Find(e);
+    SQZFExchangeInfoField out;
+    if (exchanges_.Find(e, &out)) return out;
+    return std::nullopt;
   }
-  const SQZFInstrInfoField* Instrument(const char* exchangeId, const char* id) {
+  std::optional<SQZFInstrInfoField> Instrument(const char* exchangeId, const char* id) {
     SQZFInstrInfoField i{};
     std::strcpy(i.ExchangeID, exchangeId);
     std::strcpy(i.InstrumentID, id);
-    const SQZFInstrInfoField* found = instruments_.Find(i);
-    return found != nullptr && std::strcmp(found->ExchangeID, exchangeId) == 0 ? found : nullptr;
+    SQZFInstrInfoField out;
+    if (instruments_.Find(i, &out) && std::strcmp(out.ExchangeID, exchangeId) == 0) return out;
+    return std::nullopt;
   }
   // How many requests of `function` went out.
   int Sent(int function) const {

@@ -21,12 +21,11 @@ class LoaderInstrumentsTest : public LoaderTest {
     AddExchange("S1", "SSE");
     AddExchange("S2", "SZSE");
   }
-  const SQZFInstrInfoField& Get(const char* exchangeId, const char* id) {
-    const SQZFInstrInfoField* found = Instrument(exchangeId, id);
-    if (found == nullptr) {
+  SQZFInstrInfoField Get(const char* exchangeId, const char* id) {
+    const std::optional<SQZFInstrInfoField> found = Instrument(exchangeId, id);
+    if (!found) {
       ADD_FAILURE() << "no instrument " << exchangeId << " " << id;
-      static SQZFInstrInfoField none{};
-      return none;
+      return SQZFInstrInfoField{};
     }
     return *found;
   }
@@ -127,9 +126,10 @@ TEST_F(LoaderInstrumentsTest, DamagedRowsAreSkippedAndTheRestKept) {
   // An unknown exchange number leaves the exchange code empty.
   SQZFInstrInfoField wanted{};
   std::strcpy(wanted.InstrumentID, "ag2406");
-  ASSERT_NE(nullptr, instruments_.Find(wanted));
-  EXPECT_STREQ("", instruments_.Find(wanted)->ExchangeID);
-  EXPECT_STREQ("F9", instruments_.Find(wanted)->ExchangeNo);
+  SQZFInstrInfoField found;
+  ASSERT_TRUE(instruments_.Find(wanted, &found));
+  EXPECT_STREQ("", found.ExchangeID);
+  EXPECT_STREQ("F9", found.ExchangeNo);
   EXPECT_STREQ("cu2406", Get("SHFE", "cu2406").InstrumentID);
 }
 
@@ -157,7 +157,7 @@ TEST_F(LoaderInstrumentsTest, ProductsKeepOnlyStockExchangesAndTheirTicks) {
   EXPECT_EQ(7, Get("SSE", "600000").Number7);
   EXPECT_DOUBLE_EQ(0.25, Get("SSE", "600000").Amount1);
   EXPECT_EQ(0, Get("SSE", "000001").Code1);
-  EXPECT_EQ(nullptr, Instrument("SHFE", "cu"));
+  EXPECT_FALSE(Instrument("SHFE", "cu"));
 }
 
 TEST_F(LoaderInstrumentsTest, CombinationsAreClassThreeWithUnitNumbers) {
@@ -243,14 +243,14 @@ std::string Change(const char* remove, const char* no, const char* code, const c
 TEST_F(LoaderInstrumentsTest, ChangesAreLoadedRemovedAndHandedOnForTheCache) {
   office_.Records(6118, {Line({{3, "old1"}, {4, "F1"}, {7, "1"}})});
   ASSERT_TRUE(QryInstruments(ctx_, ctx_.Send).Ok());
-  ASSERT_NE(nullptr, Instrument("SHFE", "old1"));
+  ASSERT_TRUE(Instrument("SHFE", "old1"));
 
   const std::vector<std::string> changes = {Change("0", "F1", "cu2406C70000"), Change("1", "F1", "old1"),
                                             Change("0", "F3", "SR2409", "1")};
   office_.Records(6218, changes);
   EXPECT_EQ(EInstrumentSync::kReloadAll, QryInstrumentChanges(ctx_, ctx_.Send, "20261201", "000123"));
   EXPECT_EQ("R||0|6218|8000|other#QZF|u1001|pw|20261201|000123|a|", office_.Requests[2]);
-  EXPECT_EQ(nullptr, Instrument("SHFE", "old1"));
+  EXPECT_FALSE(Instrument("SHFE", "old1"));
 
   const SQZFInstrInfoField& cu = Get("SHFE", "cu2406C70000");
   EXPECT_STREQ("名", cu.InstrumentName);
@@ -319,7 +319,7 @@ TEST_F(LoaderInstrumentsTest, ChangeQueryOutcomesChooseThePath) {
     if (c.sendFails) office_.FailSend(6218, -3);
     EXPECT_EQ(c.path, QryInstrumentChanges(ctx_, ctx_.Send, "", ""));
     EXPECT_EQ(c.resets, cacheResets_);
-    EXPECT_NE(nullptr, Instrument("SHFE", "kept"));
+    EXPECT_TRUE(Instrument("SHFE", "kept"));
   }
   EXPECT_EQ(fetches, Sent(0));
 }

@@ -101,8 +101,8 @@ class LoaderSequenceTest : public ::testing::Test, public LoaderSession {
     SQZFInstrInfoField wanted{};
     std::strcpy(wanted.ExchangeID, exchangeId.c_str());
     std::strcpy(wanted.InstrumentID, code.c_str());
-    const SQZFInstrInfoField* found = instruments_.Find(wanted);
-    return found != nullptr && exchangeId == found->ExchangeID;
+    SQZFInstrInfoField found;
+    return instruments_.Find(wanted, &found) && exchangeId == found.ExchangeID;
   }
 
   std::unique_ptr<LoopbackFront> loopback_;
@@ -145,10 +145,10 @@ TEST_F(LoaderSequenceTest, LongPathWithChangesLoadsEverything) {
   for (std::size_t i = 0; i < 5; ++i) {
     SQZFExchangeInfoField wanted{};
     std::strcpy(wanted.ExchangeNo, exchanges[i].No);
-    const SQZFExchangeInfoField* e = exchanges_.Find(wanted);
-    ASSERT_NE(nullptr, e);
-    EXPECT_STREQ(exchanges[i].Id, e->ExchangeID);
-    EXPECT_EQ(simfront::LoginChainScenario::ClientCode(exchanges[i]), e->ClientCode);
+    SQZFExchangeInfoField e;
+    ASSERT_TRUE(exchanges_.Find(wanted, &e));
+    EXPECT_STREQ(exchanges[i].Id, e.ExchangeID);
+    EXPECT_EQ(simfront::LoginChainScenario::ClientCode(exchanges[i]), e.ClientCode);
   }
 
   // The changes were loaded and handed on, then the full load replaced them.

@@ -41,11 +41,11 @@ TEST_F(LoaderSessionTest, SystemInfoStoresSessionValuesExchangesAndClockTimes) {
     EXPECT_STREQ("00:00:15", ctx_.Times.SHFETime);
     EXPECT_STREQ("23:58:45", ctx_.Times.CZCETime);
     EXPECT_STREQ("", ctx_.Times.DCETime);
-    ASSERT_NE(nullptr, Exchange("F3"));
+    ASSERT_TRUE(Exchange("F3"));
     EXPECT_STREQ("CZCE", Exchange("F3")->ExchangeID);
     EXPECT_STREQ("czce", Exchange("F3")->ExchangeCode);
     EXPECT_STREQ("M3", Exchange("F3")->MarketCode);
-    ASSERT_NE(nullptr, Exchange("S1"));
+    ASSERT_TRUE(Exchange("S1"));
     EXPECT_STREQ("SSE", Exchange("S1")->ExchangeID);
   }
 }
@@ -117,13 +117,13 @@ TEST_F(LoaderSessionTest, ExchangesKeepOnlyTheOpenOnesWithAnInterfaceCode) {
                          "A|||F6|short|"});
   const SLoaderResult r = QryExchanges(ctx_);
   ASSERT_TRUE(r.Ok()) << r.Code;
-  ASSERT_NE(nullptr, Exchange("F1"));
+  ASSERT_TRUE(Exchange("F1"));
   EXPECT_STREQ("SHFE", Exchange("F1")->ExchangeID);
   EXPECT_STREQ("上期所", Exchange("F1")->ExchangeName);
   EXPECT_STREQ("M1", Exchange("F1")->MarketCode);
-  EXPECT_EQ(nullptr, Exchange("F2"));  // closed
-  EXPECT_EQ(nullptr, Exchange("F4"));  // no code
-  EXPECT_EQ(nullptr, Exchange("F6"));  // short record: not open
+  EXPECT_FALSE(Exchange("F2"));  // closed
+  EXPECT_FALSE(Exchange("F4"));  // no code
+  EXPECT_FALSE(Exchange("F6"));  // short record: not open
   EXPECT_EQ(1u, exchanges_.Count());
 
   office_.Answer(6038, Line({{3, "N"}, {4, "12"}, {5, "x"}}));

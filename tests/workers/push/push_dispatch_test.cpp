@@ -17,8 +17,8 @@ namespace {
 
 TEST_F(PushTest, NewOrderIsStoredUnderItsKeyAndNotified) {
   Dispatch(OrderPush("12", 4));
-  CVarneObluOrderField* stored = StoredOrder("12");
-  ASSERT_NE(stored, nullptr);
+  auto stored = StoredOrder("12");
+  ASSERT_TRUE(stored);
   EXPECT_STREQ(stored->BrokerID, "9999");
   EXPECT_STREQ(stored->InvestorID, "u001");
   EXPECT_STREQ(stored->InstrumentID, "cu2501");
@@ -57,8 +57,8 @@ TEST_F(PushTest, OrderAndTradePushesUpdateBothTablesAndNotifyInOrder) {
   Dispatch(OrderPush("12", 4));
   Dispatch(TradePush("12", "T900", 5));
   EXPECT_EQ(spi_.Names(), (std::vector<std::string>{"OnRtnOrder", "OnRtnOrder", "OnRtnTrade"}));
-  const CVarneObluOrderField* stored = StoredOrder("12");
-  ASSERT_NE(stored, nullptr);
+  auto stored = StoredOrder("12");
+  ASSERT_TRUE(stored);
   EXPECT_EQ(stored->NotifySequence, 5);
   EXPECT_EQ(stored->VolumeTraded, 5);
   EXPECT_EQ(stored->VolumeRemaining, 0);
@@ -147,7 +147,7 @@ TEST_F(PushTest, LocalNoticeAndFrontAcceptanceReachTheProgramOnceInEitherOrder) 
     }
     EXPECT_EQ(spi_.Names(), k.expected);
     // The table holds the front's details either way.
-    ASSERT_NE(StoredOrder(ref.c_str()), nullptr);
+    ASSERT_TRUE(StoredOrder(ref.c_str()));
     EXPECT_EQ(StoredOrder(ref.c_str())->NotifySequence, 1);
     EXPECT_EQ(StoredOrder(ref.c_str())->VolumeTraded, k.frontTraded);
   }
@@ -176,8 +176,8 @@ Line CombOrderPush(const std::string& ref, int notifySequence, const char* statu
 
 TEST_F(PushTest, CombinationOrdersAreKeptAndNotifiedLikeOrders) {
   Dispatch(CombOrderPush("31", 2));
-  const CVarneObluOrderField* stored = StoredOrder("31");
-  ASSERT_NE(stored, nullptr);
+  auto stored = StoredOrder("31");
+  ASSERT_TRUE(stored);
   EXPECT_STREQ(stored->InstrumentID, "SP cu2501&cu2502");
   EXPECT_STREQ(stored->ExchangeID, "SHFE");
   EXPECT_STREQ(stored->ExchangeOrderID, "SYS31");
@@ -206,7 +206,7 @@ TEST_F(PushTest, CombinationOrdersAreKeptAndNotifiedLikeOrders) {
   Line plain = CombOrderPush("32", 1);
   plain.Set(43, "");
   Dispatch(plain);
-  EXPECT_NE(StoredOrder("L32", BKDRHash("F1"), BKDRHash("BU1")), nullptr);
+  EXPECT_TRUE(StoredOrder("L32", BKDRHash("F1"), BKDRHash("BU1")));
   // A local notice first and the front's repeat of its state: told once.
   spi_.calls.clear();
   Dispatch(CombOrderPush("33", 0), kPushLocal);
@@ -262,7 +262,7 @@ TEST_F(PushTest, LocalTradeWithoutSequencedPushFindsItsOrderByExchangeOrderId) {
 TEST_F(PushTest, RecordsReplayedFromTheFlowFileFillTablesButAreNotSavedAgain) {
   dm().SetResumeType(1, 1);
   Dispatch(OrderPush("12", 4), kPushFromFlowFile);
-  EXPECT_NE(StoredOrder("12"), nullptr);
+  EXPECT_TRUE(StoredOrder("12"));
   EXPECT_TRUE(spi_.calls.empty());  // resume type 1 skips replayed records
   EXPECT_TRUE(Drain(kQueueFlow).empty());
 }
@@ -273,13 +273,13 @@ TEST_F(PushTest, CatchUpDropsLivePushesWithoutSequenceAndTracksTheOthers) {
   Line unsequenced = OrderPush("12", 4);
   unsequenced.Set(2, "");
   Dispatch(unsequenced);
-  EXPECT_EQ(StoredOrder("12"), nullptr);
+  EXPECT_FALSE(StoredOrder("12"));
   EXPECT_TRUE(Drain(kQueueFlow).empty());
 
   Line sequenced = OrderPush("13", 4);
   sequenced.Set(2, "0,8/6,0");
   Dispatch(sequenced);
-  EXPECT_NE(StoredOrder("13"), nullptr);
+  EXPECT_TRUE(StoredOrder("13"));
   EXPECT_FALSE(dm().IsCatchingUp(1));
   EXPECT_EQ(dm().GetTopicSeq(kSeqPrivateLast), 8);
   EXPECT_EQ(dm().GetTopicSeq(kSeqPrivateMark), 6);
@@ -415,7 +415,7 @@ TEST_F(PushTest, LongPushLineKeepsTheOrderKeyFromReceptionToTheTable) {
   std::vector<SQZFMsgField> queued = Drain(kQueuePush);
   ASSERT_EQ(queued.size(), 1u);
   DispatchPush(host_, *session_, queued[0]);
-  ASSERT_NE(StoredOrder("12"), nullptr);
+  ASSERT_TRUE(StoredOrder("12"));
 }
 
 TEST_F(PushTest, PushThreadRaisesOnRtnOrderOnItself) {

@@ -4,6 +4,8 @@
 // once per newer notify sequence and hands the dispatch its save flag.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <functional>
 
 #include "session/dicts/dict_mgr.h"
@@ -56,13 +58,16 @@ Line OptionCombActionPush(const std::string& ref, int notifySequence) {
 }
 
 template <typename Record, typename Table, std::size_t N>
-const Record* Stored(Table* table, char (Record::*ref)[N], const char* value, int frontId = 3, int sessionId = 7) {
+std::optional<Record> Stored(Table* table, char (Record::*ref)[N], const char* value, int frontId = 3,
+                             int sessionId = 7) {
   Record probe;
   std::memset(&probe, 0, sizeof(probe));
   SafeStrCopy(probe.*ref, value, N - 1);
   probe.FrontID = frontId;
   probe.SessionID = sessionId;
-  return table->Find(probe);
+  Record out;
+  if (table->Find(probe, &out)) return out;
+  return std::nullopt;
 }
 
 TEST_F(MorePushTest, EachRecordIsToldOncePerNewerNotifySequenceAndSavedOnlyThen) {
@@ -103,11 +108,11 @@ TEST_F(MorePushTest, EachRecordIsToldOncePerNewerNotifySequenceAndSavedOnlyThen)
     EXPECT_EQ(std::vector<std::string>(trace.begin() + static_cast<long>(traceBefore), trace.end()), expectedTrace);
   }
   // The tables hold the latest state, under the key of the push.
-  const auto* exec = Stored(dm().GetExecOrderTable(), &CVarneObluExecOrderField::ExecOrderRef, "21");
-  const auto* lock = Stored(dm().GetLockTable(), &CVarneObluLockField::LockRef, "22");
-  const auto* quote = Stored(dm().GetQuoteTable(), &CVarneObluQuoteField::QuoteRef, "23");
-  const auto* comb = Stored(dm().GetCombActionTable(), &CVarneObluCombActionField::CombActionRef, "24");
-  const auto* option = Stored(dm().GetQZCombActionTable(), &CQZCombActionField::CombActionRef, "25");
+  const auto exec = Stored(dm().GetExecOrderTable(), &CVarneObluExecOrderField::ExecOrderRef, "21");
+  const auto lock = Stored(dm().GetLockTable(), &CVarneObluLockField::LockRef, "22");
+  const auto quote = Stored(dm().GetQuoteTable(), &CVarneObluQuoteField::QuoteRef, "23");
+  const auto comb = Stored(dm().GetCombActionTable(), &CVarneObluCombActionField::CombActionRef, "24");
+  const auto option = Stored(dm().GetQZCombActionTable(), &CQZCombActionField::CombActionRef, "25");
   ASSERT_TRUE(exec && lock && quote && comb && option);
   EXPECT_EQ(exec->NotifySequence, 6);
   EXPECT_EQ(lock->NotifySequence, 6);
@@ -178,7 +183,7 @@ TEST_F(MorePushTest, ExerciseOrderAndLockTakeTheirFieldsAndLaterChanges) {
   // An unknown exchange number leaves the exchange empty; the lock is still kept and told.
   EXPECT_STREQ(l.ExchangeID, "");
   EXPECT_STREQ(l.ExchangeInstrumentID, "");
-  EXPECT_NE(Stored(dm().GetLockTable(), &CVarneObluLockField::LockRef, "22"), nullptr);
+  EXPECT_TRUE(Stored(dm().GetLockTable(), &CVarneObluLockField::LockRef, "22"));
 }
 
 TEST_F(MorePushTest, RecordsWithoutKeyFieldAreKeyedByHashesOfTheirTexts) {
@@ -190,22 +195,22 @@ TEST_F(MorePushTest, RecordsWithoutKeyFieldAreKeyedByHashesOfTheirTexts) {
       {"exercise order", ExecPush("21", 1).Set(31, "x"),
        [&] {
          return Stored(dm().GetExecOrderTable(), &CVarneObluExecOrderField::ExecOrderRef, "L21", BKDRHash("F1"),
-                       BKDRHash("BU1")) != nullptr;
+                       BKDRHash("BU1")).has_value();
        }},
       {"quote", QuotePush("23", 1).Set(32, "1#2"),
        [&] {
          return Stored(dm().GetQuoteTable(), &CVarneObluQuoteField::QuoteRef, "L23", BKDRHash("F1"),
-                       BKDRHash("BU1")) != nullptr;
+                       BKDRHash("BU1")).has_value();
        }},
       {"combination action", CombActionPush("24", 1).Set(42, "").Set(9, "S1"),
        [&] {
          return Stored(dm().GetCombActionTable(), &CVarneObluCombActionField::CombActionRef, "L24",
-                       BKDRHash("F1"), BKDRHash("S1")) != nullptr;
+                       BKDRHash("F1"), BKDRHash("S1")).has_value();
        }},
       {"option combination action", OptionCombActionPush("25", 1).Set(33, "").Set(19, "S9"),
        [&] {
          return Stored(dm().GetQZCombActionTable(), &CQZCombActionField::CombActionRef, "L25", BKDRHash("F1"),
-                       BKDRHash("S9")) != nullptr;
+                       BKDRHash("S9")).has_value();
        }},
   };
   for (const auto& c : cases) {
@@ -264,8 +269,8 @@ TEST_F(MorePushTest, CombinationActionsTakeTheirLegsAndStatus) {
   EXPECT_EQ(more_.combActions[1].Volume, 2);  // only the state follows a later push
 
   Dispatch(OptionCombActionPush("25", 4));
-  const CQZCombActionField* o = Stored(dm().GetQZCombActionTable(), &CQZCombActionField::CombActionRef, "25");
-  ASSERT_NE(o, nullptr);
+  const auto o = Stored(dm().GetQZCombActionTable(), &CQZCombActionField::CombActionRef, "25");
+  ASSERT_TRUE(o);
   EXPECT_STREQ(o->CombInstrumentID, "STRD");
   EXPECT_STREQ(o->Leg1InstrumentID, "io2501-C-4000");
   EXPECT_STREQ(o->Leg2InstrumentID, "io2501-P-4000");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,13 +198,15 @@ class PushTest : public ::testing::Test {
     while (host_.GetQueue(queueNo)->Pop(record, 0)) out.push_back(record);
     return out;
   }
-  CVarneObluOrderField* StoredOrder(const char* ref, int frontId = 3, int sessionId = 7) {
+  std::optional<CVarneObluOrderField> StoredOrder(const char* ref, int frontId = 3, int sessionId = 7) {
     CVarneObluOrderField probe;
     std::memset(&probe, 0, sizeof(probe));
     SafeStrCopy(probe.OrderRef, ref, 12);
     probe.FrontID = frontId;
     probe.SessionID = sessionId;
-    return dm().GetOrderTable()->Find(probe);
+    CVarneObluOrderField out;
+    if (dm().GetOrderTable()->Find(probe, &out)) return out;
+    return std::nullopt;
   }
 
   FakeHost host_;

@@ -7,7 +7,7 @@
 
 #include "tests/api/trace_log_fixture.h"
 #include "tests/workers/push/push_fixture.h"
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 #include "workers/threads/trade_rsp_thread.h"
 
 namespace workers_test {

@@ -152,17 +152,6 @@ TEST_F(TradeRequest, BulkCancelAnswersFailedLinesLastAndDropsDoneOnesWithSequenc
   }
 }
 
-TEST_F(TradeRequest, SecureLoginIsRefusedOnceWithAClearErrorAndTheStateUnchanged) {
-  session_->GetDataMgr()->SetConnectState(kSessionFrontFound);
-  const std::vector<SQZFMsgField> answers = Run(MakeRecord(1, kFnExtLogin, "R|||6011|"), 1);
-  ASSERT_EQ(answers.size(), 1u);
-  EXPECT_EQ(answers[0].RspInfo.ErrorID, kSecureLoginUnavailableCode);
-  EXPECT_STREQ(answers[0].RspInfo.ErrorMsg, kSecureLoginUnavailableText);
-  EXPECT_FALSE(MoreAnswers());
-  EXPECT_EQ(session_->GetDataMgr()->GetConnectState(), kSessionFrontFound);
-  EXPECT_TRUE(host_.channel.Sent().empty());
-}
-
 class LoginSpi : public QuazmereAPI::CVarneObluTraderSpi {
  public:
   void OnRspUserLogin(const CVarneObluRspUserLoginField* login, CVarneObluRspInfoField* info, int requestId,

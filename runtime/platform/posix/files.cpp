@@ -32,10 +32,6 @@ void FillEntry(const struct stat& st, FilesEntry* out) {
 
 }  // namespace
 
-bool FilesEndsInSeparator(const std::string& text) {
-  return !text.empty() && (text.back() == '/' || text.back() == '\\');
-}
-
 bool FilesListDirectory(const std::string& dir, std::vector<FilesEntry>* out) {
   out->clear();
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
@@ -104,6 +100,18 @@ std::string FilesModuleFolder() { return FolderOf(FilesModulePath()); }
 
 int FilesProcessId() { return static_cast<int>(getpid()); }
 
+std::string FilesMakeTempDirectory(const char* prefix) {
+  std::string pattern = std::string("/tmp/") + (prefix != nullptr ? prefix : "qz") + "XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  return mkdtemp(buffer.data()) != nullptr ? std::string(buffer.data()) : std::string();
+}
+
+bool FilesIsPrivate(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && (st.st_mode & 0777) == kFileMode;
+}
+
 // ---------------------------------------------------------------- FilesHandle
 
 FilesHandle::~FilesHandle() { Close(); }
@@ -132,6 +140,7 @@ bool FilesHandle::Open(const std::string& path, Mode mode) {
   do {
     fd_ = open(path.c_str(), flags, kFileMode);
   } while (fd_ < 0 && errno == EINTR);
+  if (fd_ < 0) fd_ = kNoFile;
   error_ = fd_ < 0 ? errno : 0;
   return fd_ >= 0;
 }
@@ -196,24 +205,16 @@ bool FilesHandle::Sync() {
 
 FilesNamedLock::FilesNamedLock(std::string path) : path_(std::move(path)) {}
 
-FilesNamedLock::~FilesNamedLock() {
-  Unlock();
-  if (fd_ >= 0) close(fd_);
-}
+FilesNamedLock::~FilesNamedLock() { Unlock(); }
 
 int FilesNamedLock::TryLock() {
   if (held_) return 1;
-  if (fd_ < 0) {
-    do {
-      fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kFileMode);
-    } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) return -1;
-  }
+  if (!file_.IsOpen() && !file_.Open(path_, FilesHandle::Mode::kCreate)) return -1;
   // flock belongs to this open file description: a second claim, even from
   // this process, is refused while the first one holds it.
   int rc;
   do {
-    rc = flock(fd_, LOCK_EX | LOCK_NB);
+    rc = flock(file_.fd_, LOCK_EX | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
   if (rc == 0) {
     held_ = true;
@@ -224,7 +225,7 @@ int FilesNamedLock::TryLock() {
 
 void FilesNamedLock::Unlock() {
   if (held_) {
-    flock(fd_, LOCK_UN);
+    flock(file_.fd_, LOCK_UN);
     held_ = false;
   }
 }

@@ -89,20 +89,6 @@ bool Thread::Join() {
   return ok;
 }
 
-bool Thread::Started() const {
-  mutex_.Lock();
-  const bool started = started_;
-  mutex_.Unlock();
-  return started;
-}
-
-std::uint32_t Thread::Id() const {
-  mutex_.Lock();
-  const std::uint32_t id = id_;
-  mutex_.Unlock();
-  return id;
-}
-
 bool Thread::IsCurrent() const {
   mutex_.Lock();
   const bool current = started_ && pthread_equal(handle_, pthread_self());

@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -42,6 +41,10 @@ int64_t MonotonicMs() {
 }
 
 }  // namespace
+
+// POSIX sockets need no start.
+NetStartup netStartup() { return NetStartup::kOk; }
+void netCleanup() {}
 
 NetStatus netStatusFromOsError(int os_code) {
   switch (os_code) {
@@ -241,12 +244,6 @@ bool netResolveIPv4(const char* host, uint32_t* addr, NetError* err) {
   *addr = ntohl(reinterpret_cast<const sockaddr_in*>(list->ai_addr)->sin_addr.s_addr);
   ::freeaddrinfo(list);
   return true;
-}
-
-void netFormatDotted(uint32_t addr, char* out, size_t size) {
-  if (out == nullptr || size == 0) return;
-  std::snprintf(out, size, "%u.%u.%u.%u", (addr >> 24) & 0xFFu, (addr >> 16) & 0xFFu, (addr >> 8) & 0xFFu,
-                addr & 0xFFu);
 }
 
 NetHandle netListenLoopback(uint16_t port, int backlog, uint16_t* bound_port, NetError* err) {

@@ -1,5 +1,8 @@
-// Queueing a record from a worker thread: a record that does not fit is
-// logged with its function number and instance, never dropped in silence.
+// Queueing a record where nobody waits for the answer (a worker thread, the
+// data manager, the manager's status callback): a record that does not fit
+// is logged with its function number and instance, never dropped in
+// silence. Only a request method, whose caller hears of a full queue by its
+// result, pushes without it.
 #pragma once
 #include "session/queues/msg_queues.h"
 

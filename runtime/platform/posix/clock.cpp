@@ -39,4 +39,6 @@ timespec MonotonicDeadline(std::int64_t timeoutMs) {
   return ts;
 }
 
+bool LocalTime(std::time_t t, std::tm* out) { return out != nullptr && localtime_r(&t, out) != nullptr; }
+
 }  // namespace qz::platform

@@ -1,4 +1,4 @@
-#include "workers/core/queue_post.h"
+#include "session/queues/queue_post.h"
 
 #include "runtime/api_log.h"
 
