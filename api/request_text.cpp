@@ -4,12 +4,20 @@
 #include <vector>
 
 #include "comm/comm_wrappers.h"
+#include "runtime/platform/files.h"
+#include "runtime/text_utils.h"
 #include "comm/slist.h"
 #include "runtime/platform/memory.h"
 #include "session/datamgr/trader_data_mgr.h"
 #include "session/fields/field_utils.h"
 
 namespace qz::req {
+
+int HostProgramHash() {
+  char path[261];
+  SafeStrCopy(path, qz::platform::FilesProgramPath().c_str(), 260);
+  return BKDRHash(path);
+}
 
 std::string CutText(const char* text, std::size_t max) {
   if (text == nullptr) return std::string();

@@ -47,6 +47,13 @@ std::string CutText(const char* text, std::size_t max);
 bool HasBadField(const void* record, const qz::records::RecordDesc& desc,
                  std::initializer_list<char> printedCodes = {});
 
+// The version numbers the login lines report ("%d.%d.%d.%d").
+constexpr int kLoginVersion[4] = {2, 4, 10331, 0};
+
+// BKDRHash of the host program's full path (at most 260 characters), which
+// the login lines end with.
+int HostProgramHash();
+
 // The exchange values a request text carries.
 struct SExchangeTexts {
   std::string ExchangeNo;  // at most 8 characters

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "api/cos_api_impl.h"
+#include "api/option_api_impl.h"
 #include "api/trader_api_mgr.h"
+#include "api/voc_api_impl.h"
 #include "runtime/text_utils.h"
 
 CTraderApiImpl::CTraderApiImpl(CTraderApiMgr* mgr, const SQZFSessionField& session,

@@ -43,17 +43,30 @@ bool CTraderApiImpl::CheckReference(SQZFMsgField& record, char kind, const std::
   int frontId = 0;
   int sessionId = 0;
   dataMgr_->GetSessionKeys(&frontId, &sessionId);
-  const int checked =
-      dataMgr_->UpdateOrderRef(kind, frontId, sessionId, ref1.c_str(), ref2.c_str(), ref3.c_str());
+  std::int64_t assigned = 0;
+  const int checked = dataMgr_->UpdateOrderRef(kind, frontId, sessionId, ref1.c_str(), ref2.c_str(),
+                                               ref3.c_str(), &assigned);
   if (checked == kOrderRefRefused) {
-    record.RspInfo.ErrorID = kBadReferenceCode;
-    std::memset(record.RspInfo.ErrorMsg, 0, sizeof(record.RspInfo.ErrorMsg));
-    SafeStrCopy(record.RspInfo.ErrorMsg, kBadReferenceText, sizeof(record.RspInfo.ErrorMsg) - 1);
-    *result = Push(kQueueTradeRsp, record) ? QuazmereAPI::kReqQueued : QuazmereAPI::kReqQueueFull;
+    *result = RefuseReference(record);
     return false;
   }
-  *ref = checked == kOrderRefCallers ? ref1 : dataMgr_->GetMaxOrderRef();
+  // The reference the rule gave out under its lock: a reread of the
+  // session's maximum could already hold a concurrent request's.
+  if (checked == kOrderRefCallers) {
+    *ref = ref1;
+  } else if (checked == kOrderRefAssigned) {
+    *ref = std::to_string(assigned);
+  } else {
+    *ref = dataMgr_->GetMaxOrderRef();
+  }
   return true;
+}
+
+int CTraderApiImpl::RefuseReference(SQZFMsgField& record) {
+  record.RspInfo.ErrorID = kBadReferenceCode;
+  std::memset(record.RspInfo.ErrorMsg, 0, sizeof(record.RspInfo.ErrorMsg));
+  SafeStrCopy(record.RspInfo.ErrorMsg, kBadReferenceText, sizeof(record.RspInfo.ErrorMsg) - 1);
+  return Push(kQueueTradeRsp, record) ? QuazmereAPI::kReqQueued : QuazmereAPI::kReqQueueFull;
 }
 
 int CTraderApiImpl::ReqAuthenticate(void* /*pReqAuthenticate*/, int nRequestID) {

@@ -86,6 +86,21 @@ class CApiTraceSink final : public ITraceSink {
                                          bool bIsLast) override {
     CTraderLog::OnRspFromFutureToBankByFuture_Log(pBankTransfer, pRspInfo, nRequestID, bIsLast);
   }
+  void OnRspInsertProfitAndLossOrder_Log(const CQZProfitAndLossOrderField* pProfitAndLossOrder,
+                                         const CVarneObluRspInfoField* pRspInfo, int nRequestID,
+                                         bool bIsLast) override {
+    CTraderLog::OnRspInsertProfitAndLossOrder_Log(pProfitAndLossOrder, pRspInfo, nRequestID, bIsLast);
+  }
+  void OnRspRemoveProfitAndLossOrder_Log(const CQZProfitAndLossOrderActionField* pProfitAndLossOrderAction,
+                                         const CVarneObluRspInfoField* pRspInfo, int nRequestID,
+                                         bool bIsLast) override {
+    CTraderLog::OnRspCommon_Log("OnRspRemoveProfitAndLossOrder", pProfitAndLossOrderAction, pRspInfo, nRequestID,
+                                bIsLast);
+  }
+  void OnRspBulkCancelOrder_Log(const CQZBulkCancelOrderField* pBulkCancelOrder,
+                                const CVarneObluRspInfoField* pRspInfo, int nRequestID, bool bIsLast) override {
+    CTraderLog::OnRspBulkCancelOrder_Log(pBulkCancelOrder, pRspInfo, nRequestID, bIsLast);
+  }
 };
 
 }  // namespace

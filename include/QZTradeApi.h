@@ -450,8 +450,9 @@ class QZ_API_EXPORT CVarneObluTraderSpi {
 /// kReqBadField (15: a text field holds '|'); see their definitions above.
 ///
 /// What this build provides: the lifecycle and registration, the login and
-/// trade requests below. The queries and the bank transfers return
-/// kReqRefused at once and send nothing; LoadExtApi returns null.
+/// trade requests below, and through LoadExtApi the extension interfaces'
+/// trade requests. The queries (also those of the extension interfaces) and
+/// the bank transfers return kReqRefused at once and send nothing.
 ///
 /// The request methods may be called from any program thread. Registration
 /// (RegisterSpi, LoadExtApi) is a plain pointer store: do it before Init, or
@@ -707,17 +708,16 @@ class QZ_API_EXPORT CVarneObluTraderApi {
                                                int nRequestID) = 0;
   /// @}
 
-  /// In this build the extension interfaces are not provided yet: LoadExtApi
-  /// writes its trace line and returns null for every kind, storing nothing.
-  ///
-  /// Once provided: makes an extension interface bound to this instance and
-  /// stores pSpi as its callback object: nApiType 0 takes a CQZCosSpi* and
-  /// returns a
+  /// Makes an extension interface bound to this instance and stores pSpi as
+  /// its callback object: nApiType 0 takes a CQZCosSpi* and returns a
   /// CQZCosApi*, 1 a CQZOptionSpi* and a CQZOptionApi*, 2 a CQZVocSpi* and a
   /// CQZVocApi*. Returns null, storing nothing, for a null pSpi or another
   /// kind. Each call makes a new object and replaces the callback of its
-  /// kind; earlier objects stay usable until Release and are never freed
-  /// through their interface.
+  /// kind (answers go to the last one stored); earlier objects stay usable.
+  /// The instance owns every object it made and frees them with itself
+  /// after Release: do not use them afterwards, and never free them through
+  /// their interface. Once Release has returned no callback object of the
+  /// instance is called any more.
   ///
   /// pSpi must point at the callback interface itself: convert a derived
   /// object to CQZCosSpi* (etc.) before it becomes void*, or use the typed

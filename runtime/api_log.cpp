@@ -61,7 +61,7 @@ std::string CAPILog::MaskLine(const char* line) {
   const char* p = line != nullptr ? line : "";
   std::string joined;
   joined.reserve(std::strlen(p) + 16);
-  bool request = false, mask7 = false, mask8 = false;
+  bool request = false, mask7 = false, mask8 = false, mask13 = false;
   for (int index = 0;; ++index) {
     const char* bar = std::strchr(p, '|');
     const size_t length = bar != nullptr ? static_cast<size_t>(bar - p) : std::strlen(p);
@@ -70,9 +70,11 @@ std::string CAPILog::MaskLine(const char* line) {
       const std::string function(p, length);
       mask7 = function == "0" || ParseDecimal(function.c_str()) >= 1;
       mask8 = function == "6023" || function == "6024" || function == "6041";
+      // The large-withdrawal application repeats the login password.
+      mask13 = function == "6277";
     }
     if (index > 0) joined += '|';
-    if ((index == 7 && mask7) || (index == 8 && mask8)) {
+    if ((index == 7 && mask7) || (index == 8 && mask8) || (index == 13 && mask13)) {
       joined += kMask;
     } else if (length == 0) {
       joined += ' ';

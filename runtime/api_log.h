@@ -46,8 +46,8 @@ class CAPILog {
   std::string FilePath() const;
 
   // Masks the passwords of a logged request line ("[n]R|..."): field 7 when
-  // field 3 is "0" or a number of at least 1, and field 8 as well for 6023,
-  // 6024 and 6041; every empty field becomes " ". Returns the joined line
+  // field 3 is "0" or a number of at least 1, field 8 as well for 6023,
+  // 6024 and 6041, field 13 as well for 6277; every empty field becomes " ". Returns the joined line
   // (at most kApiLogLineSize - 1 characters).
   static std::string MaskLine(const char* line);
 

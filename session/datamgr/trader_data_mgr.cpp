@@ -156,7 +156,7 @@ void CTraderDataMgr::GetSessionKeys(int* frontId, int* sessionId) const {
 // --- order references ------------------------------------------------------
 
 int CTraderDataMgr::UpdateOrderRef(char kind, int frontId, int sessionId, const char* ref1,
-                                   const char* ref2, const char* ref3) {
+                                   const char* ref2, const char* ref3, std::int64_t* assigned) {
   if (session_ == nullptr) return kOrderRefOtherSession;
   CSectionGuard guard(sessionLock_);
   if (sessionId != session_->SessionID || frontId != session_->FrontID) {
@@ -178,6 +178,7 @@ int CTraderDataMgr::UpdateOrderRef(char kind, int frontId, int sessionId, const 
     if (r1 == 0) {
       if (maximum >= kMaxOrderRefValue) return kOrderRefRefused;
       store(maximum + 1);
+      if (assigned != nullptr) *assigned = maximum + 1;
       return kOrderRefAssigned;
     }
     if (r1 <= maximum || r1 > kMaxOrderRefValue) return kOrderRefRefused;
@@ -187,6 +188,7 @@ int CTraderDataMgr::UpdateOrderRef(char kind, int frontId, int sessionId, const 
   if (r1 == 0 && r2 == 0 && r3 == 0) {
     if (maximum > kMaxOrderRefValue - 3) return kOrderRefRefused;
     store(maximum + 3);
+    if (assigned != nullptr) *assigned = maximum + 1;
     return kOrderRefAssigned;
   }
   const std::int64_t largest = std::max({r1, r2, r3});
@@ -224,6 +226,10 @@ int CTraderDataMgr::PostLocalError(const SQZFMsgField& request, const char* meth
     default:
       break;
   }
+  // The callback reads the error block: it carries the refusal's own text,
+  // not the "正确" of the request's template.
+  std::memset(reply.RspInfo.ErrorMsg, 0, sizeof(reply.RspInfo.ErrorMsg));
+  SafeStrCopy(reply.RspInfo.ErrorMsg, reply.Text, sizeof(reply.RspInfo.ErrorMsg) - 1);
   if (queues_ != nullptr) {
     PostRecord(queues_->Get(kQueueTradeRsp), kQueueTradeRsp, reply, kQueueShortWaitMs, "local error");
   }

@@ -145,14 +145,17 @@ class CTraderDataMgr {
   // ref1 only. References are decimal texts; a text that is no number reads
   // as 0. Returns an EOrderRefResult. A reference that needs more than the
   // 12 digits MaxOrderRef can hold is refused, so the stored maximum is
-  // never cut.
+  // never cut. When the library assigns (kOrderRefAssigned) and `assigned`
+  // is given, *assigned is the first reference given out, taken under the
+  // same lock: kind '1' gives out *assigned, +1 and +2, any other kind
+  // *assigned alone, so concurrent requests never share one.
   int UpdateOrderRef(char kind, int frontId, int sessionId, const char* ref1, const char* ref2,
-                     const char* ref3);
+                     const char* ref3, std::int64_t* assigned = nullptr);
 
   // --- common local error reply -------------------------------------------
-  // Copies `request`, sets its ErrorID to `code` and its text line to the
-  // code's message (ErrorMsg keeps the request's text), queues it on queue 2
-  // with a 100 ms wait (a full queue drops it) and returns -code.
+  // Copies `request`, sets its ErrorID to `code` and both its text line and
+  // its ErrorMsg to the code's message, queues it on queue 2 with a 100 ms
+  // wait (a full queue drops it) and returns -code.
   int PostLocalError(const SQZFMsgField& request, const char* methodName, int code);
 
   // --- local answers and notices ----------------------------------------

@@ -21,6 +21,9 @@
 constexpr int kFnSubscribe = 5457;              // sequenced-push subscription
 constexpr int kFnLogin = 6011;
 constexpr int kFnExtLogin = 60111;              // a login through the secure-login component
+// Both logins (the trader's and the second login of the further-requests
+// interface) give the session its login answer.
+constexpr bool IsLoginFunction(int functionNo) { return functionNo == kFnLogin || functionNo == kFnExtLogin; }
 constexpr int kFnLogout = 6061;
 constexpr int kFnPasswordUpdate = 6023;         // on the wire, for both variants:
 constexpr int kFnUserPasswordUpdate = 60231;    //   the login password

@@ -140,26 +140,8 @@ class RequestGoldenTest : public RequestTest {
   void SetUp() override {
     RequestTest::SetUp();
     // Rows that look orders, exercise orders and quotes up.
-    CVarneObluOrderField order{};
-    Set(order.OrderRef, "300");
-    order.FrontID = kFrontId;
-    order.SessionID = kSessionId;
-    Set(order.ExchangeID, "SHFE");
-    Set(order.ExchangeOrderID, "EX55");
-    Set(order.BusinessUnit, "BUx");
-    Set(order.OrderLocalID, "LOC12");
-    order.OrderType = '0';
-    ASSERT_TRUE(data()->GetOrderTable()->AddOrUpdate(order));
-    CVarneObluOrderField comb{};
-    Set(comb.OrderRef, "301");
-    comb.FrontID = 5;
-    comb.SessionID = 6;
-    Set(comb.ExchangeID, "SHFE");
-    Set(comb.ExchangeOrderID, "SYS9");
-    Set(comb.BusinessUnit, "BUy");
-    Set(comb.OrderLocalID, "LOC34");
-    comb.OrderType = '1';
-    ASSERT_TRUE(data()->GetOrderTable()->AddOrUpdate(comb));
+    AddOrder("300", kFrontId, kSessionId, "EX55", "BUx", "LOC12", '0');
+    AddOrder("301", 5, 6, "SYS9", "BUy", "LOC34", '1');
     CVarneObluExecOrderField exec{};
     Set(exec.ExecOrderRef, "401");
     exec.FrontID = kFrontId;
@@ -477,22 +459,8 @@ TEST_F(RequestGoldenTest, EveryRequestFormat) {
     std::vector<char> caller;
     EXPECT_EQ(row.call(api_, &caller), 0);
 
-    const std::vector<SQZFMsgField> queued = Drain(kQueueTradeReq);
-    EXPECT_TRUE(Drain(kQueueTradeRsp).empty());
-    ASSERT_EQ(queued.size(), 1u);
-    const SQZFMsgField& record = queued[0];
-    EXPECT_EQ(Text(record), row.text);
-    EXPECT_EQ(record.InstanceNo, api_->GetInstanceNo());
-    EXPECT_EQ(record.FunctionNo, row.functionNo);
-    EXPECT_EQ(record.IsLast, row.isLast);
-    EXPECT_EQ(record.HasRecord, 0);
-    EXPECT_EQ(std::memcmp(&record.RspInfo, &RightRspInfo(), sizeof(record.RspInfo)), 0);
-
     if (row.expectedRecord) row.expectedRecord(&caller);
-    ASSERT_LE(caller.size(), sizeof(record.Record));
-    EXPECT_EQ(std::string(record.Record, caller.size()), std::string(caller.data(), caller.size()));
-    const std::string rest(record.Record + caller.size(), sizeof(record.Record) - caller.size());
-    EXPECT_EQ(rest, std::string(rest.size(), '\0')) << "the record area ends with zeros";
+    ExpectOneQueued(row.text, row.functionNo, row.isLast, caller);
   }
 }
 

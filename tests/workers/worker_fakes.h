@@ -68,13 +68,22 @@ class FakeSession : public CWorkerSession {
   int GetChannelNo() const override { return block_.ChannelNo; }
   CTraderDataMgr* GetDataMgr() override { return dm_.get(); }
   QuazmereAPI::CVarneObluTraderSpi* RegisteredTraderSpi() const override { return spi_.load(); }
+  QuazmereAPI::CQZCosSpi* RegisteredCosSpi() const override { return cosSpi_.load(); }
+  QuazmereAPI::CQZOptionSpi* RegisteredOptionSpi() const override { return optionSpi_.load(); }
+  QuazmereAPI::CQZVocSpi* RegisteredVocSpi() const override { return vocSpi_.load(); }
   void SetSpi(QuazmereAPI::CVarneObluTraderSpi* spi) { spi_.store(spi); }
+  void SetCosSpi(QuazmereAPI::CQZCosSpi* spi) { cosSpi_.store(spi); }
+  void SetOptionSpi(QuazmereAPI::CQZOptionSpi* spi) { optionSpi_.store(spi); }
+  void SetVocSpi(QuazmereAPI::CQZVocSpi* spi) { vocSpi_.store(spi); }
   SQZFSessionField& Block() { return block_; }
 
  private:
   SQZFSessionField block_;
   std::unique_ptr<CTraderDataMgr> dm_;
   std::atomic<QuazmereAPI::CVarneObluTraderSpi*> spi_{nullptr};
+  std::atomic<QuazmereAPI::CQZCosSpi*> cosSpi_{nullptr};
+  std::atomic<QuazmereAPI::CQZOptionSpi*> optionSpi_{nullptr};
+  std::atomic<QuazmereAPI::CQZVocSpi*> vocSpi_{nullptr};
 };
 
 // The library: Open and Send answer through a script; pushes are fed by
@@ -300,6 +309,18 @@ class FakeTrace : public ITraceSink {
   void OnRspOrderInsert_Log(const CVarneObluInputOrderField*, const CVarneObluRspInfoField* info, int requestId,
                             bool) override {
     Add("OnRspOrderInsert_Log$" + std::to_string(requestId) + "|" + std::to_string(info->ErrorID));
+  }
+  void OnRspInsertProfitAndLossOrder_Log(const CQZProfitAndLossOrderField*, const CVarneObluRspInfoField* info,
+                                         int requestId, bool) override {
+    Add("OnRspInsertProfitAndLossOrder_Log$" + std::to_string(requestId) + "|" + std::to_string(info->ErrorID));
+  }
+  void OnRspRemoveProfitAndLossOrder_Log(const CQZProfitAndLossOrderActionField*,
+                                         const CVarneObluRspInfoField* info, int requestId, bool) override {
+    Add("OnRspRemoveProfitAndLossOrder_Log$" + std::to_string(requestId) + "|" + std::to_string(info->ErrorID));
+  }
+  void OnRspBulkCancelOrder_Log(const CQZBulkCancelOrderField*, const CVarneObluRspInfoField* info, int requestId,
+                                bool) override {
+    Add("OnRspBulkCancelOrder_Log$" + std::to_string(requestId) + "|" + std::to_string(info->ErrorID));
   }
 
  private:

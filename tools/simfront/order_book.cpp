@@ -83,6 +83,7 @@ struct OrderBook::State {
     std::string insertTime;
     std::string cancelTime;
     char status = kQueued;
+    bool cancelPending = false;  // accepted by a bulk cancel, not cancelled yet
     int volume = 0;
     int traded = 0;
     int notify = 0;  // the order's own notify sequence
@@ -93,6 +94,8 @@ struct OrderBook::State {
 
   Answer Insert(const Request& r);
   Answer Cancel(const Request& r);
+  Answer BulkCancel(const Request& r);
+  int CompleteCancels();
   Answer OrderRecords(const Request& r);
   Answer TradeRecords(const Request& r);
   bool Fill(const std::string& localId, int volume);
@@ -255,6 +258,62 @@ Answer OrderBook::State::Cancel(const Request& r) {
   return Answer::Raw(answer.Join());
 }
 
+// Split on one separator, empty pieces kept.
+std::vector<std::string> SplitOn(const std::string& text, char separator) {
+  std::vector<std::string> pieces(1);
+  for (char c : text) {
+    if (c == separator) {
+      pieces.emplace_back();
+    } else {
+      pieces.back() += c;
+    }
+  }
+  return pieces;
+}
+
+Answer OrderBook::State::BulkCancel(const Request& r) {
+  std::lock_guard<std::mutex> hold(mutex);
+  // Fields 4 to 7 the header, 8 the session, 9 empty; the keys follow, five
+  // to a field, each ended by ";".
+  const std::vector<std::string> fields = SplitOn(r.Line, '|');
+  std::vector<std::string> rows;
+  for (std::size_t i = 10; i < fields.size(); ++i) {
+    for (const std::string& key : SplitOn(fields[i], ';')) {
+      // An empty field travels as a blank.
+      if (key.empty() || key == " ") continue;
+      const std::vector<std::string> parts = SplitOn(key, ',');
+      auto found = parts.size() == 3 ? orders.find(parts[2]) : orders.end();
+      if (found == orders.end() || found->second.status == kFilled || found->second.status == kCancelled) {
+        rows.push_back(SimRow({{3, std::to_string(kBookUnknownOrder)}, {4, "报单不存在"}}));
+        continue;
+      }
+      Order& o = found->second;
+      o.cancelPending = true;
+      // The record names the order as the client's order table holds it:
+      // its market code, the text after its stop price (the push's f41,
+      // here the market code too) and its local number.
+      const std::string market = o.entry.Field(kMarket);
+      rows.push_back(SimRow({{3, "0"}, {5, market}, {6, market}, {7, o.localId}}));
+    }
+  }
+  return Answer::WithRecords(rows);
+}
+
+int OrderBook::State::CompleteCancels() {
+  std::lock_guard<std::mutex> hold(mutex);
+  int cancelled = 0;
+  for (auto& entry : orders) {
+    Order& o = entry.second;
+    if (!o.cancelPending) continue;
+    o.cancelPending = false;
+    o.status = kCancelled;
+    o.cancelTime = Clock();
+    Push(o, OrderLine(o, 15004));
+    ++cancelled;
+  }
+  return cancelled;
+}
+
 bool OrderBook::State::Fill(const std::string& localId, int volume) {
   std::lock_guard<std::mutex> hold(mutex);
   auto found = orders.find(localId);
@@ -317,6 +376,7 @@ void OrderBook::Install(Scenario& scenario) const {
   std::shared_ptr<State> state = state_;
   scenario.On(6021, [state](const Request& r) { return state->Insert(r); });
   scenario.On(6022, [state](const Request& r) { return state->Cancel(r); });
+  scenario.On(6131, [state](const Request& r) { return state->BulkCancel(r); });
   scenario.On(6145, [state](const Request& r) { return state->OrderRecords(r); });
   scenario.On(6013, [state](const Request& r) { return state->TradeRecords(r); });
 }
@@ -327,6 +387,8 @@ void OrderBook::Attach(Front& front) {
 }
 
 bool OrderBook::Fill(const std::string& localId, int volume) { return state_->Fill(localId, volume); }
+
+int OrderBook::CompleteCancels() { return state_->CompleteCancels(); }
 
 std::string OrderBook::LastOrder() const {
   std::lock_guard<std::mutex> hold(state_->mutex);

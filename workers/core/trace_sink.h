@@ -72,6 +72,19 @@ class ITraceSink {
   virtual void OnRspFromFutureToBankByFuture_Log(const CVarneObluBankTransferField* /*pBankTransfer*/,
                                                  const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
                                                  bool /*bIsLast*/) {}
+
+  // The extension interfaces' answers that have a trace line. The removal
+  // of a profit-and-loss order is written by the common response line under
+  // its callback's name.
+  virtual void OnRspInsertProfitAndLossOrder_Log(const CQZProfitAndLossOrderField* /*pProfitAndLossOrder*/,
+                                                 const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
+                                                 bool /*bIsLast*/) {}
+  virtual void OnRspRemoveProfitAndLossOrder_Log(
+      const CQZProfitAndLossOrderActionField* /*pProfitAndLossOrderAction*/,
+      const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/, bool /*bIsLast*/) {}
+  virtual void OnRspBulkCancelOrder_Log(const CQZBulkCancelOrderField* /*pBulkCancelOrder*/,
+                                        const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
+                                        bool /*bIsLast*/) {}
 };
 
 // Writes nothing: the trace of a host that was given no sink.

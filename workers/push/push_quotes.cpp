@@ -3,6 +3,7 @@
 // raise OnRtnQuote and OnRtnCombAction.
 #include <cstdio>
 
+#include "QZOptionApi.h"
 #include "runtime/platform/memory.h"
 #include "session/queues/queue_post.h"
 #include "workers/push/push_fields.h"
@@ -175,8 +176,10 @@ bool HandleOptionCombActionPush(SPushContext& c) {
     Text(r.StatusMsg, CQZFApiDictMgr::CharToText(First(f, 38), EStatusTextMap::kOrderStatusText), 255);
     Text(r.StrategyID, f.GetAt(60), 20);
   };
-  // The option callback object is never built (the extension interfaces
-  // are not loaded), so only the trace line tells of the record.
-  auto notify = [&](const CQZCombActionField& r) { c.host.Trace().OnRtnCombAction_Log(&r); };
+  auto notify = [&](const CQZCombActionField& r) {
+    CQZCombActionField copy = r;
+    c.session.CallOption("OnRtnCombAction", [&](auto& spi) { spi.OnRtnCombAction(&copy); },
+                         [&] { c.host.Trace().OnRtnCombAction_Log(&copy); });
+  };
   return KeepAndNotify(c, *dm.GetQZCombActionTable(), "CombAction", probe, notifySequence, update, fill, notify);
 }

@@ -112,7 +112,7 @@ TEST_F(DataMgrTest, LocalErrorReplies) {
       ASSERT_EQ(reply.Text[i], '\0') << "the request text is cleared, byte " << i;
     }
     EXPECT_EQ(reply.RspInfo.ErrorID, c.code);
-    EXPECT_STREQ(reply.RspInfo.ErrorMsg, "正确") << "the message goes into the text line";
+    EXPECT_STREQ(reply.RspInfo.ErrorMsg, c.text) << "the callback reads the refusal's own text";
     EXPECT_EQ(reply.RequestID, 55);
     EXPECT_EQ(reply.FunctionNo, 6061);
     EXPECT_EQ(std::memcmp(reply.Record, &payload, sizeof(payload)), 0);
