@@ -43,7 +43,6 @@
 #include "api/record_fields.h"
 #include "api/trace_fields.h"
 #include "session/queues/msg_field.h"
-#include "workers/core/trace_sink.h"
 
 namespace golden {
 
@@ -182,7 +181,8 @@ inline void ExpectGolden(const std::string& text, const char* golden, const std:
 // The trader callback as a transcript: every call with every field of its
 // record, in call order. Used on one thread only (the tests drive the
 // handlers directly). A handler that comes to call a further callback adds
-// one line here, in the form of its neighbours.
+// one line here, in the form of its neighbours. (The extension interfaces'
+// callbacks are written down by the spies of tests/workers/ext_spies.h.)
 class TranscriptSpi : public QuazmereAPI::CVarneObluTraderSpi {
  public:
   std::string text;
@@ -283,18 +283,23 @@ class TranscriptSpi : public QuazmereAPI::CVarneObluTraderSpi {
   }
 };
 
-// The records that reach only the call trace, because the extension
-// callback object they belong to is not built yet, into the same transcript.
-class TranscriptTrace : public ITraceSink {
- public:
-  explicit TranscriptTrace(std::string* text) : text_(text) {}
-  void OnRtnCombAction_Log(const CQZCombActionField* p) override {
-    *text_ += "OnRtnCombAction_Log (option combination action)\n";
-    AppendRecord(text_, *p);
+// The transcript of a row: what the trader callback was told, then what
+// each extension callback object was told (the spies' calls, their record
+// lines wrapped as the others).
+inline std::string Transcript(const TranscriptSpi& trader,
+                              std::initializer_list<const std::vector<std::string>*> ext) {
+  std::string text = trader.text;
+  for (const std::vector<std::string>* calls : ext) {
+    for (const std::string& call : *calls) {
+      const std::vector<std::string> lines = Split(call, '\n');
+      text += lines[0] + "\n";
+      for (std::size_t i = 1; i < lines.size(); ++i) {
+        WrappedItems items(&text);
+        for (const std::string& item : Split(lines[i].substr(lines[i].find_first_not_of(' ')), ' ')) items.Add(item);
+      }
+    }
   }
-
- private:
-  std::string* text_;
-};
+  return text;
+}
 
 }  // namespace golden

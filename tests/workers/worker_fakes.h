@@ -361,12 +361,10 @@ class FakeDirectory : public ISessionDirectory {
 };
 
 // The members are handed to the base before they are built: only their
-// addresses are taken. Workers on this host stop before it goes. A test may
-// hand the host a call trace of its own in place of `trace`.
+// addresses are taken. Workers on this host stop before it goes.
 class FakeHost : public CWorkerHost {
  public:
-  explicit FakeHost(ITraceSink* traceSink = nullptr)
-      : CWorkerHost(&queues, &directory, &channel, &steps, traceSink != nullptr ? traceSink : &trace) {}
+  FakeHost() : CWorkerHost(&queues, &directory, &channel, &steps, &trace) {}
 
   std::shared_ptr<FakeSession> AddSession(int instanceNo, int channelNo) {
     auto session = std::make_shared<FakeSession>(instanceNo, channelNo, &queues, &channel);

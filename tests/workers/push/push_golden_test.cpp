@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "comm/slist.h"
+#include "tests/workers/ext_spies.h"
 #include "tests/workers/golden_text.h"
 #include "tests/workers/worker_fakes.h"
 #include "workers/push/push_dispatch.h"
@@ -326,7 +327,7 @@ OnRtnCombAction
   TradingDay=8 SettlementID=0 SequenceNo=37 FrontID=3 SessionID=7 UserProductInfo=40 StatusMsg=134
 )"},
     {16017, kOptionCombAction, R"(
-OnRtnCombAction_Log (option combination action)
+OnRtnCombAction
   BrokerID=B1 InvestorID=7 InstrumentID=14 CombInstrumentID=13 Leg1InstrumentID=21
   Leg2InstrumentID=22 Leg3InstrumentID=23 Leg4InstrumentID=24 CombActionRef=33 UserID=6
   Leg1Direction=0 Leg2Direction=1 Leg3Direction=0 Leg4Direction=1 Volume=20 CombDirection=9
@@ -335,7 +336,7 @@ OnRtnCombAction_Log (option combination action)
   FrontID=3 SessionID=7 UserProductInfo=31 StatusMsg=已经报入 StrategyID=60
 )"},
     {16017, Push(16017, 61, golden::With(kOptionCombActionFields, {{33, "33"}})), R"(
-OnRtnCombAction_Log (option combination action)
+OnRtnCombAction
   BrokerID=B1 InvestorID=7 InstrumentID=14 CombInstrumentID=13 Leg1InstrumentID=21
   Leg2InstrumentID=22 Leg3InstrumentID=23 Leg4InstrumentID=24 CombActionRef=9 UserID=6
   Leg1Direction=0 Leg2Direction=1 Leg3Direction=0 Leg4Direction=1 Volume=20 CombDirection=9
@@ -345,7 +346,7 @@ OnRtnCombAction_Log (option combination action)
 )"},
     {16017, Then(kOptionCombAction, Push(16017, 61, {{15, "9"}, {17, "3"}, {33, "3#7#33"}, {38, "e"}, {42, "0"},
                                                     {43, "1"}, {44, "0"}, {45, "1"}}, 100)), R"(
-OnRtnCombAction_Log (option combination action)
+OnRtnCombAction
   BrokerID=B1 InvestorID=7 InstrumentID=14 CombInstrumentID=13 Leg1InstrumentID=21
   Leg2InstrumentID=22 Leg3InstrumentID=23 Leg4InstrumentID=24 CombActionRef=33 UserID=6
   Leg1Direction=0 Leg2Direction=1 Leg3Direction=0 Leg4Direction=1 Volume=20 CombDirection=9
@@ -386,16 +387,22 @@ OnRtnQueryBankAccountMoneyByFuture
   Text8=2026010577#2026010588#P2#P3#P4#P5#P Code6=m Text9= Code7= Text10= Text11= Code8= Code9=
   Text12= RequestID=0 Number5=0 Amount5=9.500000 Amount6=0.000000
 )"},
-    {16006, Push(16006, 18, {{1, "1"}, {7, "U1"}, {8, "0"}, {16, "N16"}, {17, "17:18:19:20"}}), R"(
+    {16006, Push(16006, 18, {{1, "1"}, {7, "U1"}, {8, "0"}, {13, "9"}, {16, "N16"}, {17, "17:18:19:20"}}), R"(
 OnRtnTradingNotice
   BrokerID=B1 InvestorID=U1 Text1=18:19:20 Content=N16 ShortNumber1=0 Number1=5
 OnRtnTradingNotice
   BrokerID=B1 InvestorID=U1 Text1=18:19:20 Content= ShortNumber1=0 Number1=5
+OnRtnQZTradingNotice
+  BrokerID=B1 InvestorID=U1 Code1=9 Text1=15 Text2=N16 Text3=14 Text4=18:19:20 Number1=5 Code2=
+OnRtnQZTradingNotice
+  BrokerID=B1 InvestorID=U1 Code1=9 Text1=15 Text2= Text3=14 Text4=18:19:20 Number1=5 Code2=
 )"},
     // A trading notice without text is told once, empty.
-    {16006, Push(16006, 18, {{1, "1"}, {7, "U1"}, {8, "0"}, {16, ""}, {17, "17:18:19:20"}}), R"(
+    {16006, Push(16006, 18, {{1, "1"}, {7, "U1"}, {8, "0"}, {13, "9"}, {16, ""}, {17, "17:18:19:20"}}), R"(
 OnRtnTradingNotice
   BrokerID=B1 InvestorID=U1 Text1=18:19:20 Content= ShortNumber1=0 Number1=5
+OnRtnQZTradingNotice
+  BrokerID=B1 InvestorID=U1 Code1=9 Text1=15 Text2= Text3=14 Text4=18:19:20 Number1=5 Code2=
 )"},
     // A session notice and a forced log-out end the session; so does a lost channel.
     {16006, Push(16006, 18, {{1, "1"}, {8, "1"}}), "OnFrontDisconnected 8194\n"},
@@ -403,9 +410,11 @@ OnRtnTradingNotice
     {16006, Push(16006, 18, {{1, "1"}, {8, "1"}, {17, "L17"}}), "", kPushServer, true},
     {16006, Push(16006, 18, {{1, "1"}, {8, "0"}, {13, "3"}, {15, "QHJYZX"}}), "OnFrontDisconnected 8196\n"},
     {kPushChannelLost, "", "OnFrontDisconnected 8194\n", 0},
-    // Conditional-order notices reach only the conditional-order callback
-    // object, which is not built yet: nothing is told.
-    {16003, Push(16003, 15, {{8, "2"}}), ""},
+    // A conditional-order notice, told to the conditional-order callback object.
+    {16003, Push(16003, 15, {{8, "2"}, {12, "k"}}), R"(
+OnRtnCOSNotice
+  BrokerID=B1 InvestorID=6 Text1=7 Number1=5 Number2=9 Text2=13 Code1=k
+)"},
 };
 
 class PushGolden : public ::testing::TestWithParam<PushRow> {
@@ -413,6 +422,9 @@ class PushGolden : public ::testing::TestWithParam<PushRow> {
   void SetUp() override {
     session_ = host_.AddSession(1, 4);
     session_->SetSpi(&spi_);
+    session_->SetCosSpi(&cos_);
+    session_->SetOptionSpi(&option_);
+    session_->SetVocSpi(&voc_);
     session_->Block().FrontID = 3;
     session_->Block().SessionID = 7;
     std::strcpy(session_->Block().LoginText, "L17");
@@ -439,8 +451,10 @@ class PushGolden : public ::testing::TestWithParam<PushRow> {
   }
 
   golden::TranscriptSpi spi_;
-  golden::TranscriptTrace trace_{&spi_.text};
-  FakeHost host_{&trace_};
+  CosSpy cos_;
+  OptionSpy option_;
+  VocSpy voc_;
+  FakeHost host_;
   std::shared_ptr<FakeSession> session_;
 };
 
@@ -454,8 +468,16 @@ TEST_P(PushGolden, TellsTheProgramEveryFieldFromItsPlace) {
     Dispatch(lines[i], std::atoi(fields.GetAt(3)), kPushServer);
   }
   spi_.text.clear();
+  const std::size_t cosBefore = cos_.log.Calls().size(), optionBefore = option_.log.Calls().size(),
+                    vocBefore = voc_.log.Calls().size();
   Dispatch(lines.back(), row.number, row.requestId);
-  golden::ExpectGolden(spi_.text, row.golden, row.input);
+  const auto since = [](const CallLog& log, std::size_t before) {
+    const std::vector<std::string> calls = log.Calls();
+    return std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end());
+  };
+  const std::vector<std::string> cos = since(cos_.log, cosBefore), option = since(option_.log, optionBefore),
+                                 voc = since(voc_.log, vocBefore);
+  golden::ExpectGolden(golden::Transcript(spi_, {&cos, &option, &voc}), row.golden, row.input);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PushGolden, ::testing::ValuesIn(kRows),

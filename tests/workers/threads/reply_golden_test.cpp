@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/workers/ext_spies.h"
 #include "tests/workers/golden_text.h"
 #include "tests/workers/worker_fakes.h"
 #include "workers/threads/answer_errors.h"
@@ -146,6 +147,13 @@ void CallerRecord(int number, SQZFMsgField* m) {
       std::strcpy(r.BankID, "cb");
       std::strcpy(r.AccountID, "cA");
       r.Amount1 = 9.5;
+      return Put(m, r);
+    }
+    case 6131:
+    case 6132: {
+      CQZBulkCancelOrderField r{};
+      std::strcpy(r.BrokerID, "cB");
+      std::strcpy(r.InvestorID, "cI");
       return Put(m, r);
     }
     case 6061: {
@@ -334,9 +342,12 @@ OnRspFromBankToFutureByFuture id=31 last=true
 queue 5: 16004 id=2001 last=1
   [53] 0=R 3=16004 7=U1 8=f7 9=N5 11=oInstr 13=f 14=等待撤除 21=9 23=4 25=5 35=M5 41=f6 42=0
 )"},
-    // A refused bulk cancel (field 3 its code, 4 its text) is for the
-    // further-requests callback object, not built yet: nothing is told.
-    {6131, Distinct(8, {{0, "A"}, {1, ""}, {2, ""}, {3, "7"}, {4, "refused"}, {5, "M5"}}, "f"), ""},
+    // A refused bulk cancel (field 3 its code, 4 its text), told to the
+    // further-requests callback object with the caller's record.
+    {6131, Distinct(8, {{0, "A"}, {1, ""}, {2, ""}, {3, "7"}, {4, "refused"}, {5, "M5"}}, "f"), R"(
+OnRspBulkCancelOrder id=31 last=false err=7:refused
+  BrokerID=cB InvestorID=cI UserID= CancelKind= nCount=0
+)"},
     {6132, Distinct(8, {{0, "A"}, {1, ""}, {2, ""}, {3, "0"}, {5, "M5"}}, "f"), R"(
 queue 5: 16009 id=2001 last=1
   [48] 0=R 3=16009 7=U1 8=f7 9=f 13=N5 14=M5 15=f6 16=0 24=5 25=4 27=9 36=oInstr
@@ -358,6 +369,9 @@ class ReplyGolden : public ::testing::TestWithParam<ReplyRow> {
   void SetUp() override {
     session_ = host_.AddSession(1, 4);
     session_->SetSpi(&spi_);
+    session_->SetCosSpi(&cos_);
+    session_->SetOptionSpi(&option_);
+    session_->SetVocSpi(&voc_);
     session_->Block().FrontID = 3;
     SetTestLogin(dm());
     SQZFLoginTimeField& times = *dm().GetTradingDay();
@@ -383,6 +397,9 @@ class ReplyGolden : public ::testing::TestWithParam<ReplyRow> {
   CTraderDataMgr& dm() { return *session_->GetDataMgr(); }
 
   golden::TranscriptSpi spi_;
+  CosSpy cos_;
+  OptionSpy option_;
+  VocSpy voc_;
   FakeHost host_;
   std::shared_ptr<FakeSession> session_;
   CTraderRspTradeThread thread_{&host_};
@@ -399,7 +416,8 @@ TEST_P(ReplyGolden, TellsTheProgramAndQueuesEveryFieldFromItsPlace) {
   // query-reply thread joins here when its handlers are built, and query
   // answers then become rows of this table too.
   thread_.Handle(record);
-  std::string text = spi_.text;
+  const std::vector<std::string> cos = cos_.log.Calls(), option = option_.log.Calls(), voc = voc_.log.Calls();
+  std::string text = golden::Transcript(spi_, {&cos, &option, &voc});
   SQZFMsgField pushed;
   while (host_.GetQueue(kQueuePush)->Pop(pushed, 0)) {
     golden::AppendMessage(&text, "queue 5", pushed);
