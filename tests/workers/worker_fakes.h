@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "runtime/thread_base.h"
 #include "session/queues/msg_queues.h"
 #include "tests/support/null_channel.h"
+#include "workers/core/answer_line.h"
 #include "workers/core/worker_host.h"
 
 namespace workers_test {
@@ -30,6 +32,16 @@ inline SQZFMsgField MakeRecord(int instanceNo, int functionNo, const char* text 
   record.IsLast = 1;
   std::strncpy(record.Text, text, kMsgTextMax);
   return record;
+}
+
+// An exchange of the session's exchange table.
+inline bool AddTestExchange(CTraderDataMgr& dm, const char* no, const char* id, const char* market = "") {
+  SQZFExchangeInfoField exchange;
+  std::memset(&exchange, 0, sizeof(exchange));
+  std::snprintf(exchange.ExchangeNo, sizeof(exchange.ExchangeNo), "%s", no);
+  std::snprintf(exchange.ExchangeID, sizeof(exchange.ExchangeID), "%s", id);
+  std::snprintf(exchange.MarketCode, sizeof(exchange.MarketCode), "%s", market);
+  return dm.GetExchangeTable()->AddOrUpdate(exchange);
 }
 
 // The login block the request tests share: broker B1, product "other#QZF",
@@ -88,6 +100,15 @@ class FakeChannel : public qz_test::CNullChannel {
   void OnSend(Script script) {
     std::lock_guard<std::mutex> hold(mutex_);
     send_ = std::move(script);
+  }
+  // Sends answered by a synchronous sender (a scripted back office).
+  void AnswerWith(SyncSend send) {
+    OnSend([send](const std::string& request, std::string* answer) {
+      std::vector<char> reply(kCommReplySize, '\0');
+      const int rc = send(request.c_str(), reply.data(), kCommReplySize);
+      *answer = reply.data();
+      return rc;
+    });
   }
   std::vector<std::string> Sent() const {
     std::lock_guard<std::mutex> hold(mutex_);
