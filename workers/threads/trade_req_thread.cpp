@@ -15,10 +15,8 @@
 
 namespace {
 
-constexpr std::size_t kRequestMax = 1023;  // characters of a request text sent
-
 std::string RequestOf(const SQZFMsgField& record) {
-  return std::string(record.Text, strnlen(record.Text, kRequestMax));
+  return std::string(record.Text, strnlen(record.Text, kRequestTextMax));
 }
 
 }  // namespace
