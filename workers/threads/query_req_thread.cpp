@@ -9,6 +9,7 @@
 #include "runtime/platform/clock.h"
 #include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
+#include "session/queues/ext_query_numbers.h"
 #include "session/queues/queue_post.h"
 #include "session/queues/request_record.h"
 #include "workers/login/instrument_load.h"
@@ -234,8 +235,9 @@ void CTraderReqQryThread::LocalAnswer(Query& q) {
 
 void CTraderReqQryThread::DefaultQuery(Query& q) {
   const int fn = q.record.FunctionNo;
-  if (fn == kFnQryTradingAccount || fn == kFnQryTradingAccountExt) {
-    // The account's extra value rides with its answer.
+  if (fn == kFnQryTradingAccount || fn == kFnQryTradingAccountExt || fn == kFnQryQZTradingAccount) {
+    // The account's extra value rides with its answer (the further-requests
+    // interface's account too: read before its answer, never stale).
     const CHeader header(q.dm);
     std::string request = std::string("R||0|6052|") + header.c_str() + "|";
     std::vector<char> reply(kCommReplySize, '\0');
