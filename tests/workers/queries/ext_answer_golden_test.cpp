@@ -619,3 +619,13 @@ TEST_F(ExtAnswerGolden, ReservedBytesKeepTheirLayout) {
   EXPECT_EQ(option.limit[afterCodes], 0);
   EXPECT_EQ(option.limit[offsetof(CQZPositionLimitVolField, Code1)], 'p');
 }
+
+// The answers reach the interfaces' callback objects through the instance's
+// callback gate: once the release has closed it, nothing is called.
+TEST_F(ExtAnswerGolden, NothingIsCalledOnceTheReleaseClosedTheGate) {
+  ASSERT_NE(Answer(kFnQryConditionalOrder, Line()), "");
+  dm()->GetReleaseDrain().Callbacks().Close();
+  EXPECT_EQ(Answer(kFnQryConditionalOrder, Line()), "");
+  EXPECT_EQ(Answer(kFnQryHistoryOrder, Line()), "");
+  EXPECT_EQ(Answer(kFnQryOpenCombPositions, "77|", nullptr, 0, 0, 0), "");
+}
