@@ -4,6 +4,7 @@
 // push are answered from the session itself (the text is the request id
 // alone).
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "api/request_text.h"

@@ -15,6 +15,7 @@
 // one null record with is-last true; fetched answers that come back empty
 // (60262 included) give one null record, never a record of blanks.
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <vector>
