@@ -62,11 +62,12 @@ std::string SecureLoginPath(const SQZFMsgField& record) {
   return path;
 }
 
-// The second login's request record carries its password to this thread
-// only.
-void WipeSecondLoginPassword(SQZFMsgField& record) {
+// The second login's request record carries its password and the secret
+// half of the key password (Text1) to this thread only.
+void WipeSecondLoginSecrets(SQZFMsgField& record) {
   static_assert(sizeof(CQZEMailLoginField) <= sizeof(record.Record), "second login request fits the record area");
   qz::platform::SecureZero(record.Record + offsetof(CQZEMailLoginField, Password), sizeof(CQZEMailLoginField::Password));
+  qz::platform::SecureZero(record.Record + offsetof(CQZEMailLoginField, Text1), sizeof(CQZEMailLoginField::Text1));
 }
 
 }  // namespace
@@ -122,14 +123,15 @@ void CTraderReqTradeThread::SecureLogin(CWorkerSession& session, SQZFMsgField& r
   }
   qz::platform::SecureZero(&front, sizeof front);  // the copy held the proxy password
 
-  // The request's password has done its part: neither the answer nor what
-  // the synchronisation makes of it keeps it.
-  WipeSecondLoginPassword(record);
+  // The request's password and key password have done their part: neither
+  // the answer nor what the synchronisation makes of it keeps them.
+  WipeSecondLoginSecrets(record);
   bool loggedIn = false;
   if (attempted) {
     answer[kCommReplySize - 1] = '\0';
     SetRecordText(record, answer.get());
     qz::platform::SecureZero(answer.get(), kCommReplySize);
+    BlankLoginToken(record);  // the component keeps it for the re-login
     const CAnswerLine line(record.Text);
     if (result != kCvlSuccess) {
       SetSecureError(record, result, record.Text);
