@@ -2512,7 +2512,7 @@ const FieldDesc kCQZEMailLoginFieldFields[] = {
     {"BrokerID", FieldKind::kText, 0, 11, false, false, nullptr, 0},
     {"EMailUser", FieldKind::kText, 11, 101, false, false, nullptr, 0},
     {"Password", FieldKind::kText, 112, 41, true, false, nullptr, 0},
-    {"Text1", FieldKind::kText, 153, 11, false, false, nullptr, 0},
+    {"Text1", FieldKind::kText, 153, 11, true, false, nullptr, 0},
     {"Text2", FieldKind::kText, 164, 11, false, false, nullptr, 0},
     {"MacAddress", FieldKind::kText, 175, 21, false, false, nullptr, 0},
     {"ClientIpAddress", FieldKind::kText, 196, 16, false, false, nullptr, 0},

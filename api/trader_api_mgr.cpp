@@ -10,6 +10,8 @@
 #include "runtime/api_log.h"
 #include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
+#include "securelogin/comm_secure_login.h"
+#include "securelogin/cvl_api.h"
 #include "session/fronts/front_endpoint.h"
 #include "session/queues/queue_post.h"
 #include "workers/core/answer_line.h"
@@ -18,6 +20,7 @@
 #include "workers/threads/query_threads.h"
 #include "workers/threads/recv_thread.h"
 #include "workers/threads/rtn_thread.h"
+#include "workers/threads/secure_answer.h"
 #include "workers/threads/trade_req_thread.h"
 #include "workers/threads/trade_rsp_thread.h"
 
@@ -53,15 +56,20 @@ class QZ_SCOPED_CAPABILITY CTableWrite {
   CRWLock& lock_;
 };
 
+// Queues the record, its error block set, as the query's answer.
+void PostQueryLoginError(CMsgQueues& queues, SQZFMsgField& record) {
+  record.IsLast = 1;
+  record.HasRecord = 0;
+  PostRecord(queues.Get(kQueueQueryRsp), kQueueQueryRsp, record, kQueueWaitMs, "query channel login");
+}
+
 // Puts the error of a query-channel login into the record and queues it as
 // the query's answer.
 void ReportQueryLoginError(CMsgQueues& queues, SQZFMsgField& record, int code, const char* text) {
   std::memset(&record.RspInfo, 0, sizeof(record.RspInfo));
   record.RspInfo.ErrorID = code;
   SafeStrCopy(record.RspInfo.ErrorMsg, text != nullptr ? text : "", sizeof(record.RspInfo.ErrorMsg) - 1);
-  record.IsLast = 1;
-  record.HasRecord = 0;
-  PostRecord(queues.Get(kQueueQueryRsp), kQueueQueryRsp, record, kQueueWaitMs, "query channel login");
+  PostQueryLoginError(queues, record);
 }
 
 void ReportQueryLoginError(CMsgQueues& queues, SQZFMsgField& record, int code,
@@ -69,6 +77,11 @@ void ReportQueryLoginError(CMsgQueues& queues, SQZFMsgField& record, int code,
   char text[sizeof(record.RspInfo.ErrorMsg)] = {};
   comm.ErrorText(code, text, static_cast<int>(sizeof(text)));
   ReportQueryLoginError(queues, record, code, text);
+}
+
+// The query channel's login command: the login block's request header.
+void QueryLoginText(const SQZFLoginInfoField& login, char* text, std::size_t size) {
+  SafeFormat(text, size, "R||0|6011|%s|||||||||||||||||||3|", login.RequestHeader);
 }
 
 }  // namespace
@@ -419,39 +432,59 @@ EQueryGate CTraderApiMgr::CQueryGate::Pass(SQZFMsgField& record) {
                                                                  : mgr_->LoginQueryChannelSecure(record);
 }
 
-EQueryGate CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
-  std::shared_ptr<CTraderApiImpl> api = FindApiByIndex(record.InstanceNo);
-  if (api == nullptr || api->GetDataMgr() == nullptr) return EQueryGate::kGone;
-  CTraderDataMgr* data = api->GetDataMgr();
+bool CTraderApiMgr::QueryChannelDue(SQZFMsgField& record, SQueryLogin* due, EQueryGate* gate) {
+  due->api = FindApiByIndex(record.InstanceNo);
+  if (due->api == nullptr || due->api->GetDataMgr() == nullptr) {
+    *gate = EQueryGate::kGone;
+    return false;
+  }
+  CTraderDataMgr* data = due->api->GetDataMgr();
   // Not synchronised yet: the query-request thread holds the record back
   // (putting it back on queue 3 would spin while nothing else is queued).
-  if (data->GetConnectState() != kSessionSynchronised) return EQueryGate::kWait;
-  const int queryChannel = kQueryChannelBase - api->GetChannelNo();
+  if (data->GetConnectState() != kSessionSynchronised) {
+    *gate = EQueryGate::kWait;
+    return false;
+  }
+  due->channel = kQueryChannelBase - due->api->GetChannelNo();
   ITradeChannel& comm = Channel();
-  const int status = comm.Status(queryChannel);
-  if (status == kStateLoggedIn) return EQueryGate::kOpen;
+  const int status = comm.Status(due->channel);
+  if (status == kStateLoggedIn) {
+    *gate = EQueryGate::kOpen;
+    return false;
+  }
   if (status == kStateNone || status == kStateStopped) {
-    const int result = comm.StartConnect(queryChannel);
+    const int result = comm.StartConnect(due->channel);
     if (result != 0) {
       ReportQueryLoginError(queues_, record, result, comm);
-      return EQueryGate::kAnswered;
+      *gate = EQueryGate::kAnswered;
+      return false;
     }
   }
   SQZFLoginInfoField login;
   data->GetLoginInfo(&login);
-  SQZFFrontAddressField front;
-  data->GetCurrentFront(&front);
-  char text[1024];
-  SafeFormat(text, sizeof(text), "R||0|6011|%s|||||||||||||||||||3|", login.RequestHeader);
+  QueryLoginText(login, due->text, sizeof(due->text));
+  qz::platform::SecureZero(&login, sizeof(login));  // the copy holds the password
+  data->GetCurrentFront(&due->front);
+  return true;
+}
+
+CTraderApiMgr::SQueryLogin::~SQueryLogin() {
+  // The login text holds the password, the front the proxy's.
+  qz::platform::SecureZero(text, sizeof(text));
+  qz::platform::SecureZero(&front, sizeof(front));
+}
+
+EQueryGate CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
+  SQueryLogin due;
+  EQueryGate gate = EQueryGate::kOpen;
+  if (!QueryChannelDue(record, &due, &gate)) return gate;
+  const int queryChannel = due.channel;
+  ITradeChannel& comm = Channel();
   // The library writes answers of up to kCommReplySize bytes: a smaller
   // buffer would be overrun by a long answer.
   std::vector<char> answer(kCommReplySize, '\0');
-  const int result = comm.Open(queryChannel, EndpointOf(front), text, answer.data());
+  const int result = comm.Open(queryChannel, EndpointOf(due.front), due.text, answer.data());
   answer[kCommReplySize - 1] = '\0';
-  // The copies hold the passwords.
-  qz::platform::SecureZero(&login, sizeof(login));
-  qz::platform::SecureZero(text, sizeof(text));
-  qz::platform::SecureZero(&front, sizeof(front));
   if (result != 0) {
     qz::platform::SecureZero(answer.data(), answer.size());
     ReportQueryLoginError(queues_, record, result, comm);
@@ -475,11 +508,50 @@ EQueryGate CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
 }
 
 EQueryGate CTraderApiMgr::LoginQueryChannelSecure(SQZFMsgField& record) {
-  // The secure-login component is built by later work; until then a query
-  // of a secure session is answered with this error.
-  ApiLog().Write(1, "[%d]secure login of the query channel is not available in this build",
-                 record.InstanceNo);
-  ReportQueryLoginError(queues_, record, kSecureLoginUnavailable,
-                        "secure login of the query channel is not available");
+  SQueryLogin due;
+  EQueryGate gate = EQueryGate::kOpen;
+  if (!QueryChannelDue(record, &due, &gate)) return gate;
+  CTraderDataMgr* data = due.api->GetDataMgr();
+  const int queryChannel = due.channel;
+  const SQZFFrontAddressField& front = due.front;
+  std::vector<char> answer(kCommReplySize, '\0');
+  // Mode 1: the first login of the channel through the component, with the
+  // second login's key password and policy; mode 2 (the line was lost
+  // since): the component's re-login.
+  const bool relogin = data->GetSecureLoginMode() == kLoginSecureRelogin;
+  const char* what = relogin ? "CVL_ReLogin4Qry" : "CVL_Login4Qry";
+  int result;
+  if (relogin) {
+    StartSecureComponent(*data);
+    result = CommReLoginSecure(queryChannel, front.Host, static_cast<unsigned>(front.Port), front.ProxyType,
+                               front.ProxyHost, static_cast<unsigned>(front.ProxyPort), front.ProxyUser,
+                               front.ProxyPassword, due.text, answer.data(), kCommReplySize);
+  } else {
+    std::string keyPassword = data->GetSecureLoginPath();
+    result = CommOpenSecureLogin(queryChannel, front.Host, static_cast<unsigned>(front.Port), front.ProxyType,
+                                 front.ProxyHost, static_cast<unsigned>(front.ProxyPort), front.ProxyUser,
+                                 front.ProxyPassword, due.text, keyPassword.c_str(), data->GetSecureLoginPolicy(),
+                                 answer.data(), kCommReplySize);
+    if (!keyPassword.empty()) qz::platform::SecureZero(&keyPassword[0], keyPassword.size());
+  }
+  answer[kCommReplySize - 1] = '\0';
+  const CAnswerLine line(answer.data());
+  if (result == kCvlSuccess) ApiLog().Write(1, "%s success\n", what);
+  if (result == kCvlSuccess && line.IsYes()) {
+    qz::platform::SecureZero(answer.data(), answer.size());
+    ApiLog().Write(1, "%s return yes\n", what);
+    return EQueryGate::kOpen;
+  }
+  // Not logged in: the error answers the query, and the channel is closed
+  // so that the next query logs in afresh.
+  SetSecureError(record, result, answer.data());
+  qz::platform::SecureZero(answer.data(), answer.size());
+  if (result != kCvlSuccess) {
+    ApiLog().Write(1, "%s error:%d\n", what, result);
+  } else {
+    ApiLog().Write(1, "%s return %d,%s:\n", what, record.RspInfo.ErrorID, record.RspInfo.ErrorMsg);
+  }
+  Channel().Close(queryChannel);
+  PostQueryLoginError(queues_, record);
   return EQueryGate::kAnswered;
 }

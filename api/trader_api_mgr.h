@@ -115,9 +115,13 @@ class CTraderApiMgr : public CWorkerHost {
   // channel is closed again so that the next query logs in afresh); gone
   // when the instance is.
   EQueryGate LoginQueryChannel(SQZFMsgField& record);
-  // The same through the secure-login component. Not yet built: logs that
-  // and answers the record with kSecureLoginUnavailable.
-  static constexpr int kSecureLoginUnavailable = -90;
+  // The same through the secure-login component, for a session that logged
+  // in through the second login: its first login of the query channel
+  // (secure-login mode 1) with the second login's key password and policy,
+  // or, once the line was lost (mode 2), the component's re-login. A failure
+  // answers the query with the component's code and text (or fields 4 and 5
+  // of a refused answer, a code 0 there made 1) and closes the channel, so
+  // that the next query logs in afresh.
   EQueryGate LoginQueryChannelSecure(SQZFMsgField& record);
 
   // Diagnostics for tests.
@@ -154,6 +158,25 @@ class CTraderApiMgr : public CWorkerHost {
   // Before the instance leaves the table: what was delivered for it is
   // saved (see the lifecycle rules above).
   void DrainForRelease(CTraderApiImpl& instance);
+
+  // A query channel about to log in: its instance, channel number, front
+  // and login command (wiped at the end).
+  struct SQueryLogin {
+    SQueryLogin() = default;
+    ~SQueryLogin();
+    SQueryLogin(const SQueryLogin&) = delete;
+    SQueryLogin& operator=(const SQueryLogin&) = delete;
+    std::shared_ptr<CTraderApiImpl> api;
+    int channel = -1;
+    SQZFFrontAddressField front{};
+    char text[1024] = {};
+  };
+  // What both query-channel gates do first: false with *gate set when the
+  // record is answered without a login (the instance is gone, the session
+  // not synchronised, the channel logged in already, or its connecting
+  // could not be started: answered on queue 4); true when the channel is to
+  // log in now, *due filled.
+  bool QueryChannelDue(SQZFMsgField& record, SQueryLogin* due, EQueryGate* gate);
 
   char version_[20];
 

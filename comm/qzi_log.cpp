@@ -43,13 +43,17 @@ std::string MaskSecretFields(const char* line) {
   std::string out;
   const std::size_t length = std::strlen(line);
   out.reserve(length + 16);
-  // First pass: find field 3, which decides whether field 8 is a secret.
+  // First pass: find field 0, which tells a request from an answer, and
+  // field 3, which decides whether field 8 is a secret.
+  std::string field0;
   std::string field3;
   {
     int index = 0;
     for (std::size_t i = 0; i < length && index <= 3; ++i) {
       if (line[i] == '|') {
         ++index;
+      } else if (index == 0) {
+        field0.push_back(line[i]);
       } else if (index == 3) {
         field3.push_back(line[i]);
       }
@@ -62,11 +66,15 @@ std::string MaskSecretFields(const char* line) {
   const bool field8Secret = field3 == "61" || field3 == "6023" || field3 == "6024" || field3 == "6041";
   const bool field13Secret = field3 == "6277";
   const bool field18Secret = field3 == "6011" || field3 == "5501";
+  // Field 39 of anything but a request: the re-login token of a login
+  // answer (a secure step's answer included).
+  const bool field39Secret = field0 != "R";
   int index = 0;
   std::string field;
   auto flush = [&]() {
     const bool secret = index == 7 || index == 22 || (index == 8 && field8Secret) ||
-                        (index == 13 && field13Secret) || (index == 18 && field18Secret);
+                        (index == 13 && field13Secret) || (index == 18 && field18Secret) ||
+                        (index == 39 && field39Secret);
     out += (secret && !IsBlankField(field)) ? std::string(kMask) : field;
     field.clear();
   };

@@ -5,7 +5,7 @@
 // most lines, 1 for receive, close and address lines, 3 for helper libraries.
 //
 // No line may show a password: texts that may carry one (request lines, login
-// commands, the re-login token) go through MaskSecretFields first.
+// commands, answers, the re-login token) go through MaskSecretFields first.
 #include <cstddef>
 #include <string>
 
@@ -25,6 +25,8 @@ void QziLog(int level, const char* format, ...) QZ_PRINTF_LIKE(2, 3);
 // second login field) and of the password changes and bank transfers (6023,
 // 6024, 6041: the new or second password), field 13 of a 6277 application
 // (the login password it repeats), field 18 of a 6011 or 5501 login
-// (the one-time password) and field 22 (the re-login token of a login
-// command). Empty fields stay as they are, so the shape of the line is kept.
+// (the one-time password), field 22 (the re-login token of a login
+// command) and field 39 of any line that is not a request ("R"): the token
+// a login answer carries. Empty fields stay as they are, so the shape of
+// the line is kept.
 std::string MaskSecretFields(const char* line);

@@ -166,14 +166,16 @@ int CReceiveThread::HandleMessage(const char* message, int length, std::uint32_t
     const int rc = conn_.DataQueue().Push(sequence, message, length, &commandWaiting_, nullptr, waitMs, true);
     if (rc == CCmdQueue::kOk) return 1;
     if (rc == CCmdQueue::kAbort1) {
-      QziLog(0, "[%d]连接关闭中, 丢弃一个应答包[%s]", number_, message);
+      // A dropped answer may be a login answer with its token.
+      QziLog(0, "[%d]连接关闭中, 丢弃一个应答包[%s]", number_, MaskSecretFields(message).c_str());
       return 1;
     }
     QziLog(0, "[%d]%s已满, 应答包%d毫秒无人取走, 断开连接", number_, conn_.DataQueue().Name(), waitMs);
     return -1;
   }
   if (length > 0 && message[0] == 'B') return HandlePush(message, length);
-  QziLog(1, "[%d]%s FD_READ read error package[%s], close socket", number_, conn_.Name(), message);
+  QziLog(1, "[%d]%s FD_READ read error package[%s], close socket", number_, conn_.Name(),
+         MaskSecretFields(message).c_str());
   return -1;
 }
 

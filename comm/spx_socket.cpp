@@ -797,7 +797,8 @@ int CSpxSocket::Request(int function, const char* text, char* reply, int replySi
     if (rc == CCmdQueue::kAbort2) return QZI_RECEIVE_ERROR;
     if (rc != CCmdQueue::kOk) return QZI_TIMEOUT;
     if (AcceptAnswer(tag, reply, expected1, expected2)) return 0;
-    QziLog(0, "[%d]丢弃一个序号不对的应答包[%s]", number_, reply);
+    // A late answer may be a login answer with its token.
+    QziLog(0, "[%d]丢弃一个序号不对的应答包[%s]", number_, MaskSecretFields(reply).c_str());
     if (reply != nullptr && replySize > 0) reply[0] = '\0';
     if (function == 0 && !sent && dataQueue_.GetCount() == 0) {
       if (const int rc2 = send(); rc2 != 0) return rc2;
@@ -844,7 +845,7 @@ bool CSpxSocket::Reconnect() {
   char answer[kReplyBufferSize];
   if (!Exchange(command.c_str(), answer, settings_.DefaultTimeoutMs) || interrupted() ||
       LineField(answer, 3) != "Y") {
-    QziLog(0, "[%d]re-login failed: [%s]", number_, answer);
+    QziLog(0, "[%d]re-login failed: [%s]", number_, MaskSecretFields(answer).c_str());
     CloseLine();
     return false;
   }

@@ -188,7 +188,7 @@ struct CQZEMailLoginField {
   char BrokerID[11];         ///< Not sent; the broker of the first login is used.
   char EMailUser[101];
   char Password[41];         ///< Not sent in the request text. Secret: the library masks it in every log line.
-  char Text1[11];
+  char Text1[11];            ///< Not sent in the request text; with EMailUser it forms the key password of the secure login. Secret: the library masks it in every log line.
   char Text2[11];
   char MacAddress[21];
   char ClientIpAddress[16];

@@ -16,3 +16,13 @@
 int CommOpenSecureLogin(int channel, const char* host, unsigned port, int proxyType, const char* proxyHost,
                         unsigned proxyPort, const char* proxyUser, const char* proxyPassword, const char* loginText,
                         const char* keyPassword, int policy, char* reply, int replySize);
+
+// Logs a channel in again through the secure-login component (CVL_ReLogin
+// with the state of the channel's last secure login, or of its instance's
+// other channel), prepared as CommOpenSecureLogin prepares its text, so that
+// the channel carries the login's customer number and handshake settings as
+// after an open. Results and the reply as CVL_ReLogin's; logs the prepared
+// text and the reply, the re-login token never shown.
+int CommReLoginSecure(int channel, const char* host, unsigned port, int proxyType, const char* proxyHost,
+                      unsigned proxyPort, const char* proxyUser, const char* proxyPassword, const char* loginText,
+                      char* reply, int replySize);

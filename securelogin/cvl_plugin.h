@@ -6,6 +6,7 @@
  * component binds all of them and refuses a library that lacks any.
  *
  * Conventions of every function:
+ *   - the C calling convention (on 32-bit Windows __cdecl, not __stdcall);
  *   - results of type int that mean success or failure are non-zero for
  *     success;
  *   - an error text goes into error (errorSize bytes) and is always

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "runtime/api_log.h"
+#include "securelogin/cvl_api.h"
 #include "tests/api/mgr_fixture.h"
 #include "workers/core/answer_line.h"
 
@@ -312,11 +314,44 @@ TEST_F(QueryGateTest, ARefusedLoginAnswersTheQueryAndClosesTheChannel) {
   EXPECT_EQ(mgr_->LoginQueryChannel(query_), EQueryGate::kOpen);
 }
 
-TEST_F(QueryGateTest, SecureFormIsRefusedUntilBuilt) {
+// The secure gate waits, opens and starts connecting as the plain one does;
+// a secure login that fails (here the component's own refusals: it was
+// never started for a first login, and a re-login finds no login to repeat)
+// answers the query once with the component's code and text and closes the
+// channel, so that the next query logs in afresh.
+TEST_F(QueryGateTest, TheSecureGateAnswersAFailedLoginAndClosesTheChannel) {
+  api_->GetDataMgr()->SetSecureLoginMode(kLoginSecure);
+  api_->GetDataMgr()->SetConnectState(kSessionFrontFound);
+  EXPECT_EQ(mgr_->LoginQueryChannelSecure(query_), EQueryGate::kWait);
+  api_->GetDataMgr()->SetConnectState(kSessionSynchronised);
+  FakeComm::status[511] = kStateLoggedIn;
+  EXPECT_EQ(mgr_->LoginQueryChannelSecure(query_), EQueryGate::kOpen);
+  EXPECT_TRUE(FakeComm::Events().empty());
+  FakeComm::status[511] = kStateNone;
+  FakeComm::startConnectResult = -7;
   EXPECT_EQ(mgr_->LoginQueryChannelSecure(query_), EQueryGate::kAnswered);
-  std::vector<SQZFMsgField> answers;
-  ASSERT_EQ(Drain(kQueueQueryRsp, &answers), 1);
-  EXPECT_EQ(answers[0].RspInfo.ErrorID, CTraderApiMgr::kSecureLoginUnavailable);
+  ASSERT_EQ(Drain(kQueueQueryRsp), 1);
+
+  struct Case {
+    int mode;
+    const char* text;
+  };
+  const Case cases[] = {{kLoginSecure, "安全登录组件未启动:"},
+                        {kLoginSecureRelogin, "该连接没有可重新登录的安全登录:"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    FakeComm::Reset();
+    FakeComm::status[511] = kStateStopped;
+    api_->GetDataMgr()->SetSecureLoginMode(c.mode);
+    EXPECT_EQ(mgr_->LoginQueryChannelSecure(query_), EQueryGate::kAnswered);
+    EXPECT_EQ(FakeComm::Events(), (std::vector<std::string>{"start 511", "close 511"}));
+    std::vector<SQZFMsgField> answers;
+    ASSERT_EQ(Drain(kQueueQueryRsp, &answers), 1);
+    EXPECT_EQ(answers[0].RspInfo.ErrorID, kCvlFailed);
+    EXPECT_EQ(std::string(answers[0].RspInfo.ErrorMsg), c.text);
+    EXPECT_EQ(answers[0].RequestID, 8);
+    EXPECT_EQ(answers[0].IsLast, 1);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The masking of the communication library's log lines and of the simulated
-// front's request log: every secret field a request or login command can
-// carry becomes "********", empty fields stay empty.
+// front's request log: every secret field a request, a login command or a
+// login answer can carry becomes "********", empty fields stay empty.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "comm/qzi_log.h"
 
@@ -9,8 +11,8 @@ namespace {
 
 TEST(MaskSecretFields, EverySecretFieldOfTheLinesThatCarryOne) {
   const struct {
-    const char* in;
-    const char* out;
+    std::string in;
+    std::string out;
   } cases[] = {
       // A request: the header password.
       {"R||1|6021|b|p|u|pw|8|9|", "R||1|6021|b|p|u|********|8|9|"},
@@ -31,8 +33,12 @@ TEST(MaskSecretFields, EverySecretFieldOfTheLinesThatCarryOne) {
       // Field 8, 13 and 18 of other functions are data.
       {"R||1|6021|b|p|u|pw|8|9|10|11|12|13|14|15|16|17|18|", "R||1|6021|b|p|u|********|8|9|10|11|12|13|14|15|16|17|18|"},
       {"R||1|6023|b|p|u||", "R||1|6023|b|p|u||"},
+      // A login answer (a secure step's too): the token in field 39; a
+      // request's field 39 is data.
+      {"A|1|2|Y|1|ok|" + std::string(33, '|') + "TK-1|x|", "A|1|2|Y|1|ok|" + std::string(33, '|') + "********|x|"},
+      {"R||1|6021|b|p|u||" + std::string(31, '|') + "f39|", "R||1|6021|b|p|u||" + std::string(31, '|') + "f39|"},
   };
-  for (const auto& c : cases) EXPECT_EQ(MaskSecretFields(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(MaskSecretFields(c.in.c_str()), c.out) << c.in;
 }
 
 }  // namespace

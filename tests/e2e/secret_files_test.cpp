@@ -1,7 +1,8 @@
-// Secrets end to end: a program logs in with a one-time password, changes
-// both its passwords and trades; then no file the library wrote (the flow
-// files, the lock files, the process log decoded) and no line of the front's
-// request log shows any of the five secrets. The request texts carry them to
+// Secrets end to end: a program logs in with a one-time password (its
+// answer carries a re-login token), changes both its passwords and trades;
+// then no file the library wrote (the flow files, the lock files, the
+// process log decoded) and no line of the front's request log shows any of
+// the six secrets. The request texts carry them to
 // the front inside the enciphered connection only.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/line_fields.h"
 #include "tests/e2e/e2e_program.h"
 #include "tests/runtime/log_reader.h"
 #include "tools/simfront/login_chain_scenario.h"
@@ -24,7 +26,7 @@
 namespace {
 
 const char* const kSecrets[] = {"PW-CANARY-1", "OTP-CANARY-2", "NEWPW-CANARY-3", "ACCOLD-CANARY-4",
-                                "ACCNEW-CANARY-5"};
+                                "ACCNEW-CANARY-5", "TOKEN-CANARY-6"};
 
 class PasswordSpi : public e2e::ProgramSpi {
  public:
@@ -73,6 +75,14 @@ TEST(SecretFiles, NoFileTheLibraryWritesAndNoFrontLogLineShowsAPassword) {
   options.InstrumentCount = 2;
   simfront::LoginChainScenario chain(options);
   simfront::Scenario scenario = chain.Build();
+  // The one-time-password login is a token login: its answer carries the
+  // re-login token in field 39.
+  const simfront::Handler login = scenario.HandlerOf(6011);
+  scenario.On(6011, [login](const simfront::Request& r) {
+    simfront::Answer answer = login(r);
+    if (answer.What == simfront::Answer::Kind::kRaw) answer.Line = ReplaceLineField(answer.Line, 39, kSecrets[5]);
+    return answer;
+  });
   simfront::OrderBookRules rules;
   rules.Instruments.insert(chain.FutureCodes().front());
   rules.LimitFillVolume = 1000;  // fills at once

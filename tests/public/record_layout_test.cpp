@@ -171,6 +171,7 @@ TEST(RecordDescriptors, PasswordFieldsAreFlagged) {
       "CVarneObluBankAccountMoneyField.BankPassword",
       "CVarneObluBankAccountMoneyField.Password",
       "CQZEMailLoginField.Password",
+      "CQZEMailLoginField.Text1",  // with the alias, the secure login's key password
       "CQZQryWithdrawReservedAccountField.Password",
       "CQZInputWithdrawReservedApplyField.Password",
       "CQZWithdrawReservedCancelField.Password",

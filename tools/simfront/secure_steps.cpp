@@ -81,6 +81,11 @@ void SecureBackOffice::Refuse(int stepOrFunction, int code, std::string text) {
   refusals_[stepOrFunction] = {code, std::move(text)};
 }
 
+void SecureBackOffice::Allow(int stepOrFunction) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  refusals_.erase(stepOrFunction);
+}
+
 void SecureBackOffice::Keep(const Request& r, const std::string& step) {
   SecureStepSeen seen;
   seen.Session = r.Session;

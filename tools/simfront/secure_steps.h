@@ -68,6 +68,8 @@ class SecureBackOffice {
   // The step of a secure login is answered "N" with code and text (step 0:
   // every step; function 5492 or 5493: that request).
   void Refuse(int stepOrFunction, int code, std::string text);
+  // Takes a refusal back: that step or request is answered again.
+  void Allow(int stepOrFunction);
 
   std::vector<SecureStepSeen> Seen() const;
   // The steps of the login commands seen, in order ("1", "2", "9").

@@ -1,7 +1,10 @@
 #include "workers/threads/answer_errors.h"
 
 #include <cstring>
+#include <string>
 
+#include "comm/line_fields.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 
 const char kAnswerOkText[] = "正确";
@@ -29,4 +32,13 @@ void SetAnswerError(SQZFMsgField& record, const CAnswerLine& answer) {
 void SetRecordText(SQZFMsgField& record, const char* line) {
   std::memset(record.Text, 0, sizeof(record.Text));
   SafeStrCopy(record.Text, line != nullptr ? line : "", kMsgTextMax);
+}
+
+void BlankLoginToken(SQZFMsgField& record) {
+  constexpr int kTokenField = 39;
+  record.Text[sizeof(record.Text) - 1] = '\0';
+  if (LineField(record.Text, kTokenField).empty()) return;
+  std::string blanked = ReplaceLineField(record.Text, kTokenField, "");
+  SetRecordText(record, blanked.c_str());
+  qz::platform::SecureZero(&blanked[0], blanked.size());
 }

@@ -19,3 +19,9 @@ void SetAnswerError(SQZFMsgField& record, const CAnswerLine& answer);
 // Copies `line` into the record's text (at most 2048 characters, terminated;
 // the rest of the text zeroed).
 void SetRecordText(SQZFMsgField& record, const char* line);
+
+// Blanks field 39 of the login answer in the record's text: the re-login
+// token of a token or secure login, which the library keeps for the
+// re-login only; the answer record goes on to the program and the private
+// flow file without it.
+void BlankLoginToken(SQZFMsgField& record);

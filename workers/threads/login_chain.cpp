@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "comm/line_fields.h"
 #include "comm/qzi_errors.h"
 #include "runtime/api_log.h"
+#include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
 #include "session/fronts/front_endpoint.h"
 #include "session/queues/queue_post.h"
@@ -56,6 +58,10 @@ void CTraderReqTradeThread::Login(CWorkerSession& session, SQZFMsgField& record,
   const int rc = host()->Channel().Open(channel, EndpointOf(front), loginText.c_str(), reply.data());
   reply[kCommReplySize - 1] = '\0';
   SetRecordText(record, reply.data());
+  qz::platform::SecureZero(reply.data(), reply.size());
+  // A token login's answer carries the re-login token, which the library
+  // has taken for its own re-login.
+  if (LineField(loginText.c_str(), 11).rfind('3', 0) == 0) BlankLoginToken(record);
 
   if (rc != 0) {
     SetSendError(host()->Channel(), record, rc);  // the state stays as it is

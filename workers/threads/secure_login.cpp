@@ -16,6 +16,7 @@
 #include "securelogin/cvl_api.h"
 #include "workers/login/investor_alias.h"
 #include "workers/threads/answer_errors.h"
+#include "workers/threads/secure_answer.h"
 #include "workers/threads/trade_req_thread.h"
 
 namespace {
@@ -27,33 +28,6 @@ constexpr char kPolicyVendor[] = "GSDT";  // the policy the trader side logs in 
 constexpr std::uint32_t kPolicyMethod = 1;  // plain method
 constexpr int kNoPolicyCode = kCvlFailed;
 constexpr char kNoPolicyText[] = "安全登录策略文件中没有可用的登录策略";
-
-// The error block of a secure login that did not pass. The component's own
-// failures (-1, -2) carry a plain text, not an answer line: their code and
-// that text. A back-office answer gives its fields 4 and 5, and a code 0
-// there (which would read as success) becomes 1.
-void SetSecureError(SQZFMsgField& record, int result, const CAnswerLine& answer) {
-  std::memset(&record.RspInfo, 0, sizeof(record.RspInfo));
-  if (result == kCvlCommError || result == kCvlFailed) {
-    record.RspInfo.ErrorID = result;
-    SafeStrCopy(record.RspInfo.ErrorMsg, record.Text, sizeof(record.RspInfo.ErrorMsg) - 1);
-    return;
-  }
-  const int code = answer.IntField(4);
-  record.RspInfo.ErrorID = code != 0 ? code : 1;
-  SafeStrCopy(record.RspInfo.ErrorMsg, answer.ErrorText(), sizeof(record.RspInfo.ErrorMsg) - 1);
-}
-
-// The component is started once per session; Release ends that use.
-void StartComponent(CTraderDataMgr& dm) {
-  if (!dm.TakeSecureComponent()) return;
-  const int started = CVL_InitInstance(nullptr);
-  if (started == 1) {
-    ApiLog().Write(1, "CVL_InitInstance success\n");
-  } else {
-    ApiLog().Write(1, "CVL_InitInstance error:%d\n", started);
-  }
-}
 
 // The ordinal of the first listed policy of the trader side's vendor and
 // method; -1 when there is none.
@@ -88,11 +62,12 @@ std::string SecureLoginPath(const SQZFMsgField& record) {
   return path;
 }
 
-// The second login's request record carries its password to this thread
-// only.
-void WipeSecondLoginPassword(SQZFMsgField& record) {
+// The second login's request record carries its password and the secret
+// half of the key password (Text1) to this thread only.
+void WipeSecondLoginSecrets(SQZFMsgField& record) {
   static_assert(sizeof(CQZEMailLoginField) <= sizeof(record.Record), "second login request fits the record area");
   qz::platform::SecureZero(record.Record + offsetof(CQZEMailLoginField, Password), sizeof(CQZEMailLoginField::Password));
+  qz::platform::SecureZero(record.Record + offsetof(CQZEMailLoginField, Text1), sizeof(CQZEMailLoginField::Text1));
 }
 
 }  // namespace
@@ -113,7 +88,7 @@ void CTraderReqTradeThread::SecureLogin(CWorkerSession& session, SQZFMsgField& r
     SServerAddrField server = CommServerRecord(front.Host, static_cast<unsigned>(front.Port), front.ProxyType,
                                                front.ProxyHost, static_cast<unsigned>(front.ProxyPort),
                                                front.ProxyUser, front.ProxyPassword);
-    StartComponent(dm);
+    StartSecureComponent(dm);
     result = CVL_ReLogin(channel, &server, loginText.c_str(), answer.get(), kCommReplySize, nullptr,
                          kSecureLoginTimeoutMs);
     qz::platform::SecureZero(&server, sizeof server);
@@ -127,7 +102,7 @@ void CTraderReqTradeThread::SecureLogin(CWorkerSession& session, SQZFMsgField& r
   } else {
     const std::string path = SecureLoginPath(record);
     dm.SetSecureLoginPath(path.c_str());
-    StartComponent(dm);
+    StartSecureComponent(dm);
     const int policy = ChoosePolicy();
     dm.SetSecureLoginPolicy(policy);
     if (policy < 0) {
@@ -148,21 +123,22 @@ void CTraderReqTradeThread::SecureLogin(CWorkerSession& session, SQZFMsgField& r
   }
   qz::platform::SecureZero(&front, sizeof front);  // the copy held the proxy password
 
-  // The request's password has done its part: neither the answer nor what
-  // the synchronisation makes of it keeps it.
-  WipeSecondLoginPassword(record);
+  // The request's password and key password have done their part: neither
+  // the answer nor what the synchronisation makes of it keeps them.
+  WipeSecondLoginSecrets(record);
   bool loggedIn = false;
   if (attempted) {
     answer[kCommReplySize - 1] = '\0';
     SetRecordText(record, answer.get());
     qz::platform::SecureZero(answer.get(), kCommReplySize);
+    BlankLoginToken(record);  // the component keeps it for the re-login
     const CAnswerLine line(record.Text);
     if (result != kCvlSuccess) {
-      SetSecureError(record, result, line);
+      SetSecureError(record, result, record.Text);
       dm.SetConnectState(kSessionFrontFound);
       ApiLog().Write(1, "%s error:%d\n", what, result);
     } else if (line.IsNo() || !line.IsYes()) {
-      SetSecureError(record, result, line);
+      SetSecureError(record, result, record.Text);
       dm.SetConnectState(kSessionFrontFound);
       ApiLog().Write(1, "%s return %d,%s:\n", what, record.RspInfo.ErrorID, record.RspInfo.ErrorMsg);
     } else {
