@@ -174,3 +174,6 @@ std::vector<SQueryAnswerEntry> BankAnswers();
 // Lock positions, exchange margin rates, combination actions, option trade
 // costs, requests for quote, and the answers the library gives itself.
 std::vector<SQueryAnswerEntry> OtherAnswers();
+// The follow-ups the query-request thread could not send (their error
+// records).
+std::vector<SQueryAnswerEntry> FollowUpAnswers();

@@ -16,7 +16,7 @@ void LogExtensionAnswer(CQueryAnswer& a) {
 CTraderRspQryThread::CTraderRspQryThread(CWorkerHost* host)
     : CTraderQueueThread("CTraderRspQryThread", host, kQueueQueryRsp) {
   for (int fn : kFnExtensionQueryAnswers) handlers_[fn] = &LogExtensionAnswer;
-  for (const auto& answers : {OrderAnswers(), AccountAnswers(), BankAnswers(), OtherAnswers()}) {
+  for (const auto& answers : {OrderAnswers(), AccountAnswers(), BankAnswers(), OtherAnswers(), FollowUpAnswers()}) {
     for (const SQueryAnswerEntry& entry : answers) handlers_[entry.function] = entry.handler;
   }
 }
