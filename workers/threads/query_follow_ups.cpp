@@ -30,6 +30,9 @@ namespace {
 
 constexpr std::size_t kRequestMax = 1023;  // characters of a request text sent
 const char kWaitListFullText[] = "查询请求等待数已达上限";
+// The is-last flag of a poll record held for its next pass (a poll record
+// is queued with 1).
+constexpr char kPollPassHeld = 2;
 
 }  // namespace
 
@@ -39,7 +42,14 @@ void CTraderReqQryThread::BalancePoll(Query& q) {
   const int requestId = q.record.RequestID;
   const std::string serial = PolledSerial(q.record);
   const auto key = std::make_pair(q.record.InstanceNo, serial);
+  // A held record comes back marked; any other is a poll's first pass.
+  const bool heldPass = q.record.IsLast == kPollPassHeld;
   auto found = polls_.find(key);
+  if (found != polls_.end() && !(heldPass && found->second.held)) {
+    ApiLog().Write(1, "[%d]bank serial %s is polled already: second poll dropped", q.record.InstanceNo,
+                   serial.c_str());
+    return;
+  }
   if (found == polls_.end()) {
     // Polls whose session went away while they waited left their entry.
     const std::uint64_t stale = 2 * static_cast<std::uint64_t>(timing.boundMs) + timing.intervalMs;
@@ -47,10 +57,6 @@ void CTraderReqQryThread::BalancePoll(Query& q) {
       it = now - it->second.startMs > stale ? polls_.erase(it) : std::next(it);
     }
     found = polls_.emplace(key, SPoll{now, false}).first;
-  } else if (!found->second.held) {
-    ApiLog().Write(1, "[%d]bank serial %s is polled already: second poll dropped", q.record.InstanceNo,
-                   serial.c_str());
-    return;
   }
   found->second.held = false;
   CBankBalanceSerials& told = q.dm.GetBankBalanceSerials();
@@ -104,6 +110,7 @@ void CTraderReqQryThread::BalancePoll(Query& q) {
   // Not final yet (or no answer): the next pass one interval after this
   // one's send.
   SetRecordText(q.record, request.c_str());
+  q.record.IsLast = kPollPassHeld;
   if (!deferred_.Hold(q.record, CDeferredRecords::kScheduled, now, timing.intervalMs)) {
     return end(kQueryWaitListFull, kWaitListFullText);
   }
