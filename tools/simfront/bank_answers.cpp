@@ -41,7 +41,8 @@ void BankAnswers::Install(Scenario& scenario) const {
     const BankScript& s = state->script;
     const std::string kind = r.Field(10);
     if (kind == "05") {
-      return Answer::Raw(Single(r, {{3, "Y"}, {4, r.Field(6)}, {5, s.BalanceSerial}, {7, r.Field(11)},
+      const std::string serial = s.SerialPerRequest ? "20270104" + r.Field(2) : s.BalanceSerial;
+      return Answer::Raw(Single(r, {{3, "Y"}, {4, r.Field(6)}, {5, serial}, {7, r.Field(11)},
                                     {8, r.Field(12)}, {9, "10:00:01"}, {12, "余额查询已受理"}}));
     }
     if (s.RefuseTransfers) return Answer::Error(s.RefuseCode, s.RefuseText);

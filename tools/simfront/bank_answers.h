@@ -28,6 +28,9 @@ struct BankScript {
   std::string RefuseText = "银行账户余额不足";
   // The balance query's answer: its serial (field 5, date head and number).
   std::string BalanceSerial = "202701040000987";
+  // Each balance query its own serial instead: the date head and the
+  // request id (field 2).
+  bool SerialPerRequest = false;
   // The serial's row: PendingStatus for the first polls, FinalStatus from
   // the PollsUntilFinal-th on (0 or less: never final).
   int PollsUntilFinal = 3;
