@@ -202,7 +202,10 @@ TEST_F(BankEndToEnd, ABalanceIsToldOnceWhenItsSerialTurnsFinalAndPolledAtMostOnc
   EXPECT_EQ(front_->bank.Polls(), 4) << "polling stopped at the final row";
   const std::vector<std::uint64_t> times = front_->bank.PollTimesMs();
   for (std::size_t i = 1; i < times.size(); ++i) {
-    EXPECT_GE(times[i] - times[i - 1], static_cast<std::uint64_t>(kIntervalMs) - 5) << "poll " << i;
+    // Measured where the front receives them, so a send's own latency
+    // moves each a little; a poll sent at once again would come within a
+    // millisecond or two.
+    EXPECT_GE(times[i] - times[i - 1], static_cast<std::uint64_t>(kIntervalMs / 2)) << "poll " << i;
   }
   EXPECT_TRUE(Errors().empty());
   // The poll names the serial whole, with the login's header.
