@@ -247,6 +247,11 @@ TEST_F(BankEndToEnd, APollEndsWithOneErrorAtTheBoundOrAtOnceOnAFailedTransfer) {
     if (c.pollsUntilFinal == 0) {
       EXPECT_LE(polls, kBoundMs / kIntervalMs + 1);
       EXPECT_GE(polls, kBoundMs / kIntervalMs / 2);
+      // The balance the bank pushes after all is still told.
+      std::shared_ptr<simfront::Session> trading = e2e::LoggedInSession(front_->front);
+      ASSERT_NE(trading, nullptr);
+      trading->Push(front_->bank.BalanceNotice(e2e::kUser));
+      EXPECT_EQ(Balances(1).size(), 1u);
     } else {
       EXPECT_EQ(polls, 2);
     }

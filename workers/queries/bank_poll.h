@@ -15,8 +15,10 @@
 //  - a poll that could not be started or kept (queue 3 full, the query
 //    channel's login refused, no room to wait): OnRspError with the reason.
 // Any other status is a transfer still under way. A serial the back office's
-// balance notice has told already ends its poll silently (one balance per
-// serial, see CBankBalanceSerials).
+// balance notice has told already ends its poll silently, and a notice for a
+// serial the poll told is not told again (one balance per serial, see
+// CBankBalanceSerials); an error claims nothing, so a notice after it is
+// still told.
 #pragma once
 #include <string>
 

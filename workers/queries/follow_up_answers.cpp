@@ -28,7 +28,6 @@ void OnOrderFollowUpRefused(CQueryAnswer& a) {
 
 void OnBalancePollRefused(CQueryAnswer& a) {
   if (!a.IsError()) return;
-  if (!a.Dm().GetBankBalanceSerials().Claim(PolledSerial(a.Message()))) return;
   TellBankPollError(a.Session(), a.RequestId(), a.Info().ErrorID, a.Info().ErrorMsg);
 }
 

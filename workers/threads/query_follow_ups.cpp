@@ -60,8 +60,10 @@ void CTraderReqQryThread::BalancePoll(Query& q) {
   }
   found->second.held = false;
   CBankBalanceSerials& told = q.dm.GetBankBalanceSerials();
+  // An error ends the poll but claims nothing: a balance the bank's notice
+  // brings later is still told.
   auto end = [&](int code, const char* text) {
-    if (code != 0 && told.Claim(serial)) TellBankPollError(q.session, requestId, code, text);
+    if (code != 0) TellBankPollError(q.session, requestId, code, text);
     polls_.erase(key);
   };
   if (serial.empty()) return end(0, "");
