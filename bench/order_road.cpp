@@ -30,7 +30,6 @@
 namespace {
 
 constexpr int kWarmUp = 200;
-constexpr std::uint64_t kWaitNs = 15'000'000'000ULL;  // safety net of every wait
 
 int Orders() {
   const char* text = std::getenv("QZ_BENCH_ORDERS");
@@ -39,39 +38,8 @@ int Orders() {
 }
 
 using benchorders::Copy;
-
-// Counts what arrives; the caller spins on the counters.
-class CountingSpi : public QuazmereAPI::CVarneObluTraderSpi {
- public:
-  void OnFrontConnected() override { connected.store(true, std::memory_order_release); }
-  void OnRspUserLogin(const CVarneObluRspUserLoginField*, CVarneObluRspInfoField* info, int, bool) override {
-    loginCode.store(info != nullptr ? info->ErrorID : -1, std::memory_order_relaxed);
-    loggedIn.store(true, std::memory_order_release);
-  }
-  void OnRtnOrder(const CVarneObluOrderField*) override { orders.fetch_add(1, std::memory_order_release); }
-  void OnRtnTrade(const CVarneObluTradeField*) override { trades.fetch_add(1, std::memory_order_release); }
-  void OnRspOrderInsert(const CVarneObluInputOrderField*, CVarneObluRspInfoField*, int, bool) override {
-    refusals.fetch_add(1, std::memory_order_release);
-  }
-
-  std::atomic<bool> connected{false};
-  std::atomic<bool> loggedIn{false};
-  std::atomic<int> loginCode{-1};
-  std::atomic<long> orders{0};
-  std::atomic<long> trades{0};
-  std::atomic<long> refusals{0};
-};
-
-// Spins (yielding) until done() holds; false after kWaitNs.
-template <typename Done>
-bool SpinUntil(Done done) {
-  const std::uint64_t until = qz::platform::MonotonicNs() + kWaitNs;
-  while (!done()) {
-    if (qz::platform::MonotonicNs() > until) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
+using benchorders::CountingSpi;
+using benchorders::SpinUntil;
 
 // A program logged in to a trading front of its own.
 class Session {

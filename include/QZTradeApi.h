@@ -298,7 +298,12 @@ class QZ_API_EXPORT CVarneObluTraderSpi {
                                        bool /*bIsLast*/) {}
   /// @}
 
-  /// Never called: errors are reported on the response operation of the
+  /// Called only for the balance that follows ReqQueryBankAccountMoneyByFuture
+  /// (query-request or query-reply thread), once, when the balance will not
+  /// come: the bank refused the transfer (ErrorID its status), no final
+  /// status came within the bound (-4004), or the poll could not be made
+  /// (-4005, or the query channel's error). nRequestID is the balance
+  /// query's. Other errors are reported on the response operation of the
   /// request concerned.
   virtual void OnRspError(CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
                           bool /*bIsLast*/) {}
@@ -382,9 +387,7 @@ class QZ_API_EXPORT CVarneObluTraderSpi {
   virtual void OnReserved93() {}
 
   /// @name Bank transfers
-  /// This build provides no bank-transfer request (each returns
-  /// kReqRefused); the two completion notices are raised when the back
-  /// office pushes them.
+  /// The completion notices are raised when the back office pushes them.
   /// @{
   /// Completed bank-to-futures transfer. Push thread.
   virtual void OnRtnFromBankToFutureByFuture(
@@ -398,7 +401,10 @@ class QZ_API_EXPORT CVarneObluTraderSpi {
   virtual void OnReserved97() {}
   /// Bank balance: pushed by the back office (push thread), or the
   /// library's follow-up after ReqQueryBankAccountMoneyByFuture
-  /// (query-request thread).
+  /// (query-request thread), which polls the balance's transfer serial
+  /// until the bank has answered. One per serial: a notice for a serial
+  /// the poll told is not raised again, and one that comes first ends the
+  /// poll.
   virtual void OnRtnQueryBankAccountMoneyByFuture(
       const CVarneObluBankAccountMoneyField* /*pBankAccountMoney*/) {}
   /// @}
@@ -426,7 +432,7 @@ class QZ_API_EXPORT CVarneObluTraderSpi {
   virtual void OnRspFromFutureToBankByFuture(const CVarneObluBankTransferField* /*pBankTransfer*/,
                                              CVarneObluRspInfoField* /*pRspInfo*/,
                                              int /*nRequestID*/, bool /*bIsLast*/) {}
-  /// Answer to ReqQueryBankAccountMoneyByFuture. Trade-reply thread.
+  /// Answer to ReqQueryBankAccountMoneyByFuture. Query-reply thread.
   virtual void OnRspQueryBankAccountMoneyByFuture(
       const CVarneObluBankAccountQueryField* /*pBankAccountQuery*/,
       CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/, bool /*bIsLast*/) {}
@@ -702,9 +708,9 @@ class QZ_API_EXPORT CVarneObluTraderApi {
   /// OnRtnFromFutureToBankByFuture.
   virtual int ReqFromFutureToBankByFuture(CVarneObluBankTransferField* pBankTransfer,
                                           int nRequestID) = 0;
-  /// Answered by OnRspQueryBankAccountMoneyByFuture (query-reply thread).
-  /// The balance that follows (OnRtnQueryBankAccountMoneyByFuture) is not
-  /// polled for in this build.
+  /// Answered by OnRspQueryBankAccountMoneyByFuture (query-reply thread);
+  /// the balance follows as OnRtnQueryBankAccountMoneyByFuture, or, when it
+  /// will not come, OnRspError.
   virtual int ReqQueryBankAccountMoneyByFuture(CVarneObluBankAccountQueryField* pBankAccountQuery,
                                                int nRequestID) = 0;
   /// @}

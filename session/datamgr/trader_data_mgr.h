@@ -39,6 +39,7 @@
 #include "session/tables/order_tables.h"
 #include "session/tables/reference_tables.h"
 #include "session/callbacks/release_drain.h"
+#include "session/datamgr/bank_balance_serials.h"
 #include "session/datamgr/session_field.h"
 
 // Results of UpdateOrderRef.
@@ -320,6 +321,8 @@ class CTraderDataMgr {
   CSectionLock& GetPushLock() { return pushLock_; }
   // What the instance's release waits for before its files close.
   CReleaseDrain& GetReleaseDrain() { return releaseDrain_; }
+  // The bank-balance serials the program was told of (one balance each).
+  CBankBalanceSerials& GetBankBalanceSerials() { return bankBalanceSerials_; }
 
  private:
   void RebuildHeaderLocked() QZ_REQUIRES(loginLock_);
@@ -381,6 +384,7 @@ class CTraderDataMgr {
   SQZFAccountExtraField accountExtra_ QZ_GUARDED_BY(accountLock_);
   CQZUserProductUrlField userProductUrl_ QZ_GUARDED_BY(userUrlLock_);
   CReleaseDrain releaseDrain_;
+  CBankBalanceSerials bankBalanceSerials_;
   // Last: it reads the session through this object's tables and blocks.
   std::unique_ptr<CSessionTopics> topics_;
 };

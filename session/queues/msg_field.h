@@ -74,3 +74,9 @@ constexpr int kPushLocal = 2001;         // made locally
 constexpr int kPushServer = 2002;        // pushed by the back office
 constexpr int kPushDisconnect = 0;       // the disconnect record of the status callback
 
+// The has-record flag of push records, which carry no request record, marks
+// what the order follow-up of a trade whose order was unknown made: the
+// order lines it fetched, and the trade itself once it comes back (a trade
+// so marked is never followed up again). The mark is saved with the record.
+constexpr char kPushFollowedUp = 'F';
+

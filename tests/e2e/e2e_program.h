@@ -66,11 +66,23 @@ class ProgramSpi : public QuazmereAPI::CVarneObluTraderSpi {
     queryAnswers_.Keep(#name, record, sizeof(Record), info, requestId, isLast);                            \
   }
   QZ_TEST_QUERY_CALLBACKS(E2E_KEEP_ANSWER)
+
+  // The bank transfers' answers and the polled balance go with the query
+  // answers (the balance with request id 0).
+  E2E_KEEP_ANSWER(OnRspFromBankToFutureByFuture, CVarneObluBankTransferField)
+  E2E_KEEP_ANSWER(OnRspFromFutureToBankByFuture, CVarneObluBankTransferField)
+  void OnRtnQueryBankAccountMoneyByFuture(const CVarneObluBankAccountMoneyField* money) override {
+    queryAnswers_.Keep("OnRtnQueryBankAccountMoneyByFuture", money, sizeof(*money), nullptr, 0, false);
+  }
 #undef E2E_KEEP_ANSWER
 
   // The query answers that arrived.
   qz_test::CAnswerLog& QueryAnswers() { return queryAnswers_; }
   bool WaitLastAnswer(int requestId, int waitMs = kWaitMs) { return queryAnswers_.WaitLast(requestId, waitMs); }
+  // The answers of a request once its last one came (none when it did not).
+  std::vector<Answer> AnswersOnceLast(int requestId) {
+    return WaitLastAnswer(requestId) ? Answers(requestId) : std::vector<Answer>();
+  }
   std::vector<Answer> Answers(int requestId = -1) { return queryAnswers_.Of(requestId); }
 
   void OnFrontConnected() override {

@@ -85,6 +85,7 @@ struct OrderBook::State {
     std::string cancelTime;
     char status = kQueued;
     bool cancelPending = false;  // accepted by a bulk cancel, not cancelled yet
+    bool hidden = false;         // left out of the order queries
     int volume = 0;
     int traded = 0;
     int notify = 0;  // the order's own notify sequence
@@ -371,13 +372,16 @@ std::string CatchUpRow(const CatchUpField (&map)[N], const std::vector<std::stri
 
 Answer OrderBook::State::OrderRecords(const Request& r) {
   std::lock_guard<std::mutex> hold(mutex);
-  NoteSession(r);
-  // Field 8 of the query names one order by its local number.
+  // Field 8 of the query names one order by its local number. Such a
+  // question (a client's follow-up of a trade, on its query connection)
+  // does not move the user's pushes there.
   const std::string only = r.Field(8);
+  if (only.empty()) NoteSession(r);
   std::vector<const Order*> mine;
   for (const auto& entry : orders) {
     if (entry.second.entry.Field(kInvestor) != r.Field(6)) continue;
     if (!only.empty() && entry.second.localId != only) continue;
+    if (entry.second.hidden) continue;
     mine.push_back(&entry.second);
   }
   std::sort(mine.begin(), mine.end(), [](const Order* a, const Order* b) {
@@ -442,6 +446,46 @@ void OrderBook::Attach(Front& front) {
 }
 
 bool OrderBook::Fill(const std::string& localId, int volume) { return state_->Fill(localId, volume); }
+
+std::string OrderBook::EnterUnseen(const std::string& user, const std::string& instrument, int session, int volume,
+                                   bool known) {
+  std::lock_guard<std::mutex> hold(state_->mutex);
+  State::Order o;
+  o.session = session;
+  // The insert request another terminal would have sent.
+  std::vector<std::string> fields(29);
+  fields[0] = "R";
+  fields[3] = "6021";
+  fields[kInvestor] = user;
+  fields[kExchangeNo] = LoginChainScenario::Exchanges().front().No;
+  fields[kInstrument] = instrument;
+  fields[kDirection] = "0";
+  fields[kOffset] = "0";
+  fields[kHedge] = "1";
+  fields[kVolume] = std::to_string(volume);
+  fields[kPrice] = "3000";
+  fields[kClientCode] = "C" + user;
+  fields[kMarket] = LoginChainScenario::Exchanges().front().Market;
+  fields[kPriceType] = "2";
+  fields[kValidity] = "3";
+  fields[kTrigger] = "1";
+  fields[kRequestNo] = "0";
+  o.localId = std::to_string(++state_->nextOrder);
+  fields[kReference] = "9#99#" + o.localId;  // front, session and reference of the other terminal
+  fields[kMinVolume] = "1";
+  o.entry.Line = Join(fields) + "|";
+  o.entry.Session = session;
+  o.entry.Function = 6021;
+  char sysId[24];
+  std::snprintf(sysId, sizeof sysId, "SYS%08d", state_->nextOrder);
+  o.sysId = sysId;
+  o.insertTime = state_->Clock();
+  o.volume = volume;
+  o.price = 3000;
+  o.hidden = !known;
+  state_->orders[o.localId] = o;
+  return o.localId;
+}
 
 void OrderBook::DropAfterPush(int pushNo) {
   std::lock_guard<std::mutex> hold(state_->mutex);

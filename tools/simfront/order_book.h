@@ -73,6 +73,13 @@ class OrderBook {
   // Fills `volume` lots (at most what is left) of the order with that local
   // number. False when the order is unknown, closed or volume is not above 0.
   bool Fill(const std::string& localId, int volume);
+  // Enters a resting limit order for `user` as another terminal of the user
+  // would: nothing is pushed of it. Its fills (Fill) push their trades to
+  // `session` until the user makes a request of the book. Known (false):
+  // the order queries (6145) leave it out, as if the back office had lost
+  // it. The local number.
+  std::string EnterUnseen(const std::string& user, const std::string& instrument, int session, int volume,
+                          bool known = true);
   // The session that receives the first push of that number (15002, 15004,
   // 15005) from now on drops its connection right after sending it.
   void DropAfterPush(int pushNo);

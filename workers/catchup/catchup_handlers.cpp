@@ -91,6 +91,24 @@ const Slot kCombOrderEntered[] = {
     F(39, 37),   C(40, "0"),  F(41, 44),    F(42, 45),          F(43, 46),  C(46, "1")};
 const Slot kCombOrderNow[] = {F(9, 8), F(10, 28), F(22, 23), F(24, 14), F(25, 16), F(26, 15)};
 
+// The order follow-up's lines: the entered order without the catch-up's
+// flow mark, with the forced-close text (position 18, set by f29) and the
+// cancel time; the combination order as it stands.
+const Slot kOrderFollowUp[] = {
+    C(0, "B"),   C(3, "16002"), C(4, kLocalSender), F(7, 3),   F(8, 4),    F(9, 5),    F(11, 34),
+    C(13, "n"),  C(14, "等待发出"), F(15, 11),      F(17, 9),   F(19, 10),  F(21, 13),  F(22, 12),
+    F(25, 13),   F(26, 17),    F(27, 20),          F(28, 7),   F(29, 18),  F(30, 19),  F(31, 21),
+    F(32, 22),   F(33, 23),    F(34, 24),          F(35, 25),  F(36, 26),  C(37, "1"), C(38, "0"),
+    C(40, "0"),  F(41, 31),    F(42, 32),          F(43, 38),  F(44, 39),  F(45, 41),  F(46, 42),
+    F(47, 44),   F(48, 45),    F(49, 46)};
+const Slot kCombOrderFollowUp[] = {
+    C(0, "B"),   C(3, "16008"), C(4, kLocalSender), F(7, 3),   F(8, 4),    F(9, 8),    F(10, 28),
+    F(11, 17),   F(12, 20),    F(13, 5),           F(14, 25),  F(15, 31),  F(16, 32),  F(17, 29),
+    F(18, 43),   F(19, 26),    F(20, 18),          F(21, 19),  F(22, 23),  F(23, 22),  F(24, 14),
+    F(25, 16),   F(26, 15),    F(27, 13),          F(28, 12),  F(29, 33),  F(30, 38),  F(31, 39),
+    F(32, 40),   F(33, 11),    F(34, 9),           F(35, 10),  F(36, 34),  F(37, 35),  F(38, 36),
+    F(39, 37),   C(40, "0"),   F(41, 44),          F(42, 45),  F(43, 46),  C(46, "1")};
+
 // Position 3 is set by the kind of f7.
 const Slot kExecOrder[] = {
     C(0, "B"),  C(1, "Z"),  C(4, kLocalSender), F(7, 3),   F(8, 4),   F(9, 5),   F(10, 6),  F(11, 7),
@@ -329,6 +347,17 @@ void BuildOrderLines(const CAnswerLine& record, SCatchUpLine* first, SCatchUpLin
     Put(line, 3, std::to_string(now).c_str());
     *second = {now, Join(line)};
   }
+}
+
+SCatchUpLine BuildFollowUpOrderLine(const CAnswerLine& record) {
+  Fields line;
+  if (!IsEmptyField(record.Field(35))) {
+    Apply(line, kCombOrderFollowUp, record);
+    return {kPushCombOrder, Join(line)};
+  }
+  Apply(line, kOrderFollowUp, record);
+  if (AnswerInt(record.Field(29)) != 0) Put(line, 18, "强平");
+  return {kPushOrder, Join(line)};
 }
 
 SCatchUpLine BuildExecOrderLine(const CAnswerLine& record) {

@@ -43,6 +43,10 @@ SCatchUpLine BuildExchangeStatusLine(const CAnswerLine& record);
 // its status) or, when f35 is set, a combination order (16008, then 16008 or
 // 16009).
 void BuildOrderLines(const CAnswerLine& record, SCatchUpLine* first, SCatchUpLine* second);
+// The one line of a 6145 record that the order follow-up of a trade pushes
+// before the trade: the order as entered (16002), or, when f35 is set, the
+// combination order as it stands (16008).
+SCatchUpLine BuildFollowUpOrderLine(const CAnswerLine& record);
 // A 6257 record's line: its text names 16012 or 16013 by the kind of f7,
 // the record is always 16012.
 SCatchUpLine BuildExecOrderLine(const CAnswerLine& record);

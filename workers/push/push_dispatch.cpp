@@ -62,6 +62,12 @@ bool ShouldSavePush(bool sequencedPush, int requestId, bool handlerSave) {
   return requestId != kPushFromFlowFile && handlerSave;
 }
 
+bool ShouldSavePush(bool sequencedPush, const SQZFMsgField& record, bool handlerSave) {
+  if (ShouldSavePush(sequencedPush, record.RequestID, handlerSave)) return true;
+  return sequencedPush && handlerSave && record.RequestID == kPushLocal && record.HasRecord == kPushFollowedUp &&
+         record.FunctionNo != kPushTrade;
+}
+
 void DispatchPush(CWorkerHost& host, CWorkerSession& session, SQZFMsgField& record) {
   CTraderDataMgr& dm = *session.GetDataMgr();
   CSectionGuard hold(&dm.GetPushLock());
@@ -77,7 +83,8 @@ void DispatchPush(CWorkerHost& host, CWorkerSession& session, SQZFMsgField& reco
   if (!callbacks) return;  // the release has begun
   SPushContext context{host, session, dm, record};
   const bool save = RunHandler(context);
-  if (!ShouldSavePush(dm.IsSequencedPush(), record.RequestID, save)) return;
+  if (context.handedOn) return;
+  if (!ShouldSavePush(dm.IsSequencedPush(), record, save)) return;
   if (drain.ReleasedInsideDispatch()) {
     // Released from this record's own callback: the flow thread has saved
     // what came before and serves the instance no more, so the record is

@@ -18,6 +18,9 @@ struct SPushContext {
   CWorkerSession& session;
   CTraderDataMgr& dm;
   SQZFMsgField& record;
+  // Set by a handler that handed the record on to another worker, which
+  // brings it back: it is saved then, not now.
+  bool handedOn = false;
 };
 
 // The whole dispatch of one record.
@@ -26,6 +29,10 @@ void DispatchPush(CWorkerHost& host, CWorkerSession& session, SQZFMsgField& reco
 // Whether the dispatch saves `record` to the private flow file, given the
 // handler's save flag.
 bool ShouldSavePush(bool sequencedPush, int requestId, bool handlerSave);
+// The same for a whole record: with sequenced push the order lines the
+// order follow-up of a trade made are saved too (the back office never
+// pushes them again), when their handler kept them.
+bool ShouldSavePush(bool sequencedPush, const SQZFMsgField& record, bool handlerSave);
 
 // The handlers; each returns its save flag.
 bool HandleOrderPush(SPushContext& c);       // 16002, 16004

@@ -136,6 +136,11 @@ void HandleBankNotice(SPushContext& c, const CSList& f) {
     }
     qz::platform::SecureZero(&notice, sizeof(notice));
   } else if (kind == '5') {
+    // One balance per serial: a balance the library's poll told already is
+    // not told again, and telling it here ends that poll. A notice replayed
+    // from the flow file is told as the resume type says, as before.
+    const std::string serial = IsEmptyField(p.GetAt(0)) ? std::string() : std::string(p.GetAt(0));
+    if (c.record.RequestID != kPushFromFlowFile && !c.dm.GetBankBalanceSerials().Claim(serial)) return;
     CVarneObluBankAccountMoneyField money;
     std::memset(&money, 0, sizeof(money));
     FillBankNotice(c, f, p, "204002", 0, money);

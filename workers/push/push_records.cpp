@@ -262,14 +262,27 @@ bool HandleTradePush(SPushContext& c) {
   }
   if (!known) {
     // Unknown order: the query thread fetches it, queues it as order
-    // pushes and then this trade again.
-    SQZFMsgField followUp = c.record;
-    followUp.FunctionNo = kFnOrderFollowUp;
-    PostRecord(c.host.GetQueue(kQueueQueryReq), kQueueQueryReq, followUp, kQueueWaitMs, "trade push");
-    return false;
+    // pushes and then this trade again, marked. A marked trade whose order
+    // is still unknown is told without its order (as the trade query tells
+    // such a trade), once, and never followed up again; so is one whose
+    // follow-up cannot be queued (this thread is queue 5's only consumer:
+    // waiting there for room could not make any).
+    std::memset(&order, 0, sizeof(order));
+    if (c.record.HasRecord == kPushFollowedUp) {
+      ApiLog().Write(1, "[%d]trade %s: its order %s is unknown to the back office, told without it",
+                     c.record.InstanceNo, trade.TradeID, f.GetAt(10));
+    } else {
+      SQZFMsgField followUp = c.record;
+      followUp.FunctionNo = kFnOrderFollowUp;
+      if (PostRecord(c.host.GetQueue(kQueueQueryReq), kQueueQueryReq, followUp, kQueueWaitMs, "trade push")) {
+        c.handedOn = true;
+        return false;
+      }
+      c.record.HasRecord = kPushFollowedUp;
+    }
   }
 
-  if (Int(f, 34) > order.NotifySequence && order.OrderStatus != '0') {
+  if (known && Int(f, 34) > order.NotifySequence && order.OrderStatus != '0') {
     // The stored order is replaced whole under the table's lock rather than
     // written in place, so that readers of the table never see it half done.
     order.NotifySequence = Int(f, 34);

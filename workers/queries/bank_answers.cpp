@@ -5,6 +5,7 @@
 #include <string>
 
 #include "session/fields/answer_numbers.h"
+#include "workers/queries/bank_poll.h"
 #include "workers/queries/query_answer.h"
 
 using QuazmereAPI::CVarneObluTraderSpi;
@@ -12,15 +13,6 @@ using QuazmereAPI::CVarneObluTraderSpi;
 namespace {
 
 using A = CQueryAnswer;
-
-// The bank's serial: the field without its eight-character date head when
-// it is longer, at most 12 characters.
-std::string BankSerial(const char* field) {
-  std::string serial(field);
-  if (serial.size() > 8) serial = serial.substr(8);
-  if (serial.size() > 12) serial.resize(12);
-  return serial;
-}
 
 void OnContractBanks(CQueryAnswer& a) {
   a.Deliver<CVarneObluContractBankField>("OnRspQryContractBank", &CVarneObluTraderSpi::OnRspQryContractBank,
@@ -100,8 +92,9 @@ void OnBankBalance(CQueryAnswer& a) {
   A::Put(r.Text8, a.F(12), 35);
   r.Code6 = '1';
   a.Respond("OnRspQueryBankAccountMoneyByFuture", &r, true, callback, trace);
-  // The polled balance that follows is queued with the transfers'
-  // follow-ups.
+  // The balance itself follows when the bank has answered: polled by its
+  // transfer serial.
+  QueueBankBalancePoll(a);
 }
 
 void OnTradingNotices(CQueryAnswer& a) {

@@ -206,3 +206,6 @@ std::vector<SQueryAnswerEntry> OtherAnswers();
 std::vector<SQueryAnswerEntry> OptionAnswers();
 // The further-requests interface's answers.
 std::vector<SQueryAnswerEntry> VocAnswers();
+// The follow-ups the query-request thread could not send (their error
+// records).
+std::vector<SQueryAnswerEntry> FollowUpAnswers();

@@ -67,10 +67,8 @@ CTraderReqQryThread::CTraderReqQryThread(CWorkerHost* host)
                  kFnQueryBankAccount, 6253, 6093, 6331, kFnQryLockPosition, 6271, 6274, 6277, 6317, 6318}) {
     handlers_[fn] = &CTraderReqQryThread::SingleAnswer;
   }
-  // The order follow-up of a trade and the polled bank balance are built
-  // with the bank transfers' follow-ups.
-  handlers_[kFnOrderFollowUp] = &CTraderReqQryThread::NotYetBuilt;
-  handlers_[kFnBankBalancePoll] = &CTraderReqQryThread::NotYetBuilt;
+  handlers_[kFnOrderFollowUp] = &CTraderReqQryThread::OrderFollowUp;
+  handlers_[kFnBankBalancePoll] = &CTraderReqQryThread::BalancePoll;
 }
 
 // --- the loop and the gate ---------------------------------------------------------
@@ -374,9 +372,4 @@ void CTraderReqQryThread::Deliver(Query& q, int count, const std::function<bool(
     return Post(q.record);
   }
   if (held.empty()) PostEmpty(q);
-}
-
-void CTraderReqQryThread::NotYetBuilt(Query& q) {
-  ApiLog().Write(1, "[%d]follow-up of function %d is not built yet: dropped", q.record.InstanceNo,
-                 q.record.FunctionNo);
 }

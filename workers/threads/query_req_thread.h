@@ -23,8 +23,11 @@
 //    kEmptyAnswerLine), is-last 1, has-record 0;
 //  - records: the record line, has-record 1, is-last 1 on the last.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "workers/core/answer_line.h"
 #include "workers/core/deferred_records.h"
@@ -35,7 +38,7 @@ extern const char kEmptyAnswerLine[];
 // The code of a query that cannot wait: kCapacity queries already wait.
 constexpr int kQueryWaitListFull = -4003;
 // The code of a query whose text cannot be made, or would be sent cut.
-constexpr int kQueryTextUnsendable = -4004;
+constexpr int kQueryTextUnsendable = -4006;
 
 class CTraderReqQryThread : public CTraderQueueThread {
  public:
@@ -76,7 +79,10 @@ class CTraderReqQryThread : public CTraderQueueThread {
   void SingleAnswer(Query& q);
   void ContractBanks(Query& q);
   void FilteredQuery(Query& q);
-  void NotYetBuilt(Query& q);
+  // The follow-ups (query_follow_ups.cpp): a bank balance polled by its
+  // transfer serial, and the order of a trade whose order was unknown.
+  void BalancePoll(Query& q);
+  void OrderFollowUp(Query& q);
 
   // Sends `request` on the query channel, the answer into the record's text
   // (2048 characters at most). The send's code.
@@ -99,6 +105,13 @@ class CTraderReqQryThread : public CTraderQueueThread {
   // steps: all, combinations, products).
   bool LoadInstrumentsIfDue(Query& q, const char* const texts[3], bool codeOfAll = true);
 
+  // One balance poll: what keeps it going between its passes. Keyed by
+  // instance and serial.
+  struct SPoll {
+    std::uint64_t startMs = 0;
+    bool held = false;  // waiting in deferred_ for its next pass
+  };
   std::map<int, Handler> handlers_;  // constant after construction
   CDeferredRecords deferred_;        // this thread's own
+  std::map<std::pair<int, std::string>, SPoll> polls_;  // this thread's own
 };

@@ -3,7 +3,8 @@
 CTraderRspQryThread::CTraderRspQryThread(CWorkerHost* host)
     : CTraderQueueThread("CTraderRspQryThread", host, kQueueQueryRsp) {
   for (const auto& answers : {OrderAnswers(), AccountAnswers(), BankAnswers(), OtherAnswers(), OptionAnswers(),
-                              VocAnswers()}) {
+                              VocAnswers(),
+                              FollowUpAnswers()}) {
     for (const SQueryAnswerEntry& entry : answers) handlers_[entry.function] = entry.handler;
   }
 }
