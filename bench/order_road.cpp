@@ -1,9 +1,15 @@
 // The order road through the public interface against the simulated front
 // on loopback, after a real login (sequenced push):
 //   OrderRoundTrip     ReqOrderInsert to the order's first OnRtnOrder, one
-//                      order at a time after a warm-up: median and p99, and
-//                      beside it a raw TCP ping-pong of the request's size in
-//                      the same run (ratio_p50 is the figure to watch)
+//                      order at a time after a warm-up, each followed by a
+//                      raw TCP ping-pong that moves the same packages (the
+//                      request out, the answer and the push back) with the
+//                      same wait: the road (p50_us, p99_us), the front's own
+//                      time per order as it stamps it (front_), the
+//                      library's share, road minus front (lib_), the raw
+//                      figures (raw_) and their ratios (ratio_p50,
+//                      lib_ratio_p50, ratio_p99); then the library's CPU
+//                      time per order (cpu_us_per_order)
 //   SustainedOrders    orders sent back to back: orders per second until the
 //                      last one's first OnRtnOrder
 //   TradePushes        fills pushed by the front: pushes per second reaching
@@ -137,10 +143,13 @@ class Session {
   bool ok_ = false;
 };
 
-// The size of the last insert request line the front received.
-int LastRequestSize(const simfront::Front& front) {
-  const std::vector<std::string> log = front.RequestLog();
-  return log.empty() ? 256 : static_cast<int>(log.back().size());
+// The front's stamps of the order inserts it has answered so far.
+std::vector<simfront::FrontStamp> InsertStamps(const simfront::Front& front) {
+  std::vector<simfront::FrontStamp> inserts;
+  for (simfront::FrontStamp& s : front.Stamps()) {
+    if (s.Function == 6021) inserts.push_back(std::move(s));
+  }
+  return inserts;
 }
 
 // Logged in and warmed up with kWarmUp orders; false (the run skipped) when not.
@@ -158,38 +167,90 @@ bool WarmedUp(benchmark::State& state, Session& session) {
   return true;
 }
 
+// The library's CPU time per order: what the process used while `orders`
+// orders went round, less the caller's thread (it spins on the callback
+// counter) and the front's session thread.
+double LibraryCpuMicrosPerOrder(Session& session, int orders) {
+  simfront::Front& front = session.trading().front;
+  const std::size_t stamped = InsertStamps(front).size();
+  const std::uint64_t process = qz::platform::ProcessCpuNs();
+  const std::uint64_t caller = qz::platform::ThreadCpuNs();
+  const std::uint64_t frontCpu = front.SessionCpuNs();
+  for (int i = 0; i < orders; ++i) {
+    if (session.RoundTrip() < 0) return -1;
+  }
+  // The front's CPU is read when it closes its last stamp.
+  SpinUntil([&] { return InsertStamps(front).size() >= stamped + static_cast<std::size_t>(orders); });
+  const std::uint64_t callerUsed = qz::platform::ThreadCpuNs() - caller;
+  const std::uint64_t frontUsed = front.SessionCpuNs() - frontCpu;
+  const std::uint64_t processUsed = qz::platform::ProcessCpuNs() - process;
+  const std::uint64_t others = callerUsed + frontUsed;
+  return processUsed > others ? static_cast<double>(processUsed - others) / 1000.0 / orders : 0;
+}
+
+// One order round trip, then one raw ping-pong of the same bytes, n times:
+// both see the same machine at the same moments. The raw client sends the
+// order's request package and waits, as the program here does for its
+// OnRtnOrder (yielding), for the answer's and the push's packages.
 void OrderRoundTrip(benchmark::State& state) {
   const int n = Orders();
   for (auto _ : state) {
     Session session;
     if (!WarmedUp(state, session)) return;
-    std::vector<double> road;
-    road.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      const double us = session.RoundTrip();
-      if (us < 0) {
-        state.SkipWithError("an order had no OnRtnOrder");
-        return;
-      }
-      road.push_back(us);
+    simfront::Front& front = session.trading().front;
+    const std::vector<simfront::FrontStamp> warm = InsertStamps(front);
+    if (warm.empty() || warm.back().OutBytes.empty()) {
+      state.SkipWithError("the front stamped no order");
+      return;
     }
-    const int size = LastRequestSize(session.trading().front);
+    const simfront::FrontStamp sizes = warm.back();
     bench::RawPingPong raw;
-    if (!raw.Open(size)) {
+    if (!raw.Open(sizes.InBytes, sizes.OutBytes, bench::RawPingPong::Wait::kSpin)) {
       state.SkipWithError("raw ping-pong could not connect");
       return;
     }
-    std::vector<double> floor;
-    floor.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < kWarmUp; ++i) raw.RoundTripMicros();
-    for (int i = 0; i < n; ++i) floor.push_back(raw.RoundTripMicros());
-    const double roadP50 = bench::Percentile(road, 50);
+    front.ClearStamps();
+    std::vector<double> road, floor;
+    road.reserve(static_cast<std::size_t>(n));
+    floor.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const double us = session.RoundTrip();
+      const double rawUs = raw.RoundTripMicros();
+      if (us < 0 || rawUs < 0) {
+        state.SkipWithError("an order had no OnRtnOrder, or the raw ping-pong failed");
+        return;
+      }
+      road.push_back(us);
+      floor.push_back(rawUs);
+    }
+    SpinUntil([&] { return InsertStamps(front).size() >= static_cast<std::size_t>(n); });
+    const std::vector<simfront::FrontStamp> stamps = InsertStamps(front);
+    if (stamps.size() != static_cast<std::size_t>(n)) {
+      state.SkipWithError("the front did not stamp every order");
+      return;
+    }
+    std::vector<double> frontShare, library;
+    for (int i = 0; i < n; ++i) {
+      const double f = static_cast<double>(stamps[static_cast<std::size_t>(i)].Ns) / 1000.0;
+      frontShare.push_back(f);
+      library.push_back(road[static_cast<std::size_t>(i)] - f);
+    }
     const double rawP50 = bench::Percentile(floor, 50);
+    const double rawP99 = bench::Percentile(floor, 99);
+    state.counters["ratio_p50"] = rawP50 > 0 ? bench::Percentile(road, 50) / rawP50 : 0;
+    state.counters["lib_ratio_p50"] = rawP50 > 0 ? bench::Percentile(library, 50) / rawP50 : 0;
+    state.counters["ratio_p99"] = rawP99 > 0 ? bench::Percentile(road, 99) / rawP99 : 0;
     bench::ReportLatency(state, road);
     bench::ReportLatency(state, floor, "raw_");
-    state.counters["ratio_p50"] = rawP50 > 0 ? roadP50 / rawP50 : 0;
+    bench::ReportLatency(state, library, "lib_");
+    bench::ReportLatency(state, frontShare, "front_");
+    state.counters["cpu_us_per_order"] = LibraryCpuMicrosPerOrder(session, n / 2 > 0 ? n / 2 : 1);
     state.counters["orders"] = n;
-    state.counters["bytes"] = size;
+    state.counters["bytes_out"] = sizes.InBytes;
+    int back = 0;
+    for (int b : sizes.OutBytes) back += b;
+    state.counters["bytes_back"] = back;
   }
 }
 BENCHMARK(OrderRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -99,7 +99,39 @@ bool Session::SendPackage(std::uint8_t type, const char* data, int length, std::
   std::uint8_t out[kMaxPackageLength];
   int outLength = 0;
   if (!keys_.Pack(data, length, &head, out, sizeof out, &outLength)) return false;
-  return SendRaw(out, static_cast<std::size_t>(outLength));
+  const bool sent = SendRaw(out, static_cast<std::size_t>(outLength));
+  if (stampOpen_) {
+    stamp_.OutBytes.push_back(outLength);
+    lastSendNs_ = qz::platform::MonotonicNs();
+  }
+  return sent;
+}
+
+void Session::OpenStamp(int function, int inBytes) {
+  if (stampOpen_) CloseStamp();
+  stampOpen_ = true;
+  stamp_ = FrontStamp();
+  stamp_.Session = number_;
+  stamp_.Function = function;
+  stamp_.InBytes = inBytes;
+  stampStartNs_ = readNs_;
+  lastSendNs_ = 0;
+}
+
+void Session::CloseStampWhenDone() {
+  if (!stampOpen_) return;
+  mutex_.Lock();
+  const bool due = !controls_.empty();
+  mutex_.Unlock();
+  if (!due) CloseStamp();
+}
+
+void Session::CloseStamp() {
+  stampOpen_ = false;
+  const std::uint64_t end = lastSendNs_ != 0 ? lastSendNs_ : qz::platform::MonotonicNs();
+  stamp_.Ns = end > stampStartNs_ ? end - stampStartNs_ : 0;
+  cpuNs_.store(qz::platform::ThreadCpuNs());
+  front_.Stamp(std::move(stamp_));
 }
 
 void Session::Answer(const std::string& line, std::uint32_t sequence, int delayMs) {
@@ -200,6 +232,8 @@ void Session::OnPackage(const SReceivedPackage& package, const char* data) {
       if (package.Head.Type == kPackageHandshake) {
         OnHandshake(data, package.DataLength, package.Head.Sequence);
       } else {
+        OpenStamp(std::atoi(LineField(data, 3).c_str()),
+                  kPackageHeadSize + GetPaddedLength(package.Head.CipherKind, package.Head.BodyLength));
         OnRequest(data, package.DataLength, package.Head.Sequence);
       }
       return;
@@ -213,6 +247,7 @@ bool Session::ReadSome() {
   const long n = netRecv(handle_, space, static_cast<std::size_t>(room), &err);
   if (n < 0 && err.status == NetStatus::kWouldBlock) return true;
   if (n <= 0) return false;
+  readNs_ = qz::platform::MonotonicNs();
   assembly_.CommitWritten(static_cast<int>(n));
   static thread_local char data[kMaxPlainLength + 8];
   for (;;) {
@@ -229,6 +264,7 @@ void Session::Run() {
   const int heartbeatMs = scenario_.ServerHeartbeatMs();
   if (heartbeatMs > 0) nextHeartbeatMs_ = qz::platform::MonotonicMs() + static_cast<std::uint64_t>(heartbeatMs);
   while (!stop_.load() && handle_ != kNetInvalidHandle) {
+    CloseStampWhenDone();
     std::uint64_t now = qz::platform::MonotonicMs();
     std::uint64_t wait = 50;
     for (const Delayed& d : delayed_) wait = std::min(wait, d.dueMs > now ? d.dueMs - now : 0);
@@ -266,6 +302,7 @@ void Session::Run() {
       if (!silent_) SendPackage(kPackageHeartbeat, nullptr, 0, heartbeatSequence_++);
     }
   }
+  if (stampOpen_) CloseStamp();
   Close();
   ended_.store(true);
   front_.Changed();

@@ -25,6 +25,18 @@ namespace simfront {
 
 class Front;
 
+// What the front spent on one request: from the moment the bytes that
+// completed it were read to the last package sent for it (its answer and the
+// pushes its handler made), with the sizes of those packages on the wire.
+// Benchmarks charge this time to the front, not to the library.
+struct FrontStamp {
+  int Session = 0;
+  int Function = 0;
+  std::uint64_t Ns = 0;
+  int InBytes = 0;            // the request's package
+  std::vector<int> OutBytes;  // the packages sent for it, in order
+};
+
 class Session {
  public:
   Session(int number, NetHandle handle, const Scenario& scenario, Front& front, bool silent = false);
@@ -54,6 +66,8 @@ class Session {
   // The client's handshake request has come (answered or not).
   bool HelloReceived() const { return helloReceived_.load(); }
   SHandshakeRequestInfo Hello() const;
+  // CPU time the session's thread had used when it last closed a stamp.
+  std::uint64_t CpuNs() const { return cpuNs_.load(); }
 
  private:
   struct Delayed {
@@ -72,6 +86,10 @@ class Session {
   bool SendPackage(std::uint8_t type, const char* data, int length, std::uint32_t sequence);
   bool SendRaw(const void* bytes, std::size_t length);
   void Close();
+  void OpenStamp(int function, int inBytes);
+  // Closes the open stamp once nothing more is due for its request.
+  void CloseStampWhenDone();
+  void CloseStamp();
 
   const int number_;
   const Scenario& scenario_;
@@ -91,6 +109,7 @@ class Session {
   std::atomic<bool> helloReceived_{false};
   std::atomic<int> heartbeats_{0};
   std::atomic<int> heartbeatAnswers_{0};
+  std::atomic<std::uint64_t> cpuNs_{0};
 
   // The session thread's own state.
   bool silent_ = false;
@@ -102,6 +121,11 @@ class Session {
   std::vector<Delayed> delayed_;
   std::uint32_t heartbeatSequence_ = 1;
   std::uint64_t nextHeartbeatMs_ = 0;
+  std::uint64_t readNs_ = 0;  // when the last bytes were read
+  bool stampOpen_ = false;
+  FrontStamp stamp_;
+  std::uint64_t stampStartNs_ = 0;
+  std::uint64_t lastSendNs_ = 0;
 };
 
 }  // namespace simfront
