@@ -9,7 +9,8 @@
 //                      library's share, road minus front (lib_), the raw
 //                      figures (raw_) and their ratios (ratio_p50,
 //                      lib_ratio_p50, ratio_p99); then the library's CPU
-//                      time per order (cpu_us_per_order)
+//                      time per order (cpu_us_per_order); with the library's
+//                      spinning off (spin_us:0) and at its default
 //   SustainedOrders    orders sent back to back: orders per second until the
 //                      last one's first OnRtnOrder
 //   TradePushes        fills pushed by the front: pushes per second reaching
@@ -31,6 +32,7 @@
 #include "bench/bench_orders.h"
 #include "bench/raw_ping_pong.h"
 #include "runtime/platform/clock.h"
+#include "runtime/spin_wait.h"
 #include "tools/simfront/trading_front.h"
 
 namespace {
@@ -194,6 +196,7 @@ double LibraryCpuMicrosPerOrder(Session& session, int orders) {
 // OnRtnOrder (yielding), for the answer's and the push's packages.
 void OrderRoundTrip(benchmark::State& state) {
   const int n = Orders();
+  qz::SetSpinBudgetUs(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     Session session;
     if (!WarmedUp(state, session)) return;
@@ -252,8 +255,16 @@ void OrderRoundTrip(benchmark::State& state) {
     for (int b : sizes.OutBytes) back += b;
     state.counters["bytes_back"] = back;
   }
+  qz::SetSpinBudgetUs(qz::kDefaultSpinBudgetUs);
 }
-BENCHMARK(OrderRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// range(0): the spin budget of the library's waits in microseconds (0: off).
+BENCHMARK(OrderRoundTrip)
+    ->Arg(0)
+    ->Arg(qz::kDefaultSpinBudgetUs)
+    ->ArgName("spin_us")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Times send() and the wait until `counter` reaches `target`; reports n per
 // second as "<name>_per_s". False (the run skipped) when it never got there.

@@ -10,7 +10,24 @@
 
 namespace qz::platform {
 
-std::uint32_t CurrentThreadId() { return static_cast<std::uint32_t>(syscall(SYS_gettid)); }
+std::uint32_t CurrentThreadId() {
+  // Asked for on every lock of the callback gates and the release drain:
+  // one system call per thread, not per call.
+  thread_local std::uint32_t id = 0;
+  if (id == 0) id = static_cast<std::uint32_t>(syscall(SYS_gettid));
+  return id;
+}
+
+int UsableCoreCount() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<int>(online) : 1;
+}
 
 void SleepMs(std::int64_t ms) {
   if (ms <= 0) {

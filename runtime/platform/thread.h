@@ -8,8 +8,12 @@
 
 namespace qz::platform {
 
-// The kernel's id of the calling thread.
+// The kernel's id of the calling thread (asked of the kernel once per
+// thread, then remembered).
 std::uint32_t CurrentThreadId();
+
+// The number of processors this process may run on (at least 1).
+int UsableCoreCount();
 
 // Suspends the calling thread for at least ms milliseconds (0 yields).
 void SleepMs(std::int64_t ms);
