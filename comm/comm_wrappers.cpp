@@ -233,11 +233,13 @@ int CommSendChecked(int channel, const char* request, char* reply) {
   return QZI_SendToServer_B2C(channel, std::atoi(fields.GetAt(3)), joined, reply, nullptr, -2);
 }
 
+// The echo of every request, answer and push waits in the process log's
+// batch; the error lines are written at once.
 int CommSend(int channel, const char* request, char* reply) {
-  ApiLog().Write(1, "[%d]%s", channel, request != nullptr ? request : "");
+  ApiLog().WriteBatched(1, "[%d]%s", channel, request != nullptr ? request : "");
   const int rc = CommSendChecked(channel, request, reply);
   if (rc == 0) {
-    ApiLog().Write(1, "[%d]%s", channel, reply);
+    ApiLog().WriteBatched(1, "[%d]%s", channel, reply);
   } else {
     ApiLog().Write(1, "[%d]QZI_SendToServer_B2C error:%s\n", channel, ErrorText(rc).c_str());
   }
@@ -249,7 +251,7 @@ int CommReceivePush(int* channel, char* buffer, int* length, QziEvent* abort, in
   const int rc = QZI_ReceivePushData_B2C(&from, buffer, length, abort, timeoutMs);
   if (channel != nullptr) *channel = from;
   if (rc == 0) {
-    ApiLog().Write(1, "[%d]%s", from, buffer != nullptr ? buffer : "");
+    ApiLog().WriteBatched(1, "[%d]%s", from, buffer != nullptr ? buffer : "");
   } else if (rc != QZI_TIMEOUT) {
     ApiLog().Write(1, "[%d]QZI_ReceivePushData_B2C error:%s\n", from, ErrorText(rc).c_str());
   }

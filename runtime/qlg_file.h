@@ -15,6 +15,13 @@
 // The key text is a setting (QlgOptions::key_text); writer and reader must
 // use the same one.
 //
+// Records may be written at once or gathered in memory and written in
+// batches (PrintText's `when`): a batch goes to the file when the next
+// record would not fit (QlgOptions::batch_bytes), when its oldest record is
+// QlgOptions::batch_age_ms old (looked at with every record and by
+// FlushIfDue), with every record written at once, and before every header
+// rewrite; the header never counts a record that is not in the file.
+//
 // The header's offsets and counters are rewritten at open, flush, roll-over
 // and close, and after a record once QlgOptions::header_interval_ms has
 // passed since the last rewrite, not after every record. A file whose
@@ -25,10 +32,12 @@
 // claims more than the file holds.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "runtime/locks.h"
 #include "runtime/platform/files.h"
@@ -59,6 +68,10 @@ struct QlgOptions {
   // After a record the header is rewritten when this many milliseconds of
   // the tick count have passed since its last rewrite (0: after every record).
   uint64_t header_interval_ms = 1000;
+  // Largest batch of records held in memory (0: every record is written at
+  // once), and the age of its oldest record at which a batch is written.
+  size_t batch_bytes = 64 * 1024;
+  uint64_t batch_age_ms = 5;
 };
 
 // The header in plain form.
@@ -97,6 +110,8 @@ struct QlgRecord {
 class CQZLog {
  public:
   enum Mode { kClosed = 0, kWriting = 1, kReading = 2 };
+  // When a record goes to the file.
+  enum class When { kNow, kBatched };
   enum class ReadResult { kRecord, kEnd, kDamaged };
 
   explicit CQZLog(QlgOptions options = QlgOptions());
@@ -114,14 +129,19 @@ class CQZLog {
   bool Open(const char* path = nullptr);
 
   // One kind-0 record holding text exactly as given (never taken as a
-  // format). False when no file is open or the record cannot be written;
-  // true without writing in read mode.
-  bool PrintText(const char* text);
+  // format). kNow: in the file when the call returns (with every batched
+  // record before it). False when no file is open or the record cannot be
+  // written (a batched record's write failing later is not reported); true
+  // without writing in read mode.
+  bool PrintText(const char* text, When when = When::kNow);
   // printf-style: the text printed into 10,240 bytes, then PrintText.
   bool Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-  // Rewrites the header.
+  // Writes the batched records and rewrites the header.
   bool Flush();
+  // Writes the batched records when the oldest is batch_age_ms old. Cheap
+  // when there are none: meant to be called often, from any thread.
+  void FlushIfDue();
   // Writes "QLG is closed!" and the header, closes the file and sets the
   // object up afresh (new key, no name).
   void Close();
@@ -141,9 +161,13 @@ class CQZLog {
   bool OpenForWritingLocked();
   void CloseFileLocked();
   bool FlushLocked();
+  // Writes the batch; on failure it is dropped and the header's offsets and
+  // counters go back to what the file holds.
+  bool WritePendingLocked();
   void RollOverIfDueLocked(const TimeSnapshot& now);
   bool WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t kind);
-  bool WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t kind, const TimeSnapshot& now);
+  bool WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t kind, const TimeSnapshot& now,
+                         When when);
   // The local time of wall_seconds, worked out once per second.
   const LocalTimeParts& LocalPartsLocked(int64_t wall_seconds);
   // Moves the write offset (and the counters) over the whole records that
@@ -169,6 +193,16 @@ class CQZLog {
   uint64_t read_offset_ = kQlgHeaderSize;
   uint64_t header_tick_ms_ = 0;  // tick count of the last header rewrite
   uint64_t record_tick_ms_ = 0;  // tick count of the last record written
+  // The batch: whole scrambled records for the file from disk_offset_ on;
+  // header_ already counts them, disk_* hold the values without them.
+  std::vector<uint8_t> pending_;
+  uint32_t disk_offset_ = kQlgHeaderSize;
+  uint32_t disk_record_count_ = 0;
+  uint32_t disk_packet_count_ = 0;
+  uint32_t disk_end_offset_ = kQlgHeaderSize;
+  // MonotonicMs of the batch's oldest record + 1; 0 while there is no batch.
+  // Read without the lock by FlushIfDue.
+  std::atomic<uint64_t> pending_since_ms_{0};
   int64_t local_second_ = INT64_MIN;  // the second local_parts_ belong to
   LocalTimeParts local_parts_;
 };

@@ -1,5 +1,7 @@
 #include "workers/worker_thread.h"
 
+#include "runtime/api_log.h"
+
 namespace {
 thread_local CThreadBase* t_currentWorker = nullptr;
 }  // namespace
@@ -22,6 +24,9 @@ void CTraderQueueThread::Run() {
       continue;
     }
     if (queue->Pop(record, kQueuePopWaitMs)) Handle(record);
+    // The workers pass by often, also when traffic has stopped: they write
+    // the process log's batched lines once these have waited long enough.
+    ApiLog().FlushIfDue();
   }
 }
 

@@ -122,6 +122,55 @@ TEST_F(ApiLogTest, LinesAreMaskedFilteredAndStoredAsData) {
   }
 }
 
+// Lines of the hot paths wait in the batch: a reader of the live file sees
+// neither them nor a header that counts them, until a line written at once
+// takes them along (in order), or Flush or Close writes them.
+TEST_F(ApiLogTest, BatchedLinesReachTheFileInOrderWithTheNextImmediateLineFlushOrClose) {
+  QlgOptions options = clock_.Options();
+  options.batch_age_ms = 1000000;  // never by age here
+  CAPILog log(options);
+  ASSERT_TRUE(log.Open(dir_.path().c_str(), "QZTradeAPI", 0, 3));
+  const std::string path = FileOf(0, 20190301, 0);
+  log.WriteBatched(0, "a%d", 1);
+  log.WriteTextBatched(0, "b|");
+  LogContents live = ReadLog(path);
+  EXPECT_EQ(live.Texts(), std::vector<std::string>{"QLG is opened..."});
+  EXPECT_EQ(live.header.record_count, 1u);
+  log.Write(1, "c");
+  EXPECT_EQ(ReadLog(path).Texts(), (std::vector<std::string>{"QLG is opened...", "a1", "b| ", "c"}));
+  log.WriteBatched(0, "d");
+  log.Flush();
+  live = ReadLog(path);
+  EXPECT_EQ(live.Texts().back(), "d");
+  EXPECT_EQ(live.header.record_count, 5u);
+  log.WriteBatched(0, "e");
+  log.Close();
+  EXPECT_EQ(ReadLog(path).Texts(), Framed({"a1", "b| ", "c", "d", "e"}));
+}
+
+TEST_F(ApiLogTest, AFullBatchGoesOutByItselfAndAnOldOneByFlushIfDue) {
+  QlgOptions options = clock_.Options();
+  options.batch_bytes = 200;  // two records of 72 bytes
+  options.batch_age_ms = 20;
+  CAPILog log(options);
+  ASSERT_TRUE(log.Open(dir_.path().c_str(), "QZTradeAPI", 0, 3));
+  const std::string path = FileOf(0, 20190301, 0);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 10; ++i) {
+    lines.push_back(std::string(49, static_cast<char>('a' + i)) + std::to_string(i));
+    log.WriteTextBatched(0, lines.back().c_str());
+  }
+  std::vector<std::string> texts = ReadLog(path).Texts();
+  ASSERT_GE(texts.size(), 1u + 8u);
+  texts.erase(texts.begin());
+  EXPECT_EQ(texts, std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(texts.size())));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  log.FlushIfDue();
+  texts = ReadLog(path).Texts();
+  texts.erase(texts.begin());
+  EXPECT_EQ(texts, lines);
+}
+
 TEST_F(ApiLogTest, HeaderAndFileMode) {
   {
     CAPILog log(clock_.Options());
