@@ -1,5 +1,6 @@
 #include "api/trace_fields.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "runtime/text_utils.h"
@@ -32,18 +33,25 @@ void AppendText(std::string* line, const char* text, std::size_t width) {
   line->push_back('|');
 }
 
+// Numbers are printed with to_chars, which gives printf's "%lld" and "%f"
+// (C locale) at a fraction of its cost: a notification's trace prints dozens.
 void AppendInt(std::string* line, long long value) {
   char buffer[32];
-  SafeFormat(buffer, sizeof(buffer), "%lld", value);
-  line->append(buffer);
+  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  line->append(buffer, static_cast<std::size_t>(r.ptr - buffer));
   line->push_back('|');
 }
 
 void AppendDouble(std::string* line, double value) {
   // "%f" of the largest double is 316 characters.
   char buffer[400];
-  SafeFormat(buffer, sizeof(buffer), "%f", value);
-  line->append(buffer);
+  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 6);
+  if (r.ec == std::errc()) {
+    line->append(buffer, static_cast<std::size_t>(r.ptr - buffer));
+  } else {
+    SafeFormat(buffer, sizeof(buffer), "%f", value);
+    line->append(buffer);
+  }
   line->push_back('|');
 }
 

@@ -221,16 +221,15 @@ int CommOpen(int channel, const char* host, unsigned port, int proxyType, const 
 int CommSendChecked(int channel, const char* request, char* reply) {
   if (!ValidChannel(channel)) return QZI_BAD_CONNECTION_NUMBER;
   if (request == nullptr || reply == nullptr) return QZI_BAD_ARGUMENT;
-  CSList fields;
-  fields.Parse(request);
+  // The fields are read and the line is joined again as a field list would,
+  // in one pass over the text.
   const char* customer = S().channels[channel].customer;
-  const char* given = fields.GetAt(kCustomerField);
-  const bool same = (IsEmptyText(customer) && IsEmptyText(given)) || std::strcmp(customer, given) == 0;
+  const std::string given = ListField(request, kCustomerField).str();
+  const bool same = (IsEmptyText(customer) && IsEmptyText(given.c_str())) || given == customer;
   if (!same) return kCommCustomerMismatch;
-  fields.SetAt(1, S().mac);
   char joined[kJoinedSize];
-  if (fields.GetBuff(joined, false) < 0) return QZI_BAD_ARGUMENT;
-  return QZI_SendToServer_B2C(channel, std::atoi(fields.GetAt(3)), joined, reply, nullptr, -2);
+  if (JoinListReplacing(request, 1, S().mac, joined, sizeof joined) < 0) return QZI_BAD_ARGUMENT;
+  return QZI_SendToServer_B2C(channel, std::atoi(ListField(request, 3).str().c_str()), joined, reply, nullptr, -2);
 }
 
 // The echo of every request, answer and push waits in the process log's

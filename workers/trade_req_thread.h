@@ -9,6 +9,7 @@
 // kNotSynchronisedText followed by the step's name, and state 3.
 #pragma once
 #include <map>
+#include <vector>
 
 #include "workers/answer_line.h"
 #include "workers/worker_thread.h"
@@ -56,4 +57,6 @@ class CTraderReqTradeThread : public CTraderQueueThread {
   void PostAnswer(const SQZFMsgField& record);
 
   std::map<int, Handler> handlers_;  // constant after construction
+  // The answer buffer of every exchange, made once (used by this thread only).
+  std::vector<char> reply_ = std::vector<char>(kChannelReplySize, '\0');
 };
