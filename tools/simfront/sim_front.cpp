@@ -67,6 +67,12 @@ void Front::AcceptLoop() {
 
 std::shared_ptr<Session> Front::SessionAt(int index, int timeoutMs) {
   std::shared_ptr<Session> found;
+  if (timeoutMs <= 0) {
+    mutex_.Lock();
+    if (index >= 0 && index < static_cast<int>(sessions_.size())) found = sessions_[static_cast<std::size_t>(index)];
+    mutex_.Unlock();
+    return found;
+  }
   WaitUntil(
       [&] {
         mutex_.Lock();
