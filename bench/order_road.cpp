@@ -15,6 +15,8 @@
 //                      last one's first OnRtnOrder
 //   TradePushes        fills pushed by the front: pushes per second reaching
 //                      OnRtnTrade
+//   IdleLibrary        the process's CPU time per second while a logged-in
+//                      library has nothing to do
 // QZ_BENCH_ORDERS sets the number of orders (and fills) per run; 2000 by
 // default, e.g. QZ_BENCH_ORDERS=10000 for the full figure.
 #include <benchmark/benchmark.h>
@@ -32,6 +34,7 @@
 #include "bench/bench_orders.h"
 #include "bench/raw_ping_pong.h"
 #include "runtime/platform/clock.h"
+#include "runtime/platform/thread.h"
 #include "runtime/spin_wait.h"
 #include "tools/simfront/trading_front.h"
 
@@ -323,5 +326,23 @@ void TradePushes(benchmark::State& state) {
   }
 }
 BENCHMARK(TradePushes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A logged-in library with nothing to do, after orders have kept its
+// threads busy: the CPU the whole process uses while it idles, per second
+// (the front and the program sleep meanwhile).
+void IdleLibrary(benchmark::State& state) {
+  for (auto _ : state) {
+    Session session;
+    if (!WarmedUp(state, session)) return;
+    // Long enough for every wait to have run into its time-out once.
+    qz::platform::SleepMs(500);
+    const std::uint64_t wall = qz::platform::MonotonicNs();
+    const std::uint64_t cpu = qz::platform::ProcessCpuNs();
+    qz::platform::SleepMs(2000);
+    const double seconds = static_cast<double>(qz::platform::MonotonicNs() - wall) / 1e9;
+    state.counters["cpu_ms_per_s"] = static_cast<double>(qz::platform::ProcessCpuNs() - cpu) / 1e6 / seconds;
+  }
+}
+BENCHMARK(IdleLibrary)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
