@@ -63,7 +63,9 @@ void Emit(const std::string& line) { Emit(kTraceLevel, line); }
 
 // "CTraderLog::<op>_Log:$"
 std::string MemberHead(const char* op) {
-  std::string line = "CTraderLog::";
+  std::string line;
+  line.reserve(1024);  // a record's line, grown once rather than field by field
+  line += "CTraderLog::";
   line += op;
   line += "_Log:$";
   return line;

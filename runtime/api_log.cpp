@@ -1,5 +1,6 @@
 #include "runtime/api_log.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -55,25 +56,60 @@ bool CAPILog::Open(const char* directory, const char* name, int level, int keep_
   return false;
 }
 
+namespace {
+
+// The line with every empty field as a single blank, into out (room
+// characters at most): what masking leaves of a line it masks nothing in.
+size_t BlankEmptyFields(const char* p, char* out, size_t room) {
+  const size_t length = std::strlen(p);
+  size_t n = 0;
+  size_t at = 0;
+  for (;;) {
+    const void* found = std::memchr(p + at, '|', length - at);
+    const size_t end = found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - p) : length;
+    if (end == at) {
+      if (n < room) out[n++] = ' ';
+    } else {
+      const size_t take = std::min(end - at, room - n);
+      std::memcpy(out + n, p + at, take);
+      n += take;
+    }
+    if (found == nullptr || n >= room) break;
+    out[n++] = '|';
+    at = end + 1;
+  }
+  return n;
+}
+
+}  // namespace
+
 size_t CAPILog::MaskLineInto(const char* line, char* out, size_t size) {
-  // One pass over the fields: field 0 tells a request line, field 3 (its
-  // function) which of fields 7 and 8 to mask; those come later in the line.
   const char* p = line != nullptr ? line : "";
   const size_t room = size - 1;
+  // Only a logged request line ("[n]R|...": field 0 holds "]R") has fields
+  // to mask; every other line only gets its empty fields blanked.
+  const char* bar0 = std::strchr(p, '|');
+  const size_t length0 = bar0 != nullptr ? static_cast<size_t>(bar0 - p) : std::strlen(p);
+  bool request = false;
+  for (size_t i = 0; i + 1 < length0 && !request; ++i) request = p[i] == ']' && p[i + 1] == 'R';
+  if (!request) {
+    const size_t n = BlankEmptyFields(p, out, room);
+    out[n] = '\0';
+    return n;
+  }
+  // One pass over the fields: field 3 (the function) tells which of fields
+  // 7 and 8 to mask; those come later in the line.
   size_t n = 0;
   auto put = [&](const char* text, size_t length) {
     const size_t take = length < room - n ? length : room - n;
     std::memcpy(out + n, text, take);
     n += take;
   };
-  bool request = false, mask7 = false, mask8 = false;
+  bool mask7 = false, mask8 = false;
   for (int index = 0; n < room; ++index) {
     const char* bar = std::strchr(p, '|');
     const size_t length = bar != nullptr ? static_cast<size_t>(bar - p) : std::strlen(p);
-    if (index == 0) {
-      for (size_t i = 0; i + 1 < length && !request; ++i) request = p[i] == ']' && p[i + 1] == 'R';
-    }
-    if (index == 3 && request) {
+    if (index == 3) {
       char function[32];
       const size_t kept = length < sizeof(function) - 1 ? length : sizeof(function) - 1;
       std::memcpy(function, p, kept);

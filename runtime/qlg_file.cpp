@@ -70,7 +70,26 @@ bool QlgHeader::IsValid() const {
 void QlgXor(uint8_t* data, size_t length, const char* text, size_t text_limit) {
   const size_t n = text != nullptr ? strnlen(text, text_limit) : 0;
   if (n == 0) return;
-  for (size_t i = 0, j = 0; i < length; ++i) {
+  // Every log record is scrambled: eight bytes at a time against the text
+  // repeated, whose place in the repetition advances by eight modulo its
+  // length with each word.
+  constexpr size_t kWord = sizeof(uint64_t);
+  size_t i = 0;
+  if (n <= 64 && length >= kWord) {
+    uint8_t repeated[64 + kWord];
+    for (size_t k = 0; k < n + kWord; ++k) repeated[k] = static_cast<uint8_t>(text[k % n]);
+    size_t at = 0;  // where data[i] falls in the repetition
+    for (; i + kWord <= length; i += kWord) {
+      uint64_t word, mask;
+      std::memcpy(&word, data + i, kWord);
+      std::memcpy(&mask, repeated + at, kWord);
+      word ^= mask;
+      std::memcpy(data + i, &word, kWord);
+      at += kWord;
+      while (at >= n) at -= n;
+    }
+  }
+  for (size_t j = i % n; i < length; ++i) {
     data[i] ^= static_cast<uint8_t>(text[j]);
     if (++j == n) j = 0;
   }

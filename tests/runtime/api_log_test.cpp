@@ -76,9 +76,43 @@ TEST(ApiLogMask, RequestLinesTable) {
       {"a||b", "a| |b"},
       {"a|", "a| "},
       {"", " "},
+      {"|a", " |a"},
+      {"||", " | | "},
       {"100%s|%n%d", "100%s|%n%d"},
   };
   for (const Case& c : cases) EXPECT_EQ(CAPILog::MaskLine(c.in), c.out) << c.in;
+}
+
+// Into a small buffer a line is cut, never overrun: the cut line is the
+// start of the whole one.
+TEST(ApiLogMask, IntoASmallBufferGivesThePrefix) {
+  const char* lines[] = {"a||b|c||", "[3]R|a|b|6011|u|v|w|secret|x", "||||", "plain text"};
+  for (const char* line : lines) {
+    const std::string whole = CAPILog::MaskLine(line);
+    for (size_t size = 1; size <= whole.size() + 2; ++size) {
+      std::vector<char> out(size + 1, '#');
+      const size_t n = CAPILog::MaskLineInto(line, out.data(), size);
+      EXPECT_EQ(std::string(out.data(), n), whole.substr(0, size - 1)) << line << " / " << size;
+      EXPECT_EQ(out[n], '\0');
+      EXPECT_EQ(out[size], '#');
+    }
+  }
+}
+
+// Records are scrambled word by word: every length of data and of text gives
+// the byte-by-byte definition.
+TEST(QlgScramble, XorMatchesTheBytewiseDefinition) {
+  const std::string text = "k3y-TEXT_of_twenty-one";
+  for (size_t keyLength = 1; keyLength <= text.size(); ++keyLength) {
+    const std::string key = text.substr(0, keyLength);
+    for (size_t length = 0; length <= 100; ++length) {
+      std::vector<uint8_t> data(length), expected(length);
+      for (size_t i = 0; i < length; ++i) data[i] = expected[i] = static_cast<uint8_t>(i * 37 + keyLength);
+      for (size_t i = 0; i < length; ++i) expected[i] ^= static_cast<uint8_t>(key[i % keyLength]);
+      QlgXor(data.data(), length, key.c_str(), 64);
+      ASSERT_EQ(data, expected) << "key length " << keyLength << ", length " << length;
+    }
+  }
 }
 
 class ApiLogTest : public ::testing::Test {
