@@ -37,8 +37,12 @@ namespace {
 constexpr std::size_t kNumberRoom = 400;  // "%f" of the largest double is 316 characters
 
 std::size_t PrintText(char* out, const char* text, std::size_t width) {
-  const std::size_t n = text != nullptr ? strnlen(text, width) : 0;
-  if (n > 0) std::memcpy(out, text, n);
+  // Copied byte by byte: record texts are short, shorter than the calls
+  // that would measure and then copy them.
+  std::size_t n = 0;
+  if (text != nullptr) {
+    for (; n < width && text[n] != '\0'; ++n) out[n] = text[n];
+  }
   out[n] = '|';
   return n + 1;
 }

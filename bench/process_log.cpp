@@ -4,11 +4,13 @@
 // (batched:1), from one thread and from four at once.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "api/trader_log.h"
 #include "runtime/api_log.h"
 
 namespace {
@@ -88,5 +90,29 @@ void BM_LogBelowThreshold(benchmark::State& state) {
   End(state);
 }
 BENCHMARK(BM_LogBelowThreshold);
+
+// The call trace of an order notification (every field of the record), as
+// the push thread writes it for each OnRtnOrder.
+void BM_TraceOrderNotification(benchmark::State& state) {
+  LogFolder folder;
+  if (!ApiLog().Open(folder.path.c_str(), "QZTradeAPI", 0, 3)) {
+    state.SkipWithError("log not opened");
+    return;
+  }
+  CVarneObluOrderField order{};
+  std::snprintf(order.BrokerID, sizeof order.BrokerID, "8888");
+  std::snprintf(order.InvestorID, sizeof order.InvestorID, "10001");
+  std::snprintf(order.InstrumentID, sizeof order.InstrumentID, "cu2701");
+  std::snprintf(order.OrderRef, sizeof order.OrderRef, "000000000017");
+  std::snprintf(order.ExchangeID, sizeof order.ExchangeID, "SHFE");
+  std::snprintf(order.StatusMsg, sizeof order.StatusMsg, "all traded");
+  order.LimitPrice = 3812.4;
+  order.Volume = 3;
+  order.Direction = '0';
+  for (auto _ : state) CTraderLog::OnRtnOrder_Log(&order);
+  state.SetItemsProcessed(state.iterations());
+  ApiLog().Close();
+}
+BENCHMARK(BM_TraceOrderNotification);
 
 }  // namespace

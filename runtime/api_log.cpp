@@ -61,23 +61,23 @@ namespace {
 // The line with every empty field as a single blank, into out (room
 // characters at most): what masking leaves of a line it masks nothing in.
 size_t BlankEmptyFields(const char* p, char* out, size_t room) {
-  const size_t length = std::strlen(p);
+  // Byte by byte: the fields of a trace line are short, and one look at
+  // each byte costs less than a search per field.
   size_t n = 0;
-  size_t at = 0;
-  for (;;) {
-    const void* found = std::memchr(p + at, '|', length - at);
-    const size_t end = found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - p) : length;
-    if (end == at) {
-      if (n < room) out[n++] = ' ';
+  bool fieldStart = true;  // the next byte begins a field
+  for (; *p != '\0' && n < room; ++p) {
+    if (*p == '|') {
+      if (fieldStart) {
+        out[n++] = ' ';
+        if (n == room) break;
+      }
+      fieldStart = true;
     } else {
-      const size_t take = std::min(end - at, room - n);
-      std::memcpy(out + n, p + at, take);
-      n += take;
+      fieldStart = false;
     }
-    if (found == nullptr || n >= room) break;
-    out[n++] = '|';
-    at = end + 1;
+    out[n++] = *p;
   }
+  if (fieldStart && n < room) out[n++] = ' ';
   return n;
 }
 
