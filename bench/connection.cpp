@@ -19,6 +19,7 @@
 #include "runtime/platform/clock.h"
 #include "runtime/platform/net.h"
 #include "runtime/platform/thread.h"
+#include "bench/spin_budget.h"
 #include "tools/simfront/sim_front.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "bench/bench_orders.h"
 #include "runtime/index_file_queue.h"
 #include "session/msg_field.h"
+#include "bench/spin_budget.h"
 #include "tools/simfront/login_chain_scenario.h"
 #include "tools/simfront/order_book.h"
 #include "tools/simfront/sim_front.h"

@@ -11,6 +11,7 @@
 #include "bench/raw_ping_pong.h"
 #include "runtime/platform/clock.h"
 #include "tests/e2e/e2e_program.h"
+#include "bench/spin_budget.h"
 #include "tools/simfront/login_chain_scenario.h"
 #include "tools/simfront/sim_front.h"
 

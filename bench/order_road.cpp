@@ -33,6 +33,7 @@
 #include "QZTradeApi.h"
 #include "bench/bench_orders.h"
 #include "bench/raw_ping_pong.h"
+#include "bench/spin_budget.h"
 #include "runtime/platform/clock.h"
 #include "runtime/platform/thread.h"
 #include "runtime/spin_wait.h"
@@ -199,6 +200,7 @@ double LibraryCpuMicrosPerOrder(Session& session, int orders) {
 // OnRtnOrder (yielding), for the answer's and the push's packages.
 void OrderRoundTrip(benchmark::State& state) {
   const int n = Orders();
+  const int budgetBefore = qz::SpinBudgetUs();
   qz::SetSpinBudgetUs(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     Session session;
@@ -258,7 +260,7 @@ void OrderRoundTrip(benchmark::State& state) {
     for (int b : sizes.OutBytes) back += b;
     state.counters["bytes_back"] = back;
   }
-  qz::SetSpinBudgetUs(qz::kDefaultSpinBudgetUs);
+  qz::SetSpinBudgetUs(budgetBefore);
 }
 // range(0): the spin budget of the library's waits in microseconds (0: off).
 BENCHMARK(OrderRoundTrip)

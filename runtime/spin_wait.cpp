@@ -20,6 +20,21 @@ int SpinnerLimit() {
   return limit;
 }
 
+// Spinning takes a core from whoever else could run on it: while the
+// machine's run queue is as long as its processors are many, nobody spins.
+// Looked at a few times a second by whichever waiter comes by.
+bool CoresToSpare() {
+  static std::atomic<std::uint64_t> checkedNs{0};
+  static std::atomic<bool> spare{true};
+  const std::uint64_t now = qz::platform::MonotonicNs();
+  std::uint64_t last = checkedNs.load(std::memory_order_relaxed);
+  if (now - last > 250'000'000 && checkedNs.compare_exchange_strong(last, now, std::memory_order_relaxed)) {
+    double perCore = 0;
+    spare.store(!qz::platform::LoadPerCore(&perCore) || perCore < 1.0, std::memory_order_relaxed);
+  }
+  return spare.load(std::memory_order_relaxed);
+}
+
 // Waits count in the smoothed length at most as twice the budget (a
 // time-out or a long sleep would otherwise keep a waiter from spinning for
 // a long time after traffic resumed): three quick waits in a row switch it on.
@@ -44,6 +59,7 @@ std::uint64_t CSpinWaiter::AllowedNs(std::int64_t timeoutMs) const {
 }
 
 bool CSpinWaiter::Enter() {
+  if (!CoresToSpare()) return false;
   const int limit = SpinnerLimit();
   int now = g_spinners.load(std::memory_order_relaxed);
   while (now < limit) {

@@ -16,8 +16,10 @@
 //     and an idle library (every wait runs into its time-out), spins not at
 //     all. After an idle spell a few quick items switch it on again.
 //   - The machine's cores are shared: at most half of them (none on one
-//     core) spin at once, and a spinner that finds it was taken off its core
-//     stops and counts its wait as a long one.
+//     core) spin at once, nobody spins while the machine's run queue is as
+//     long as it has processors (its load average), and a spinner that
+//     finds it was taken off its core stops and counts its wait as a long
+//     one.
 //
 //   CSpinWaiter spin;   // one per waiter (a queue's consumer side)
 //   const std::uint64_t start = qz::platform::MonotonicNs();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -16,6 +17,14 @@ std::uint32_t CurrentThreadId() {
   thread_local std::uint32_t id = 0;
   if (id == 0) id = static_cast<std::uint32_t>(syscall(SYS_gettid));
   return id;
+}
+
+bool LoadPerCore(double* perCore) {
+  double load[1];
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  if (perCore == nullptr || online <= 0 || getloadavg(load, 1) != 1) return false;
+  *perCore = load[0] / static_cast<double>(online);
+  return true;
 }
 
 int UsableCoreCount() {

@@ -15,6 +15,11 @@ std::uint32_t CurrentThreadId();
 // The number of processors this process may run on (at least 1).
 int UsableCoreCount();
 
+// The machine's run-queue length averaged over the last minute, per online
+// processor (1.0: every processor busy on average). False when the system
+// does not tell.
+bool LoadPerCore(double* perCore);
+
 // Suspends the calling thread for at least ms milliseconds (0 yields).
 void SleepMs(std::int64_t ms);
 
