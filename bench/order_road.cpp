@@ -8,9 +8,11 @@
 //                      time per order as it stamps it (front_), the
 //                      library's share, road minus front (lib_), the raw
 //                      figures (raw_) and their ratios (ratio_p50,
-//                      lib_ratio_p50, ratio_p99); then the library's CPU
-//                      time per order (cpu_us_per_order); with the library's
-//                      spinning off (spin_us:0) and at its default
+//                      lib_ratio_p50, ratio_p99), the time of the
+//                      ReqOrderInsert call itself (insert_call_); then the
+//                      library's CPU time per order (cpu_us_per_order); with
+//                      the library's spinning off (spin_us:0) and at its
+//                      default
 //   SustainedOrders    orders sent back to back: orders per second until the
 //                      last one's first OnRtnOrder
 //   TradePushes        fills pushed by the front: pushes per second reaching
@@ -113,6 +115,8 @@ class Session {
   }
 
   bool ok() const { return ok_; }
+  // How long the last RoundTrip's ReqOrderInsert call took, in microseconds.
+  double LastInsertMicros() const { return lastInsertUs_; }
   CountingSpi& spi() { return spi_; }
   simfront::TradingFront& trading() { return trading_; }
 
@@ -126,6 +130,7 @@ class Session {
     const long before = spi_.orders.load(std::memory_order_acquire);
     const std::uint64_t start = qz::platform::MonotonicNs();
     if (!Insert()) return -1;
+    lastInsertUs_ = static_cast<double>(qz::platform::MonotonicNs() - start) / 1000.0;
     if (!SpinUntil([&] { return spi_.orders.load(std::memory_order_acquire) > before; })) return -1;
     return static_cast<double>(qz::platform::MonotonicNs() - start) / 1000.0;
   }
@@ -146,6 +151,7 @@ class Session {
   std::string dir_;
   QuazmereAPI::CVarneObluTraderApi* api_ = nullptr;
   CVarneObluInputOrderField order_{};
+  double lastInsertUs_ = 0;
   bool ok_ = false;
 };
 
@@ -219,7 +225,7 @@ void OrderRoundTrip(benchmark::State& state) {
     }
     for (int i = 0; i < kWarmUp; ++i) raw.RoundTripMicros();
     front.ClearStamps();
-    std::vector<double> road, floor;
+    std::vector<double> road, floor, calls;
     road.reserve(static_cast<std::size_t>(n));
     floor.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -231,6 +237,7 @@ void OrderRoundTrip(benchmark::State& state) {
       }
       road.push_back(us);
       floor.push_back(rawUs);
+      calls.push_back(session.LastInsertMicros());
     }
     SpinUntil([&] { return InsertStamps(front).size() >= static_cast<std::size_t>(n); });
     const std::vector<simfront::FrontStamp> stamps = InsertStamps(front);
@@ -253,6 +260,7 @@ void OrderRoundTrip(benchmark::State& state) {
     bench::ReportLatency(state, floor, "raw_");
     bench::ReportLatency(state, library, "lib_");
     bench::ReportLatency(state, frontShare, "front_");
+    bench::ReportLatency(state, calls, "insert_call_");
     state.counters["cpu_us_per_order"] = LibraryCpuMicrosPerOrder(session, n / 2 > 0 ? n / 2 : 1);
     state.counters["orders"] = n;
     state.counters["bytes_out"] = sizes.InBytes;
