@@ -84,21 +84,22 @@ SCombInstrument SplitCombInstrument(const std::string& instrument, std::size_t m
 
 std::string RewriteOrderFields(const std::string& text, char priceType, char validity,
                                char fillCondition, char triggerCondition) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t bar = text.find('|', start);
-    if (bar == std::string::npos) {
-      fields.push_back(text.substr(start));
-      break;
-    }
-    fields.push_back(text.substr(start, bar - start));
-    start = bar + 1;
+  // Only fields 17 and 18 may change: find where they stand and put the
+  // new values in their places, leaving the rest of the text as it is.
+  std::size_t begin17 = 0;
+  for (int i = 0; i < 17; ++i) {
+    begin17 = text.find('|', begin17);
+    if (begin17 == std::string::npos) return text;
+    ++begin17;
   }
-  if (fields.size() < 19) return text;
+  const std::size_t end17 = text.find('|', begin17);
+  if (end17 == std::string::npos) return text;  // fewer than 19 fields
+  const std::size_t begin18 = end17 + 1;
+  const std::size_t bar18 = text.find('|', begin18);
+  const std::size_t end18 = bar18 == std::string::npos ? text.size() : bar18;
 
-  std::string& f17 = fields[17];
-  std::string& f18 = fields[18];
+  std::string f17 = text.substr(begin17, end17 - begin17);
+  std::string f18 = text.substr(begin18, end18 - begin18);
   if (priceType == '1' && validity == '3' && fillCondition == '1') {
     f17 = "7";
     f18 = "0";
@@ -118,10 +119,12 @@ std::string RewriteOrderFields(const std::string& text, char priceType, char val
   }
 
   std::string joined;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) joined += '|';
-    joined += fields[i];
-  }
+  joined.reserve(text.size() + 2);
+  joined.append(text, 0, begin17);
+  joined += f17;
+  joined += '|';
+  joined += f18;
+  joined.append(text, end18, std::string::npos);
   return joined;
 }
 

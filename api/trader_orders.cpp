@@ -136,7 +136,7 @@ int CTraderApiImpl::ReqOrderInsert(CVarneObluInputOrderField* pInputOrder, int n
   }
   const std::string rewritten = qz::req::RewriteOrderFields(
       record.Text, order.PriceType, order.ValidityType, order.FillCondition, order.TriggerCondition);
-  FormatRequestText(record, "%s", rewritten.c_str());
+  SafeStrNCopy(record.Text, rewritten.c_str(), sizeof(record.Text));  // as printed, zero-filled
   return QueueTrade(record);
 }
 
