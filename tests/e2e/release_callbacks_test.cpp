@@ -43,6 +43,7 @@ class GateSpi : public CVarneObluTraderSpi {
 
   std::promise<void> entered;            // the chosen callback has begun
   std::promise<void> cue;                // lets a held callback return
+  std::promise<void> queued;             // the program has queued all it means to (kRelease)
   std::atomic<bool> returned{false};     // the held callback has returned
   std::atomic<bool> releaseDone{false};  // set by the program right after Release returned
   std::atomic<bool> releasedInside{false};
@@ -55,6 +56,9 @@ class GateSpi : public CVarneObluTraderSpi {
     if (name != callback_ || chosenCalls++ != 0) return;
     entered.set_value();
     if (act_ == Act::kRelease) {
+      // The program queues its inserts on the instance before it may go:
+      // calling a released instance would be the program's own fault.
+      queued.get_future().wait_for(std::chrono::milliseconds(kWaitMs));
       api_->Release();
       releasedInside = true;
       return;
@@ -137,6 +141,7 @@ TEST(ReleaseCallbacks, ReleaseInsideACallbackReturnsAndWhatFollowsIsNotDelivered
   spi.SetApi(api);
   api->RegisterSpi(&spi);
   QueueRefusedInserts(api, kQueuedAnswers);
+  spi.queued.set_value();
   ASSERT_EQ(spi.entered.get_future().wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
   ASSERT_TRUE(TradeRepliesHandled(other)) << "the trade-reply thread is stuck in the release";
   EXPECT_TRUE(spi.releasedInside);
