@@ -145,9 +145,10 @@ class CTraderDataMgr {
   // ref1 only. References are decimal texts; a text that is no number reads
   // as 0. Returns an EOrderRefResult. A reference that needs more than the
   // 12 digits MaxOrderRef can hold is refused, so the stored maximum is
-  // never cut.
+  // never cut. The check is logged ("Update OrderRef"), for a reference
+  // that came with a push (fromPush) only when it raised the maximum.
   int UpdateOrderRef(char kind, int frontId, int sessionId, const char* ref1, const char* ref2,
-                     const char* ref3);
+                     const char* ref3, bool fromPush = false);
 
   // --- common local error reply -------------------------------------------
   // Copies `request`, sets its ErrorID to `code` and its text line to the

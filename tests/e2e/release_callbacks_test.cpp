@@ -42,14 +42,11 @@ class GateSpi : public CVarneObluTraderSpi {
   }
 
   std::promise<void> entered;            // the chosen callback has begun
-  std::promise<void> cue;                // lets a held callback return, or a releasing one release
+  std::promise<void> cue;                // lets a held callback return
+  std::promise<void> queued;             // the program has queued all it means to (kRelease)
   std::atomic<bool> returned{false};     // the held callback has returned
   std::atomic<bool> releaseDone{false};  // set by the program right after Release returned
   std::atomic<bool> releasedInside{false};
-  // Set by the program once it has made all its calls: a release from inside
-  // a callback waits for it, since the program may not call the instance
-  // any more once it is released.
-  std::atomic<bool> callsMade{true};
   std::atomic<int> chosenCalls{0};
   std::atomic<int> lateCalls{0};
 
@@ -59,7 +56,9 @@ class GateSpi : public CVarneObluTraderSpi {
     if (name != callback_ || chosenCalls++ != 0) return;
     entered.set_value();
     if (act_ == Act::kRelease) {
-      for (int i = 0; i < kWaitMs && !callsMade.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // The program queues its inserts on the instance before it may go:
+      // calling a released instance would be the program's own fault.
+      queued.get_future().wait_for(std::chrono::milliseconds(kWaitMs));
       api_->Release();
       releasedInside = true;
       return;
@@ -140,10 +139,9 @@ TEST(ReleaseCallbacks, ReleaseInsideACallbackReturnsAndWhatFollowsIsNotDelivered
   CVarneObluTraderApi* api = CVarneObluTraderApi::CreateObluTraderApi((dir + "/").c_str());
   ASSERT_NE(api, nullptr);
   spi.SetApi(api);
-  spi.callsMade = false;
   api->RegisterSpi(&spi);
   QueueRefusedInserts(api, kQueuedAnswers);
-  spi.callsMade = true;
+  spi.queued.set_value();
   ASSERT_EQ(spi.entered.get_future().wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
   ASSERT_TRUE(TradeRepliesHandled(other)) << "the trade-reply thread is stuck in the release";
   EXPECT_TRUE(spi.releasedInside);

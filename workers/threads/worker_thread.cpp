@@ -25,18 +25,22 @@ void CTraderQueueThread::Run() {
       SleepMs(kQueuePopWaitMs);
       continue;
     }
-    if (!queue->Pop(record, kQueuePopWaitMs)) continue;
-    // A record that throws is dropped with a log line; the queue is served
-    // on (the callbacks are guarded already: this is the last resort).
-    try {
-      Handle(record);
-    } catch (const std::exception& e) {
-      ApiLog().Write(1, "thread %s: record of function %d (instance %d) dropped: %s", GetName(), record.FunctionNo,
-                     record.InstanceNo, e.what());
-    } catch (...) {
-      ApiLog().Write(1, "thread %s: record of function %d (instance %d) dropped: unknown exception", GetName(),
-                     record.FunctionNo, record.InstanceNo);
+    if (queue->Pop(record, kQueuePopWaitMs)) {
+      // A record that throws is dropped with a log line; the queue is served
+      // on (the callbacks are guarded already: this is the last resort).
+      try {
+        Handle(record);
+      } catch (const std::exception& e) {
+        ApiLog().Write(1, "thread %s: record of function %d (instance %d) dropped: %s", GetName(), record.FunctionNo,
+                       record.InstanceNo, e.what());
+      } catch (...) {
+        ApiLog().Write(1, "thread %s: record of function %d (instance %d) dropped: unknown exception", GetName(),
+                       record.FunctionNo, record.InstanceNo);
+      }
     }
+    // The workers pass by often, also when traffic has stopped: they write
+    // the process log's batched lines once these have waited long enough.
+    ApiLog().FlushIfDue();
   }
 }
 
