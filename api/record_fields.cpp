@@ -1817,9 +1817,10 @@ const FieldDesc kCQZConditionalOrderFieldFields[] = {
     {"Text7", FieldKind::kText, 465, 161, false, false, nullptr, 0},
     {"Text8", FieldKind::kText, 626, 9, false, false, nullptr, 0},
     {"Text9", FieldKind::kText, 635, 9, false, false, nullptr, 0},
-    {"ReservedTail", FieldKind::kText, 644, 12, false, true, nullptr, 0},
+    {"TriggerKind", FieldKind::kChar, 644, 1, false, false, nullptr, 0},
+    {"TriggerPrice", FieldKind::kDouble, 648, 8, false, false, nullptr, 0},
 };
-const RecordDesc kCQZConditionalOrderField = {"CQZConditionalOrderField", 656, kCQZConditionalOrderFieldFields, 25};
+const RecordDesc kCQZConditionalOrderField = {"CQZConditionalOrderField", 656, kCQZConditionalOrderFieldFields, 26};
 
 const FieldDesc kCQZProfitAndLossOrderFieldFields[] = {
     {"BrokerID", FieldKind::kText, 0, 11, false, false, nullptr, 0},
@@ -1904,11 +1905,12 @@ const FieldDesc kCQZPLStatusFieldFields[] = {
     {"Text1", FieldKind::kText, 27, 16, false, false, nullptr, 0},
     {"Number1", FieldKind::kInt, 44, 4, false, false, nullptr, 0},
     {"Number2", FieldKind::kInt, 48, 4, false, false, nullptr, 0},
-    {"Reserved", FieldKind::kText, 52, 8, false, true, nullptr, 0},
+    {"Number3", FieldKind::kInt, 52, 4, false, false, nullptr, 0},
+    {"Number4", FieldKind::kInt, 56, 4, false, false, nullptr, 0},
     {"Code1", FieldKind::kChar, 60, 1, false, false, nullptr, 0},
     {"Text2", FieldKind::kText, 61, 451, false, false, nullptr, 0},
 };
-const RecordDesc kCQZPLStatusField = {"CQZPLStatusField", 512, kCQZPLStatusFieldFields, 8};
+const RecordDesc kCQZPLStatusField = {"CQZPLStatusField", 512, kCQZPLStatusFieldFields, 9};
 
 const FieldDesc kCQZQryOptionFn6256FieldFields[] = {
     {"BrokerID", FieldKind::kText, 0, 11, false, false, nullptr, 0},

@@ -1410,7 +1410,8 @@
   X(CQZConditionalOrderField, Text7) \
   X(CQZConditionalOrderField, Text8) \
   X(CQZConditionalOrderField, Text9) \
-  X(CQZConditionalOrderField, ReservedTail) \
+  X(CQZConditionalOrderField, TriggerKind) \
+  X(CQZConditionalOrderField, TriggerPrice) \
   X(CQZProfitAndLossOrderField, BrokerID) \
   X(CQZProfitAndLossOrderField, InvestorID) \
   X(CQZProfitAndLossOrderField, ProfitAndLossOrderNo) \
@@ -1481,7 +1482,8 @@
   X(CQZPLStatusField, Text1) \
   X(CQZPLStatusField, Number1) \
   X(CQZPLStatusField, Number2) \
-  X(CQZPLStatusField, Reserved) \
+  X(CQZPLStatusField, Number3) \
+  X(CQZPLStatusField, Number4) \
   X(CQZPLStatusField, Code1) \
   X(CQZPLStatusField, Text2) \
   X(CQZQryOptionFn6256Field, BrokerID) \

@@ -4,12 +4,20 @@
 #include <vector>
 
 #include "comm/comm_wrappers.h"
+#include "runtime/platform/files.h"
+#include "runtime/text_utils.h"
 #include "comm/slist.h"
 #include "runtime/platform/memory.h"
 #include "session/datamgr/trader_data_mgr.h"
 #include "session/fields/field_utils.h"
 
 namespace qz::req {
+
+int HostProgramHash() {
+  char path[261];
+  SafeStrCopy(path, qz::platform::FilesProgramPath().c_str(), 260);
+  return BKDRHash(path);
+}
 
 std::string CutText(const char* text, std::size_t max) {
   if (text == nullptr) return std::string();
@@ -35,8 +43,13 @@ bool HasBadField(const void* record, const qz::records::RecordDesc& desc,
 
 SExchangeTexts LookupExchange(CTraderDataMgr& data, const std::string& exchangeId, bool withClient,
                               char hedgeFlag) {
+  return LookupExchangeNo(data, CutText(data.GetExchangeNo(exchangeId.c_str()).c_str(), 8), withClient, hedgeFlag);
+}
+
+SExchangeTexts LookupExchangeNo(CTraderDataMgr& data, const std::string& exchangeNo, bool withClient,
+                                char hedgeFlag) {
   SExchangeTexts texts;
-  texts.ExchangeNo = CutText(data.GetExchangeNo(exchangeId.c_str()).c_str(), 8);
+  texts.ExchangeNo = exchangeNo.substr(0, 8);
   if (texts.ExchangeNo.empty()) return texts;
   texts.MarketCode = CutText(data.GetMarketCode(texts.ExchangeNo.c_str()).c_str(), 20);
   if (withClient && data.GetSyncValues().SyncBy6250 != 1) {

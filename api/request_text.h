@@ -47,6 +47,13 @@ std::string CutText(const char* text, std::size_t max);
 bool HasBadField(const void* record, const qz::records::RecordDesc& desc,
                  std::initializer_list<char> printedCodes = {});
 
+// The version numbers the login lines report ("%d.%d.%d.%d").
+constexpr int kLoginVersion[4] = {2, 4, 10331, 0};
+
+// BKDRHash of the host program's full path (at most 260 characters), which
+// the login lines end with.
+int HostProgramHash();
+
 // The exchange values a request text carries.
 struct SExchangeTexts {
   std::string ExchangeNo;  // at most 8 characters
@@ -60,6 +67,9 @@ struct SExchangeTexts {
 // one-answer query; empty otherwise) for hedge code `hedgeFlag`.
 SExchangeTexts LookupExchange(CTraderDataMgr& data, const std::string& exchangeId, bool withClient,
                               char hedgeFlag);
+// The same for an exchange named by its number (empty: all empty).
+SExchangeTexts LookupExchangeNo(CTraderDataMgr& data, const std::string& exchangeNo, bool withClient,
+                                char hedgeFlag);
 
 // The login block's product information without its "other#" prefix.
 std::string ProductText(const SQZFLoginInfoField& login);

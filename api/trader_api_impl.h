@@ -23,15 +23,30 @@
 //    later request headers.
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "QZCosApi.h"
+#include "QZOptionApi.h"
 #include "QZTradeApi.h"
+#include "QZVocApi.h"
+#include "runtime/locks.h"
 #include "session/datamgr/session_field.h"
 #include "session/datamgr/trader_data_mgr.h"
 #include "workers/core/worker_session.h"
 
 class CTraderApiMgr;
+namespace qz::records {
+struct RecordDesc;
+}
+class CCosApiImpl;
+class COptionApiImpl;
+class CVocApiImpl;
+namespace qz::ext {
+class CExtContext;
+}
 
 class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi, public CWorkerSession {
  public:
@@ -49,6 +64,13 @@ class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi, public CWo
   // The trader callback object set by RegisterSpi (null before).
   QuazmereAPI::CVarneObluTraderSpi* GetSpi() const { return spi_.load(std::memory_order_acquire); }
   QuazmereAPI::CVarneObluTraderSpi* RegisteredTraderSpi() const override { return GetSpi(); }
+  // The callback objects of the three extension interfaces, as the last
+  // LoadExtApi of each kind stored them (null before).
+  QuazmereAPI::CQZCosSpi* RegisteredCosSpi() const override { return cosSpi_.load(std::memory_order_acquire); }
+  QuazmereAPI::CQZOptionSpi* RegisteredOptionSpi() const override {
+    return optionSpi_.load(std::memory_order_acquire);
+  }
+  QuazmereAPI::CQZVocSpi* RegisteredVocSpi() const override { return vocSpi_.load(std::memory_order_acquire); }
 
   // Ends the session: hands it to the manager's ReleaseTraderApi. The
   // program must not use the pointer afterwards. Allowed inside a callback
@@ -56,8 +78,8 @@ class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi, public CWo
   void Release() override;
 
   // Registrations, the two topic subscriptions, the login and logout, the
-  // password changes and the trade requests. The queries and bank transfers
-  // are filled in by later work and return -1 until then.
+  // password changes, the trade requests, the queries (api/trader_queries.cpp)
+  // and the bank transfers (api/trader_bank.cpp).
   int Init() override;
   int Join() override;
   const char* GetTradingDay() override;
@@ -136,9 +158,40 @@ class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi, public CWo
   int ReqFromBankToFutureByFuture(CVarneObluBankTransferField* pBankTransfer, int nRequestID) override;
   int ReqFromFutureToBankByFuture(CVarneObluBankTransferField* pBankTransfer, int nRequestID) override;
   int ReqQueryBankAccountMoneyByFuture(CVarneObluBankAccountQueryField* pBankAccountQuery, int nRequestID) override;
+  // Kind 0, 1, 2: a new conditional-order, option or further-requests
+  // object, owned by this instance (freed with it after Release), and the
+  // callback object stored for that kind; null for a null callback object
+  // or any other kind, nothing stored.
   void* LoadExtApi(void* pSpi, int nApiType) override;
 
+  // The request text of a queued query, printed as it is sent (see
+  // api/query_texts.h).
+  bool BuildQueryText(SQZFMsgField& record) override;
+
  private:
+  // The common steps of a query: a null record is answered with local error
+  // 6; a record holding "|" is refused with 15; with needsLogin a session
+  // that is not synchronised gets local error 7; otherwise the record goes
+  // to the query-request queue without its text (0 queued, 1 full).
+  int SubmitQuery(const char* method, int functionNo, int requestId, const void* record, std::size_t size,
+                  const qz::records::RecordDesc& desc, bool needsLogin, char isLast);
+  template <typename Record>
+  int Query(const char* method, int functionNo, int requestId, const Record* record, bool needsLogin,
+            char isLast = 0);
+  // A bank transfer (amount given) or the balance query (amount null).
+  template <typename Record>
+  int BankRequest(const char* method, int functionNo, int requestId, const Record* record, const char* kind,
+                  const double* amount);
+  // The bank account registered for the first three characters of bankId,
+  // when the login loaded the registers; at most 40 characters.
+  std::string RegisteredBankAccount(const char* bankId);
+  // The extension objects build their requests as the trader's own methods
+  // do: the same queueing, reference rule and reference triple.
+  friend class CCosApiImpl;
+  friend class COptionApiImpl;
+  friend class CVocApiImpl;
+  friend class qz::ext::CExtContext;
+
   // Pushes a built record on queueNo with the usual 3000 ms wait: true when
   // queued.
   bool Push(int queueNo, const SQZFMsgField& record);
@@ -151,6 +204,9 @@ class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi, public CWo
   bool CheckReference(SQZFMsgField& record, char kind, const std::string& ref1,
                       const std::string& ref2, const std::string& ref3, std::string* ref,
                       int* result);
+  // The refusal step of CheckReference alone: code 15 and its text on the
+  // trade-reply queue. 0 when queued, 1 when that queue stayed full.
+  int RefuseReference(SQZFMsgField& record);
   // "%d#%d#%s" of the session's FrontID and SessionID and a reference.
   std::string ReferenceTriple(const std::string& ref) const;
 
@@ -160,4 +216,13 @@ class CTraderApiImpl final : public QuazmereAPI::CVarneObluTraderApi, public CWo
   std::unique_ptr<CTraderDataMgr> dataMgr_;  // after session_: it points at it
   // Set on the caller's thread, read by the worker threads.
   std::atomic<QuazmereAPI::CVarneObluTraderSpi*> spi_{nullptr};
+  std::atomic<QuazmereAPI::CQZCosSpi*> cosSpi_{nullptr};
+  std::atomic<QuazmereAPI::CQZOptionSpi*> optionSpi_{nullptr};
+  std::atomic<QuazmereAPI::CQZVocSpi*> vocSpi_{nullptr};
+  // Every extension object LoadExtApi made: each stays usable until the
+  // instance goes. Declared after dataMgr_ and session_, which they point at.
+  CSectionLock extLock_;
+  std::vector<std::unique_ptr<CCosApiImpl>> cosApis_ QZ_GUARDED_BY(extLock_);
+  std::vector<std::unique_ptr<COptionApiImpl>> optionApis_ QZ_GUARDED_BY(extLock_);
+  std::vector<std::unique_ptr<CVocApiImpl>> vocApis_ QZ_GUARDED_BY(extLock_);
 };

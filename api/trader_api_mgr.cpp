@@ -12,6 +12,7 @@
 #include "runtime/text_utils.h"
 #include "session/fronts/front_endpoint.h"
 #include "session/queues/queue_post.h"
+#include "workers/core/answer_line.h"
 #include "workers/threads/connect_thread.h"
 #include "workers/threads/flow_thread.h"
 #include "workers/threads/query_threads.h"
@@ -58,7 +59,9 @@ void ReportQueryLoginError(CMsgQueues& queues, SQZFMsgField& record, int code, c
   std::memset(&record.RspInfo, 0, sizeof(record.RspInfo));
   record.RspInfo.ErrorID = code;
   SafeStrCopy(record.RspInfo.ErrorMsg, text != nullptr ? text : "", sizeof(record.RspInfo.ErrorMsg) - 1);
-  PostRecord(queues.Get(kQueueQueryRsp), kQueueQueryRsp, record, kQueueWaitMs, "query login");
+  record.IsLast = 1;
+  record.HasRecord = 0;
+  PostRecord(queues.Get(kQueueQueryRsp), kQueueQueryRsp, record, kQueueWaitMs, "query channel login");
 }
 
 void ReportQueryLoginError(CMsgQueues& queues, SQZFMsgField& record, int code,
@@ -78,7 +81,7 @@ CTraderApiMgr* CTraderApiMgr::GetInstance() {
 }
 
 CTraderApiMgr::CTraderApiMgr(ITradeChannel& channel)
-    : CWorkerHost(&queues_, &directory_, &channel, nullptr, &ApiTraceSink()) {
+    : CWorkerHost(&queues_, &directory_, &channel, nullptr, &ApiTraceSink(), &queryGate_) {
   SafeFormat(version_, sizeof(version_), "%d.%d.%d.%d", 2, 4, 10331, 0);
   for (int channel = 0; channel < kMaxChannels; ++channel) channelPool_.push_back(channel);
 }
@@ -409,23 +412,29 @@ void CTraderApiMgr::OnStatusChange(int channel, int oldStatus, int newStatus) {
 
 // --- query-channel gate ------------------------------------------------------------
 
-int CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
+EQueryGate CTraderApiMgr::CQueryGate::Pass(SQZFMsgField& record) {
+  std::shared_ptr<CTraderApiImpl> api = mgr_->FindApiByIndex(record.InstanceNo);
+  if (api == nullptr || api->GetDataMgr() == nullptr) return EQueryGate::kGone;
+  return api->GetDataMgr()->GetSecureLoginMode() == kLoginPlain ? mgr_->LoginQueryChannel(record)
+                                                                 : mgr_->LoginQueryChannelSecure(record);
+}
+
+EQueryGate CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
   std::shared_ptr<CTraderApiImpl> api = FindApiByIndex(record.InstanceNo);
-  if (api == nullptr || api->GetDataMgr() == nullptr) return 1;
+  if (api == nullptr || api->GetDataMgr() == nullptr) return EQueryGate::kGone;
   CTraderDataMgr* data = api->GetDataMgr();
-  if (data->GetConnectState() != kSessionSynchronised) {
-    PostRecord(queues_.Get(kQueueQueryReq), kQueueQueryReq, record, kQueueWaitMs, "query retry");  // a later pop retries it
-    return 1;
-  }
+  // Not synchronised yet: the query-request thread holds the record back
+  // (putting it back on queue 3 would spin while nothing else is queued).
+  if (data->GetConnectState() != kSessionSynchronised) return EQueryGate::kWait;
   const int queryChannel = kQueryChannelBase - api->GetChannelNo();
   ITradeChannel& comm = Channel();
   const int status = comm.Status(queryChannel);
-  if (status == kStateLoggedIn) return 0;
+  if (status == kStateLoggedIn) return EQueryGate::kOpen;
   if (status == kStateNone || status == kStateStopped) {
     const int result = comm.StartConnect(queryChannel);
     if (result != 0) {
       ReportQueryLoginError(queues_, record, result, comm);
-      return result;
+      return EQueryGate::kAnswered;
     }
   }
   SQZFLoginInfoField login;
@@ -438,24 +447,39 @@ int CTraderApiMgr::LoginQueryChannel(SQZFMsgField& record) {
   // buffer would be overrun by a long answer.
   std::vector<char> answer(kCommReplySize, '\0');
   const int result = comm.Open(queryChannel, EndpointOf(front), text, answer.data());
+  answer[kCommReplySize - 1] = '\0';
   // The copies hold the passwords.
   qz::platform::SecureZero(&login, sizeof(login));
   qz::platform::SecureZero(text, sizeof(text));
   qz::platform::SecureZero(&front, sizeof(front));
-  qz::platform::SecureZero(answer.data(), answer.size());
   if (result != 0) {
+    qz::platform::SecureZero(answer.data(), answer.size());
     ReportQueryLoginError(queues_, record, result, comm);
-    return result;
+    return EQueryGate::kAnswered;
   }
-  return 0;
+  // A refused login (or one that says neither yes nor no) leaves the
+  // channel logged out: its code and text answer the query, the channel is
+  // closed, and the next query tries again.
+  const CAnswerLine line(answer.data());
+  if (!line.IsYes()) {
+    const std::string message = line.IsNo() ? line.ErrorText() : "";
+    const int code = line.RefusalCode();
+    qz::platform::SecureZero(answer.data(), answer.size());
+    ApiLog().Write(1, "[%d]query channel login refused: %d %s", queryChannel, code, message.c_str());
+    comm.Close(queryChannel);
+    ReportQueryLoginError(queues_, record, code, message.c_str());
+    return EQueryGate::kAnswered;
+  }
+  qz::platform::SecureZero(answer.data(), answer.size());
+  return EQueryGate::kOpen;
 }
 
-int CTraderApiMgr::LoginQueryChannelSecure(SQZFMsgField& record) {
+EQueryGate CTraderApiMgr::LoginQueryChannelSecure(SQZFMsgField& record) {
   // The secure-login component is built by later work; until then a query
   // of a secure session is answered with this error.
   ApiLog().Write(1, "[%d]secure login of the query channel is not available in this build",
                  record.InstanceNo);
   ReportQueryLoginError(queues_, record, kSecureLoginUnavailable,
                         "secure login of the query channel is not available");
-  return kSecureLoginUnavailable;
+  return EQueryGate::kAnswered;
 }

@@ -107,14 +107,18 @@ class CTraderApiMgr : public CWorkerHost {
   // record with request id 0 on queue 5 (3000 ms, dropped when full).
   void OnStatusChange(int channel, int oldStatus, int newStatus);
 
-  // Query-channel gate of the query-request thread: 0 when the query channel
-  // is logged in (or was just logged in), nonzero when the record is to be
-  // dropped (it was put back on queue 3, or an error record went to queue 4).
-  int LoginQueryChannel(SQZFMsgField& record);
+  // Query-channel gate of the query-request thread (EQueryGate): open when
+  // the query channel is logged in (or was just logged in); wait while the
+  // session is not synchronised (the thread holds the record back); answered
+  // when the login failed: the record went to queue 4 with the error (the
+  // library's code and text, or fields 4 and 5 of a refused login, whose
+  // channel is closed again so that the next query logs in afresh); gone
+  // when the instance is.
+  EQueryGate LoginQueryChannel(SQZFMsgField& record);
   // The same through the secure-login component. Not yet built: logs that
-  // and returns kSecureLoginUnavailable.
+  // and answers the record with kSecureLoginUnavailable.
   static constexpr int kSecureLoginUnavailable = -90;
-  int LoginQueryChannelSecure(SQZFMsgField& record);
+  EQueryGate LoginQueryChannelSecure(SQZFMsgField& record);
 
   // Diagnostics for tests.
   std::size_t InstanceCount() const;
@@ -189,4 +193,16 @@ class CTraderApiMgr : public CWorkerHost {
     const CTraderApiMgr* const mgr_;
   };
   CDirectory directory_{this};
+
+  // The query channels' gate as the query-request thread sees it; handed to
+  // CWorkerHost like the queues.
+  class CQueryGate final : public IQueryChannelGate {
+   public:
+    explicit CQueryGate(CTraderApiMgr* mgr) : mgr_(mgr) {}
+    EQueryGate Pass(SQZFMsgField& record) override;
+
+   private:
+    CTraderApiMgr* const mgr_;
+  };
+  CQueryGate queryGate_{this};
 };

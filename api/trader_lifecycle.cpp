@@ -2,7 +2,10 @@
 // day, the registrations and the topic subscriptions.
 #include <cstring>
 
+#include "api/cos_api_impl.h"
+#include "api/option_api_impl.h"
 #include "api/trader_api_impl.h"
+#include "api/voc_api_impl.h"
 #include "api/trader_api_mgr.h"
 #include "api/trader_log.h"
 #include "runtime/api_log.h"
@@ -94,9 +97,29 @@ void CTraderApiImpl::SubscribePublicTopic(int nResumeType) {
   dataMgr_->SetResumeType(nResumeType, 2);
 }
 
-void* CTraderApiImpl::LoadExtApi(void* pSpi, int /*nApiType*/) {
+void* CTraderApiImpl::LoadExtApi(void* pSpi, int nApiType) {
   CTraderLog::LoadExtApi_Log(pSpi);
-  // The conditional-order, option and further-request interfaces are made
-  // here once they are built; until then no extension interface exists.
-  return nullptr;
+  if (pSpi == nullptr) return nullptr;
+  // Each call makes a new object: the earlier ones stay usable until the
+  // instance goes, and answers reach the callback object of the last call.
+  CSectionGuard hold(&extLock_);
+  switch (nApiType) {
+    case 0: {
+      cosApis_.push_back(std::make_unique<CCosApiImpl>(this));
+      cosSpi_.store(static_cast<QuazmereAPI::CQZCosSpi*>(pSpi), std::memory_order_release);
+      return static_cast<QuazmereAPI::CQZCosApi*>(cosApis_.back().get());
+    }
+    case 1: {
+      optionApis_.push_back(std::make_unique<COptionApiImpl>(this));
+      optionSpi_.store(static_cast<QuazmereAPI::CQZOptionSpi*>(pSpi), std::memory_order_release);
+      return static_cast<QuazmereAPI::CQZOptionApi*>(optionApis_.back().get());
+    }
+    case 2: {
+      vocApis_.push_back(std::make_unique<CVocApiImpl>(this));
+      vocSpi_.store(static_cast<QuazmereAPI::CQZVocSpi*>(pSpi), std::memory_order_release);
+      return static_cast<QuazmereAPI::CQZVocApi*>(vocApis_.back().get());
+    }
+    default:
+      return nullptr;
+  }
 }

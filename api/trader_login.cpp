@@ -24,16 +24,6 @@ namespace {
 
 // Status-text map of the certificate-authority names.
 
-// The version numbers the login line reports.
-constexpr int kVersion[4] = {2, 4, 10331, 0};
-
-// BKDRHash of the host program's full path (at most 260 characters).
-int HostHash() {
-  char path[261];
-  SafeStrCopy(path, qz::platform::FilesProgramPath().c_str(), 260);
-  return BKDRHash(path);
-}
-
 }  // namespace
 
 int CTraderApiImpl::ReqUserLogin(CVarneObluReqUserLoginField* pReqUserLogin, int nRequestID) {
@@ -84,13 +74,13 @@ int CTraderApiImpl::ReqUserLogin(CVarneObluReqUserLoginField* pReqUserLogin, int
   dataMgr_->SetLoginInfo(block);
   qz::platform::SecureZero(&block, sizeof(block));
 
-  const int hash = HostHash();
+  const int hash = qz::req::HostProgramHash();
   if (IsEmptyField(BoundedText(login.OneTimePassword).c_str())) {
     FormatRequestText(
         record, "R|%.*s|%d|6011|%.*s|other#%.*s|%.*s|%.*s|%.*s|1|1|||%d.%d.%d.%d||||||||||%.*s@%d@%d|",
         QZ_TEXT(login.MacAddress), nRequestID, QZ_TEXT(login.BrokerID),
         QZ_TEXT(login.UserProductInfo), QZ_TEXT(login.UserID), QZ_TEXT(login.Password),
-        QZ_TEXT(login.ClientIpAddress), kVersion[0], kVersion[1], kVersion[2], kVersion[3],
+        QZ_TEXT(login.ClientIpAddress), qz::req::kLoginVersion[0], qz::req::kLoginVersion[1], qz::req::kLoginVersion[2], qz::req::kLoginVersion[3],
         QZ_TEXT(login.UserID), session_.InstanceNo, hash);
   } else {
     const char* authority = CQZFApiDictMgr::CharToText(login.ApiProductInfo[0], EStatusTextMap::kAuthorityName);
@@ -99,8 +89,8 @@ int CTraderApiImpl::ReqUserLogin(CVarneObluReqUserLoginField* pReqUserLogin, int
                       "%.*s|%.*s||%s||%.*s@%d@%d|",
                       QZ_TEXT(login.MacAddress), nRequestID, QZ_TEXT(login.BrokerID),
                       QZ_TEXT(login.UserProductInfo), QZ_TEXT(login.UserID),
-                      QZ_TEXT(login.Password), QZ_TEXT(login.ClientIpAddress), kVersion[0],
-                      kVersion[1], kVersion[2], kVersion[3], QZ_TEXT(login.ApiProductInfo),
+                      QZ_TEXT(login.Password), QZ_TEXT(login.ClientIpAddress), qz::req::kLoginVersion[0],
+                      qz::req::kLoginVersion[1], qz::req::kLoginVersion[2], qz::req::kLoginVersion[3], QZ_TEXT(login.ApiProductInfo),
                       QZ_TEXT(login.OneTimePassword), QZ_TEXT(login.ProtocolInfo),
                       authority != nullptr ? authority : "", QZ_TEXT(login.UserID),
                       session_.InstanceNo, hash);

@@ -1,4 +1,4 @@
-// Order insert and action, the maximum-volume query, the settlement
+// Order insert and action, the maximum-volume query (sent as a query), the settlement
 // confirmation, the authentication that is not provided and the slots the
 // library leaves empty.
 #include <cstring>
@@ -43,17 +43,30 @@ bool CTraderApiImpl::CheckReference(SQZFMsgField& record, char kind, const std::
   int frontId = 0;
   int sessionId = 0;
   dataMgr_->GetSessionKeys(&frontId, &sessionId);
-  const int checked =
-      dataMgr_->UpdateOrderRef(kind, frontId, sessionId, ref1.c_str(), ref2.c_str(), ref3.c_str());
+  std::int64_t assigned = 0;
+  const int checked = dataMgr_->UpdateOrderRef(kind, frontId, sessionId, ref1.c_str(), ref2.c_str(),
+                                               ref3.c_str(), &assigned);
   if (checked == kOrderRefRefused) {
-    record.RspInfo.ErrorID = kBadReferenceCode;
-    std::memset(record.RspInfo.ErrorMsg, 0, sizeof(record.RspInfo.ErrorMsg));
-    SafeStrCopy(record.RspInfo.ErrorMsg, kBadReferenceText, sizeof(record.RspInfo.ErrorMsg) - 1);
-    *result = Push(kQueueTradeRsp, record) ? QuazmereAPI::kReqQueued : QuazmereAPI::kReqQueueFull;
+    *result = RefuseReference(record);
     return false;
   }
-  *ref = checked == kOrderRefCallers ? ref1 : dataMgr_->GetMaxOrderRef();
+  // The reference the rule gave out under its lock: a reread of the
+  // session's maximum could already hold a concurrent request's.
+  if (checked == kOrderRefCallers) {
+    *ref = ref1;
+  } else if (checked == kOrderRefAssigned) {
+    *ref = std::to_string(assigned);
+  } else {
+    *ref = dataMgr_->GetMaxOrderRef();
+  }
   return true;
+}
+
+int CTraderApiImpl::RefuseReference(SQZFMsgField& record) {
+  record.RspInfo.ErrorID = kBadReferenceCode;
+  std::memset(record.RspInfo.ErrorMsg, 0, sizeof(record.RspInfo.ErrorMsg));
+  SafeStrCopy(record.RspInfo.ErrorMsg, kBadReferenceText, sizeof(record.RspInfo.ErrorMsg) - 1);
+  return Push(kQueueTradeRsp, record) ? QuazmereAPI::kReqQueued : QuazmereAPI::kReqQueueFull;
 }
 
 int CTraderApiImpl::ReqAuthenticate(void* /*pReqAuthenticate*/, int nRequestID) {
@@ -213,30 +226,9 @@ int CTraderApiImpl::ReqQueryMaxOrderVolume(CVarneObluQueryMaxOrderVolumeField* p
                      : (query.OpenCloseFlag == '0' ? kFnMaxOrderVolume : kFnMaxOrderVolumeClose);
   BuildRequestRecord(record, session_.InstanceNo, function, nRequestID, &query, sizeof(query),
                      nullptr);
-  const qz::req::SExchangeTexts exchange =
-      qz::req::LookupExchange(*dataMgr_, BoundedText(query.ExchangeID), true, query.HedgeFlag);
-  const qz::req::CLoginCopy login(*dataMgr_);
-  const SQZFLoginInfoField& block = login.Get();
-  if (function == kFnMaxOrderVolume) {
-    FormatRequestText(record, "R||%d|6044|%.*s|%.*s|%.*s|%.*s|%s|%s||%c|%c|%s|", nRequestID,
-                      QZ_TEXT(query.BrokerID), QZ_TEXT(block.ProductInfo),
-                      QZ_TEXT(query.InvestorID), QZ_TEXT(block.Password), instrument.c_str(),
-                      exchange.ExchangeNo.c_str(), direction, hedge, exchange.ClientCode.c_str());
-  } else if (function == kFnMaxOrderVolumeClose) {
-    FormatRequestText(record, "R||%d|6068|%.*s|%.*s|%.*s|%.*s|%s|%s|%c|%c|||", nRequestID,
-                      QZ_TEXT(query.BrokerID), QZ_TEXT(block.ProductInfo),
-                      QZ_TEXT(query.InvestorID), QZ_TEXT(block.Password), instrument.c_str(),
-                      exchange.ExchangeNo.c_str(), direction, hedge);
-  } else {
-    const qz::req::SCombInstrument legs = qz::req::SplitCombInstrument(instrument);
-    FormatRequestText(record, "R||%d|6108|%.*s|%.*s|%.*s|%.*s|%s|%s|%s|%s|%c|%c|%s|%s|||0|",
-                      nRequestID, QZ_TEXT(query.BrokerID), QZ_TEXT(block.ProductInfo),
-                      QZ_TEXT(query.InvestorID), QZ_TEXT(block.Password),
-                      exchange.ClientCode.c_str(), exchange.ExchangeNo.c_str(),
-                      exchange.MarketCode.c_str(), legs.Strategy.c_str(), direction, hedge,
-                      legs.Leg1.c_str(), legs.Leg2.c_str());
-  }
-  return QueueTrade(record);
+  // A query: it goes by the query channel and is answered on the
+  // query-reply thread; its text is printed when it is sent.
+  return Push(kQueueQueryReq, record) ? 0 : 1;
 }
 
 int CTraderApiImpl::ReqSettlementInfoConfirm(

@@ -86,6 +86,28 @@ class CApiTraceSink final : public ITraceSink {
                                          bool bIsLast) override {
     CTraderLog::OnRspFromFutureToBankByFuture_Log(pBankTransfer, pRspInfo, nRequestID, bIsLast);
   }
+#define QZ_FORWARD_QUERY_TRACE(name, Record)                                                                  \
+  void name##_Log(const Record* record, const CVarneObluRspInfoField* pRspInfo, int nRequestID, bool bIsLast) \
+      override {                                                                                              \
+    CTraderLog::name##_Log(record, pRspInfo, nRequestID, bIsLast);                                            \
+  }
+  QZ_QUERY_RESPONSES(QZ_FORWARD_QUERY_TRACE)
+#undef QZ_FORWARD_QUERY_TRACE
+  void OnRspInsertProfitAndLossOrder_Log(const CQZProfitAndLossOrderField* pProfitAndLossOrder,
+                                         const CVarneObluRspInfoField* pRspInfo, int nRequestID,
+                                         bool bIsLast) override {
+    CTraderLog::OnRspInsertProfitAndLossOrder_Log(pProfitAndLossOrder, pRspInfo, nRequestID, bIsLast);
+  }
+  void OnRspRemoveProfitAndLossOrder_Log(const CQZProfitAndLossOrderActionField* pProfitAndLossOrderAction,
+                                         const CVarneObluRspInfoField* pRspInfo, int nRequestID,
+                                         bool bIsLast) override {
+    CTraderLog::OnRspCommon_Log("OnRspRemoveProfitAndLossOrder", pProfitAndLossOrderAction, pRspInfo, nRequestID,
+                                bIsLast);
+  }
+  void OnRspBulkCancelOrder_Log(const CQZBulkCancelOrderField* pBulkCancelOrder,
+                                const CVarneObluRspInfoField* pRspInfo, int nRequestID, bool bIsLast) override {
+    CTraderLog::OnRspBulkCancelOrder_Log(pBulkCancelOrder, pRspInfo, nRequestID, bIsLast);
+  }
 };
 
 }  // namespace

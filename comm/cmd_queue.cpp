@@ -32,9 +32,10 @@ void CCmdQueue::ChangedLocked() {
 
 template <typename Ready>
 int CCmdQueue::WaitLocked(Ready ready, qz::platform::Event* abort1, qz::platform::Event* abort2,
-                          std::int64_t timeoutMs, bool abortsAnnounced, std::uint64_t startNs) {
+                          std::int64_t timeoutMs, bool abortsAnnounced, std::uint64_t startNs, bool readyFirst) {
   const std::uint64_t start = startNs / 1000000;
   for (;;) {
+    if (readyFirst && ready()) return kOk;
     if (IsSet(abort1)) return kAbort1;
     if (IsSet(abort2)) return kAbort2;
     if (ready()) return kOk;
@@ -90,8 +91,11 @@ int CCmdQueue::Take(std::uint32_t* tag, char* buffer, int bufferSize, int* lengt
   const bool caught = waiting || takeSpin_.Spin([this] { return count_.load(std::memory_order_acquire) > 0; },
                                                 timeoutMs, start);
   qz::platform::MutexHold hold(mutex_);  // by scope: the split of an entry may throw
+  // An entry that is there is taken even when an abort event was signalled
+  // after it came: an answer that arrived just before its line dropped
+  // still answers its request.
   const int rc = WaitLocked([&]() QZ_REQUIRES(mutex_) { return !entries_.empty(); }, abort1, abort2, timeoutMs,
-                            abortsAnnounced, start);
+                            abortsAnnounced, start, /*readyFirst=*/true);
   if (waiting) {
     takeSpin_.Waited(0, false);
   } else if (!caught) {

@@ -46,6 +46,7 @@ class CCmdQueue {
 
   // Takes the front entry whole. The bytes are copied into buffer (at most
   // bufferSize - 1 of them) and terminated; *length is the number copied.
+  // An entry already there is taken even when an abort event is set.
   int Pop(std::uint32_t* tag, char* buffer, int bufferSize, int* length, qz::platform::Event* abort1,
           qz::platform::Event* abort2, std::int64_t timeoutMs, bool abortsAnnounced = false);
 
@@ -73,10 +74,11 @@ class CCmdQueue {
   int Take(std::uint32_t* tag, char* buffer, int bufferSize, int* length, qz::platform::Event* abort1,
            qz::platform::Event* abort2, std::int64_t timeoutMs, bool lineOnly, bool abortsAnnounced);
   // Waits until ready() or an abort or timeoutMs after startNs
-  // (MonotonicNs).
+  // (MonotonicNs); with readyFirst, ready() is looked at before the abort
+  // events.
   template <typename Ready>
   int WaitLocked(Ready ready, qz::platform::Event* abort1, qz::platform::Event* abort2, std::int64_t timeoutMs,
-                 bool abortsAnnounced, std::uint64_t startNs) QZ_REQUIRES(mutex_);
+                 bool abortsAnnounced, std::uint64_t startNs, bool readyFirst = false) QZ_REQUIRES(mutex_);
   int Limit() const;
   // Wakes the sleepers, when there are any.
   void ChangedLocked() QZ_REQUIRES(mutex_);

@@ -55,11 +55,18 @@ std::string MaskSecretFields(const char* line) {
       }
     }
   }
-  const bool secondLoginFieldSecret = field3 == "61";
+  // Field 8: the second login field of a 61 command, the new password of a
+  // password change (6023, 6024) and the second password of a bank transfer
+  // (6041); field 13: the login password that the large-withdrawal
+  // application repeats (6277); field 18: the one-time password of a login.
+  const bool field8Secret = field3 == "61" || field3 == "6023" || field3 == "6024" || field3 == "6041";
+  const bool field13Secret = field3 == "6277";
+  const bool field18Secret = field3 == "6011" || field3 == "5501";
   int index = 0;
   std::string field;
   auto flush = [&]() {
-    const bool secret = index == 7 || index == 22 || (index == 8 && secondLoginFieldSecret);
+    const bool secret = index == 7 || index == 22 || (index == 8 && field8Secret) ||
+                        (index == 13 && field13Secret) || (index == 18 && field18Secret);
     out += (secret && !IsBlankField(field)) ? std::string(kMask) : field;
     field.clear();
   };

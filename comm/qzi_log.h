@@ -22,6 +22,9 @@ void QziLog(int level, const char* format, ...) QZ_PRINTF_LIKE(2, 3);
 
 // A copy of a "|" line with its secret fields replaced by "********": field 7
 // (the password of the request header), field 8 of a 61 login command (its
-// second login field) and field 22 (the re-login token of a login command).
-// Empty fields stay as they are, so the shape of the line is kept.
+// second login field) and of the password changes and bank transfers (6023,
+// 6024, 6041: the new or second password), field 13 of a 6277 application
+// (the login password it repeats), field 18 of a 6011 or 5501 login
+// (the one-time password) and field 22 (the re-login token of a login
+// command). Empty fields stay as they are, so the shape of the line is kept.
 std::string MaskSecretFields(const char* line);

@@ -82,8 +82,9 @@ bool CReceiveThread::Bind() {
 }
 
 int CReceiveThread::BreakLine() {
+  // Answers already queued stay: the request waiting for one still takes
+  // it (the next request, open or re-login clears what is left).
   conn_.CloseLine();
-  conn_.DataQueue().Clear();
   if ((conn_.Options() & kOptionNoRelogin) != 0) {
     conn_.SetState(kStateWaiting, false);
     return kCommandIdle;

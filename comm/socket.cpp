@@ -173,11 +173,16 @@ int CSSocket::ConnectAny(const char* host, unsigned port, int timeout_ms) {
 }
 
 int CSSocket::ConnectProxy(const char* host, unsigned port, int proxy_type, const char* proxy_host,
-                           unsigned proxy_port, const char* user, const char* password, int timeout_ms) {
-  if (proxy_type < kProxySocks4 || proxy_type > kProxyHttpAuth) return ConnectAny(host, port, timeout_ms);
+                           unsigned proxy_port, const char* user, const char* password, int timeout_ms,
+                           bool timed_connect) {
+  const int connect_ms = timed_connect ? timeout_ms : 0;
+  if (proxy_type < kProxySocks4 || proxy_type > kProxyHttpAuth) return ConnectAny(host, port, connect_ms);
 
+  // The time-out bounds the whole connect: the proxy's handshake gets what
+  // the connect to it has left, not the proxy wait on top of it.
+  handshake_deadline_ms_ = timeout_ms > 0 ? NowMs() + timeout_ms : 0;
   const bool http = proxy_type == kProxyHttp || proxy_type == kProxyHttpAuth;
-  int code = ConnectAny(proxy_host, proxy_port, timeout_ms);
+  int code = ConnectAny(proxy_host, proxy_port, connect_ms);
   if (code == kSockCreateFailed || code == kSockBadHost) return code;
   if (code != kSockOk) return http ? kSockHttpUnreachable : kSockSocksUnreachable;
 
@@ -191,6 +196,7 @@ int CSSocket::ConnectProxy(const char* host, unsigned port, int proxy_type, cons
   } else {
     code = Http(host, port, proxy_type == kProxyHttpAuth, user, password);
   }
+  handshake_deadline_ms_ = 0;
   if (code != kSockOk) Close();
   return code;
 }
@@ -206,14 +212,22 @@ bool CSSocket::SendAll(const char* data, size_t len) {
       done += static_cast<size_t>(n);
       continue;
     }
-    if (n < 0 && err.status == NetStatus::kWouldBlock && netPoll(handle_, kNetWritable, send_wait_ms_, &err) > 0)
+    int wait_ms = send_wait_ms_;
+    if (handshake_deadline_ms_ > 0) {
+      const long long left = handshake_deadline_ms_ - NowMs();
+      if (left < wait_ms) wait_ms = left > 0 ? static_cast<int>(left) : 0;
+    }
+    if (n < 0 && err.status == NetStatus::kWouldBlock && wait_ms > 0 && netPoll(handle_, kNetWritable, wait_ms, &err) > 0)
       continue;
     return false;
   }
   return true;
 }
 
-long long CSSocket::ProxyDeadline() const { return NowMs() + (proxy_wait_ms_ < 0 ? 0 : proxy_wait_ms_); }
+long long CSSocket::ProxyDeadline() const {
+  const long long wait = NowMs() + (proxy_wait_ms_ < 0 ? 0 : proxy_wait_ms_);
+  return handshake_deadline_ms_ > 0 && handshake_deadline_ms_ < wait ? handshake_deadline_ms_ : wait;
+}
 
 bool CSSocket::ReceiveAll(char* data, size_t len, long long deadline_ms) {
   size_t done = 0;
@@ -311,11 +325,9 @@ int CSSocket::Socks5(const char* host, unsigned port, bool with_auth, const char
 
 int CSSocket::Http(const char* host, unsigned port, bool with_auth, const char* user, const char* password) {
   if (!PlainHostText(host)) return kSockBadHost;
-  std::string request = "CONNECT ";
-  request += host;
-  request += ':';
-  request += std::to_string(port);
-  request += " HTTP/1.1\r\n";
+  const std::string target = std::string(host) + ':' + std::to_string(port);
+  // HTTP/1.1 asks for the Host header; proxies refuse a request without it.
+  std::string request = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n";
   if (with_auth) {
     std::string credential = user != nullptr ? user : "";
     credential += ':';

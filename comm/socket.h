@@ -72,10 +72,14 @@ class CSSocket {
   // non-blocking (Send and Receive wait with poll). A return code.
   int ConnectTimeout(const char* host, unsigned port, int timeout_ms);
   // Connects to `host` through the proxy of `proxy_type` (straight to it for
-  // no proxy), timed when `timeout_ms` > 0, else blocking. A handshake failure
-  // closes the socket. Credentials are never logged. A return code.
+  // no proxy). With `timeout_ms` > 0 the whole of it, the proxy's handshake
+  // included, ends within the time-out (a handshake that runs out gives its
+  // type's receive code), and the connect itself is timed unless
+  // `timed_connect` is false; else the connect blocks and each wait for the
+  // proxy is bounded by the proxy wait. A handshake failure closes the
+  // socket. Credentials are never logged. A return code.
   int ConnectProxy(const char* host, unsigned port, int proxy_type, const char* proxy_host, unsigned proxy_port,
-                   const char* user, const char* password, int timeout_ms);
+                   const char* user, const char* password, int timeout_ms, bool timed_connect = true);
 
   // Sends all `len` bytes: `len` on success, 1 for a length of 0, a negative
   // length as it is, -1 on failure (the socket is then closed). A send that
@@ -93,7 +97,8 @@ class CSSocket {
   void SetName(const char* name);
 
   void SetLog(SocketLogFn log) { log_ = std::move(log); }
-  // Bound of every wait for a proxy's answer (default 300 s).
+  // Bound of every wait for a proxy's answer (default 300 s; a connect's
+  // time-out bounds it further).
   void SetProxyWaitMs(int ms) { proxy_wait_ms_ = ms; }
   // Bound of a send's wait for room in the socket (default 30 s).
   void SetSendWaitMs(int ms) { send_wait_ms_ = ms; }
@@ -124,5 +129,6 @@ class CSSocket {
   int kind_ = kStreamKind;
   SocketLogFn log_;
   int proxy_wait_ms_ = kDefaultProxyWaitMs;
+  long long handshake_deadline_ms_ = 0;  // the connect's bound, 0 for none
   int send_wait_ms_ = kDefaultSendWaitMs;
 };

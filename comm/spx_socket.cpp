@@ -343,8 +343,9 @@ int CSpxSocket::ConnectSlot(int slot, int timeoutMs, bool alwaysTimed) {
     CSectionGuard guard(lineLock_);
     lineFd_.store(-1);
   }
+  // The time-out bounds a proxy's handshake even when the connect blocks.
   rc = ConnectProxy(server.Host, server.Port, static_cast<int>(record.ProxyType), record.ProxyHost, record.ProxyPort,
-                    record.ProxyUser, record.ProxyPassword, timed ? timeoutMs : 0);
+                    record.ProxyUser, record.ProxyPassword, timeoutMs > 0 ? timeoutMs : 0, timed);
   if (rc != kSockOk) return rc;
   PublishLine();
   if ((options_ & kOptionNoDelay) != 0) {
@@ -360,21 +361,32 @@ int CSpxSocket::ConnectServers(qz::platform::Event* abort1, qz::platform::Event*
   GetServer(&record);
   int code = kSockConnectFailed;
   const int first = static_cast<int>(record.CurrentSlot % 3);
+  // The time-out bounds the slots' attempts together: each gets what the
+  // ones before it have left.
+  const std::uint64_t start = qz::platform::MonotonicMs();
   for (int i = 0; i < 3; ++i) {
     const int slot = (first + i) % 3;
     if (slotFlags[slot] == 0) continue;
     slotFlags[slot] = 0;
     if (record.Servers[slot].Host[0] == '\0') continue;
-    const std::uint64_t start = qz::platform::MonotonicMs();
-    code = ConnectSlot(slot, timeoutMs, /*alwaysTimed=*/false);
+    int left = timeoutMs;
+    if (timeoutMs > 0) {
+      const std::uint64_t spent = qz::platform::MonotonicMs() - start;
+      if (spent >= static_cast<std::uint64_t>(timeoutMs)) return code;
+      left = timeoutMs - static_cast<int>(spent);
+    }
+    code = ConnectSlot(slot, left, /*alwaysTimed=*/false);
     if (code == kSockOk) {
       CSectionGuard guard(settingsLock_);
       server_.CurrentSlot = static_cast<std::uint32_t>(slot);
       return 0;
     }
+    // Every slot goes through the same proxy with the same credentials:
+    // once refused, trying again only counts more failed logins there.
+    if (code == kSockSocksAuthFailed || code == kSockHttpAuthFailed) return code;
     if (abort1 != nullptr && abort1->Wait(0) == qz::platform::WaitResult::kSignalled) return QZI_ABORT_1;
     if (abort2 != nullptr && abort2->Wait(0) == qz::platform::WaitResult::kSignalled) return QZI_ABORT_2;
-    if (timeoutMs > 0 && qz::platform::MonotonicMs() - start > static_cast<std::uint64_t>(timeoutMs)) return code;
+    if (timeoutMs > 0 && qz::platform::MonotonicMs() - start >= static_cast<std::uint64_t>(timeoutMs)) return code;
   }
   return code;
 }
@@ -614,6 +626,7 @@ int CSpxSocket::TestServer(const SServerAddrField& record, int timeoutMs) {
       server_.CurrentSlot = static_cast<std::uint32_t>(slot);
       break;
     }
+    if (code == kSockSocksAuthFailed || code == kSockHttpAuthFailed) break;  // the same credentials at every slot
     if (probeAnswered && code != kSockOk) code = kSockRefused;
     if (qz::platform::MonotonicMs() - start > static_cast<std::uint64_t>(timeoutMs)) break;
   }

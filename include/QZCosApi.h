@@ -2,9 +2,10 @@
 // and triggered by the back office, and profit-and-loss (stop) orders on a
 // filled order. Obtained with CVarneObluTraderApi::LoadExtApi kind 0.
 //
-// Not provided in this build: LoadExtApi returns null for every kind, so no
-// object of this interface is handed out and its callback object is never
-// called. The comments below describe the interface as it will behave.
+// This build provides the inserts, changes and removals; the two queries
+// (ReqQueryConditionalOrder, ReqQueryProfitAndLossOrder) return -1 and send
+// nothing, so OnRspQueryConditionalOrder and OnRspQueryProfitAndLossOrder
+// are not called yet.
 //
 // Binary interface: both classes are called through their virtual tables;
 // the order of the virtual operations is fixed and neither class has a
@@ -92,9 +93,13 @@ class QZ_API_EXPORT CQZCosSpi {
 /// Every request only checks locally and queues; the answer arrives on the
 /// CQZCosSpi operation of the same name (OnRsp... for Req...). Results:
 /// 0 queued; 1 queue full for 3 s; -6 null record; -7 session not logged in
-/// and synchronised; -4 no conditional-order permission; -8 price not above
-/// 0.00001 or the largest double (OrderPrice, StopLossPrice). Requests write
-/// no call trace line.
+/// and synchronised; -4 no conditional-order permission; -8 price below
+/// 0.00001, not finite or the largest double (OrderPrice, StopLossPrice),
+/// another price that is not finite, or a request too long to send. Every
+/// negative result is also answered on the callback, with its own text.
+/// 15 (nothing sent, nothing answered): a text holding '|', a code that is
+/// NUL, or a TriggerKind other than '0' or '1'. Requests write no call trace
+/// line.
 class QZ_API_EXPORT CQZCosApi {
  public:
   CQZCosApi();

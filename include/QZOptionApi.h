@@ -3,9 +3,9 @@
 // automatic exercise, option combinations and three-leg orders. Obtained with
 // CVarneObluTraderApi::LoadExtApi kind 1.
 //
-// Not provided in this build: LoadExtApi returns null for every kind, so no
-// object of this interface is handed out and its callback object is never
-// called. The comments below describe the interface as it will behave.
+// This build provides the two limit updates, the automatic exercise action,
+// the combination insert and the three-leg insert; the queries return -1
+// and send nothing, so their answers are not called yet.
 //
 // Binary interface: both classes are called through their virtual tables;
 // the order of the virtual operations is fixed and neither class has a
@@ -115,11 +115,13 @@ class QZ_API_EXPORT CQZOptionSpi {
 /// Every request only checks locally and queues; the answer arrives on the
 /// CQZOptionSpi operation of the same name. Results: 0 queued (also when a
 /// refused order reference is answered through the callback); 1 queue full
-/// for 3 s; -6 null record; -7 session not logged in and synchronised.
-/// ReqQryOptionFn6256, ReqQryOptionFn6258, ReqOptionCombActionInsert and
-/// ReqThreeLegOrderInsert make neither check: pass a record; made before the
-/// synchronisation they are queued as they are. Requests write no call trace
-/// line.
+/// for 3 s; -6 null record; -7 session not logged in and synchronised (both
+/// also for the combination and three-leg inserts); -8 a price or amount
+/// that is not finite, or a request too long to send. Every negative result
+/// is also answered on the callback, with its own text. 15 (nothing sent,
+/// nothing answered): a text holding '|', or a code that is NUL (a leg that
+/// names no instrument may leave its direction NUL). Requests write no call
+/// trace line.
 class QZ_API_EXPORT CQZOptionApi {
  public:
   CQZOptionApi();

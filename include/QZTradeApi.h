@@ -42,8 +42,8 @@ constexpr int kReqNullRecord = -6;
 /// The session is not logged in and synchronised (also answered through the
 /// response callback, code 7).
 constexpr int kReqNotLoggedIn = -7;
-/// A quote's prices or volumes are not acceptable (also answered through the
-/// response callback). Returned only by the extension interfaces.
+/// A quote's prices or volumes, or a bank transfer's amount, are not
+/// acceptable (also answered through the response callback).
 constexpr int kReqBadQuote = -8;
 /// A text field holds '|' (or a code character is NUL): it would shift or
 /// cut the request text, so nothing was sent.
@@ -170,8 +170,9 @@ class QZ_API_EXPORT CVarneObluTraderSpi {
                                      bool /*bIsLast*/) {}
 
   /// @name Query answers (query-reply thread), one call per row
-  /// Not called in this build: it provides no query method yet (each
-  /// returns kReqRefused).
+  /// The last row of an answer carries bIsLast true. An answer with no row,
+  /// and a refused or failed query, is one call with a null record and
+  /// bIsLast true (pRspInfo tells which). The record lives for the call.
   /// @{
   virtual void OnRspQryOrder(const CVarneObluOrderField* /*pOrder*/,
                              CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
@@ -344,7 +345,7 @@ class QZ_API_EXPORT CVarneObluTraderSpi {
   /// @}
 
   /// @name Further query answers (query-reply thread)
-  /// Not called in this build: the queries are not provided yet.
+  /// As the query answers above.
   /// @{
   virtual void OnRspQryContractBank(const CVarneObluContractBankField* /*pContractBank*/,
                                     CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
@@ -449,9 +450,10 @@ class QZ_API_EXPORT CVarneObluTraderSpi {
 /// kReqNotImplemented (-5), kReqNullRecord (-6), kReqNotLoggedIn (-7) and
 /// kReqBadField (15: a text field holds '|'); see their definitions above.
 ///
-/// What this build provides: the lifecycle and registration, the login and
-/// trade requests below. The queries and the bank transfers return
-/// kReqRefused at once and send nothing; LoadExtApi returns null.
+/// What this build provides: the lifecycle and registration, the login, the
+/// trade requests, the queries and the bank transfers below, and through
+/// LoadExtApi the extension interfaces' trade requests. The extension
+/// interfaces' queries return kReqRefused at once and send nothing.
 ///
 /// The request methods may be called from any program thread. Registration
 /// (RegisterSpi, LoadExtApi) is a plain pointer store: do it before Init, or
@@ -543,8 +545,8 @@ class QZ_API_EXPORT CVarneObluTraderApi {
   /// OnRspOrderAction.
   virtual int ReqOrderAction(CVarneObluInputOrderActionField* pInputOrderAction,
                              int nRequestID) = 0;
-  /// Sent on the trade channel. Its answer is not handled in this build: no
-  /// OnRspQueryMaxOrderVolume follows yet.
+  /// A query: sent on the query channel and answered by
+  /// OnRspQueryMaxOrderVolume on the query-reply thread; -6 for a null record.
   virtual int ReqQueryMaxOrderVolume(CVarneObluQueryMaxOrderVolumeField* pQueryMaxOrderVolume,
                                      int nRequestID) = 0;
   /// Answered by OnRspSettlementInfoConfirm.
@@ -575,13 +577,11 @@ class QZ_API_EXPORT CVarneObluTraderApi {
   /// @}
 
   /// @name Queries
-  /// Not provided in this build: every query method returns kReqRefused
-  /// (-1) at once, without a trace line; nothing is sent and no answer
-  /// follows. Once provided, each will be answered by the OnRspQry...
-  /// operation of the same name on the query-reply thread, a query made
-  /// before the login kept and sent after the session's synchronisation
-  /// except where -7 (kReqNotLoggedIn) is named, and -6 (kReqNullRecord)
-  /// returned for a null record where named.
+  /// Each is answered by the OnRspQry... operation of the same name on the
+  /// query-reply thread, sent on the instance's own query channel. A null
+  /// record gives -6 (kReqNullRecord), a text field holding '|' 15
+  /// (kReqBadField). A query made before the login is kept and sent once the
+  /// session is synchronised, except where -7 (kReqNotLoggedIn) is named.
   /// @{
   virtual int ReqQryOrder(CVarneObluQryOrderField* pQryOrder, int nRequestID) = 0;
   virtual int ReqQryTrade(CVarneObluQryTradeField* pQryTrade, int nRequestID) = 0;
@@ -670,9 +670,9 @@ class QZ_API_EXPORT CVarneObluTraderApi {
   /// -7 before synchronisation.
   virtual int ReqQryContractBank(CVarneObluQryContractBankField* pQryContractBank,
                                  int nRequestID) = 0;
-  /// Not implemented: will return kReqNotImplemented.
+  /// Not implemented: returns kReqNotImplemented.
   virtual int ReqQryParkedOrder(CVarneObluQryParkedOrderField* pQryParkedOrder, int nRequestID) = 0;
-  /// Not implemented: will return kReqNotImplemented.
+  /// Not implemented: returns kReqNotImplemented.
   virtual int ReqQryParkedOrderAction(CVarneObluQryParkedOrderActionField* pQryParkedOrderAction,
                                       int nRequestID) = 0;
   /// -6, -7.
@@ -689,9 +689,10 @@ class QZ_API_EXPORT CVarneObluTraderApi {
   /// @}
 
   /// @name Bank transfers
-  /// Not provided in this build: each returns kReqRefused (-1) at once and
-  /// sends nothing. Once provided: -6 for a null record, -7 before
-  /// synchronisation.
+  /// -6 for a null record, -7 before synchronisation, 15 for a text holding
+  /// '|'; a transfer whose Amount1 is not a finite number above zero gets -8
+  /// and nothing is sent. The passwords go to the back office only: the
+  /// record handed back with the answer holds neither.
   /// @{
   /// Answered by OnRspFromBankToFutureByFuture, completed by
   /// OnRtnFromBankToFutureByFuture.
@@ -701,23 +702,23 @@ class QZ_API_EXPORT CVarneObluTraderApi {
   /// OnRtnFromFutureToBankByFuture.
   virtual int ReqFromFutureToBankByFuture(CVarneObluBankTransferField* pBankTransfer,
                                           int nRequestID) = 0;
-  /// Answered by OnRspQueryBankAccountMoneyByFuture, the balance by
-  /// OnRtnQueryBankAccountMoneyByFuture.
+  /// Answered by OnRspQueryBankAccountMoneyByFuture (query-reply thread).
+  /// The balance that follows (OnRtnQueryBankAccountMoneyByFuture) is not
+  /// polled for in this build.
   virtual int ReqQueryBankAccountMoneyByFuture(CVarneObluBankAccountQueryField* pBankAccountQuery,
                                                int nRequestID) = 0;
   /// @}
 
-  /// In this build the extension interfaces are not provided yet: LoadExtApi
-  /// writes its trace line and returns null for every kind, storing nothing.
-  ///
-  /// Once provided: makes an extension interface bound to this instance and
-  /// stores pSpi as its callback object: nApiType 0 takes a CQZCosSpi* and
-  /// returns a
+  /// Makes an extension interface bound to this instance and stores pSpi as
+  /// its callback object: nApiType 0 takes a CQZCosSpi* and returns a
   /// CQZCosApi*, 1 a CQZOptionSpi* and a CQZOptionApi*, 2 a CQZVocSpi* and a
   /// CQZVocApi*. Returns null, storing nothing, for a null pSpi or another
   /// kind. Each call makes a new object and replaces the callback of its
-  /// kind; earlier objects stay usable until Release and are never freed
-  /// through their interface.
+  /// kind (answers go to the last one stored); earlier objects stay usable.
+  /// The instance owns every object it made and frees them with itself
+  /// after Release: do not use them afterwards, and never free them through
+  /// their interface. Once Release has returned no callback object of the
+  /// instance is called any more.
   ///
   /// pSpi must point at the callback interface itself: convert a derived
   /// object to CQZCosSpi* (etc.) before it becomes void*, or use the typed

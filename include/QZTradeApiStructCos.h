@@ -19,9 +19,9 @@ struct CQZInputConditionalOrderField {
   char OpenCloseFlag;
   char HedgeFlag;
   int Volume;
-  double OrderPrice;       ///< Must be at least 0.00001 and below the largest double.
+  double OrderPrice;       ///< At least 0.00001, finite and below the largest double; otherwise refused with -8.
   char PriceCondition;     ///< Sent as it stands, without code conversion.
-  char TriggerKind;        ///< '0' or '1'; any other value sends an empty request.
+  char TriggerKind;        ///< '0' or '1'; any other value is refused with 15, nothing sent.
   double TriggerPrice;
   int ConditionalOrderNo;  ///< Number of the order to modify (modify only).
   int ValidDays;
@@ -47,7 +47,7 @@ struct CQZInputProfitAndLossOrderField {
   char BrokerID[11];
   char InvestorID[16];
   char OrderRef[13];         ///< Reference of the order to protect.
-  double StopLossPrice;      ///< Must be at least 0.00001 and below the largest double.
+  double StopLossPrice;      ///< At least 0.00001, finite and below the largest double; otherwise refused with -8.
   double TakeProfitPrice;
   char PriceCondition;       ///< Sent as it stands, without code conversion.
   double SpreadPrice;
@@ -118,9 +118,10 @@ struct CQZConditionalOrderField {
   char Text7[161];
   char Text8[9];
   char Text9[9];
-  char ReservedTail[12];        ///< Reserved; the library leaves it empty.
+  char TriggerKind;             ///< Query answers only: the order's trigger kind, '0' or '1' as the insert took it; NUL in the other answers.
+  double TriggerPrice;          ///< Query answers only: the order's trigger price; 0 in the other answers.
 };
-static_assert(sizeof(CQZConditionalOrderField) == 656, "CQZConditionalOrderField: layout size is 656 bytes");
+static_assert(sizeof(CQZConditionalOrderField) == 656, "CQZConditionalOrderField: stated size is 656 bytes");
 
 /// Answer record of the profit-and-loss insert, modify and query: `OnRspInsertProfitAndLossOrder`, `OnRspModifyProfitAndLossOrder`, `OnRspQueryProfitAndLossOrder`.
 struct CQZProfitAndLossOrderField {
@@ -209,10 +210,11 @@ struct CQZPLStatusField {
   char Text1[16];
   int Number1;
   int Number2;
-  char Reserved[8];     ///< Reserved; the library leaves it empty.
+  int Number3;          ///< The number after "zs:" in the status text.
+  int Number4;          ///< The number after "zy:" in the status text.
   char Code1;
-  char Text2[451];      ///< Status values of the profit-and-loss order, as pushed.
+  char Text2[451];      ///< The status text as pushed, with its prices and its message.
 };
-static_assert(sizeof(CQZPLStatusField) == 512, "CQZPLStatusField: layout size is 512 bytes");
+static_assert(sizeof(CQZPLStatusField) == 512, "CQZPLStatusField: stated size is 512 bytes");
 
 #endif  // QZ_TRADE_API_STRUCT_COS_H

@@ -39,7 +39,7 @@ struct CQZBulkCancelOrderField {
   char InvestorID[16];
   char UserID[16];
   char CancelKind;                           ///< '0' selects one cancel function, any other value the other.
-  int nCount;                                ///< Number of keys used, 1 to 20; a larger count sends no key at all.
+  int nCount;                                ///< Number of keys used, 1 to 20; any other count is refused with -6.
   CQZBulkCancelOrderKeyField OrderKeys[20];
 };
 static_assert(sizeof(CQZBulkCancelOrderField) == 1168, "CQZBulkCancelOrderField: stated size is 1168 bytes");

@@ -4,9 +4,9 @@
 // cancel and a second login by e-mail user. Obtained with
 // CVarneObluTraderApi::LoadExtApi kind 2.
 //
-// Not provided in this build: LoadExtApi returns null for every kind, so no
-// object of this interface is handed out and its callback object is never
-// called. The comments below describe the interface as it will behave.
+// This build provides the bulk cancel and the second login; the queries
+// and applications return -1 and send nothing, so their answers are not
+// called yet.
 //
 // Binary interface: both classes are called through their virtual tables;
 // the order of the virtual operations is fixed and neither class has a
@@ -145,10 +145,12 @@ class QZ_API_EXPORT CQZVocApi {
   /// session's open combinations.
   virtual int ReqQueryInvestorOpenCombinePosition(
       CQZQryInvestorOpenCombinePositionField* pQryInvestorOpenCombinePosition, int nRequestID) = 0;
-  /// Cancels the first nCount orders of the record (1 to 20; a larger count
-  /// sends none). CancelKind '0' cancels plain orders, any other value
-  /// combination orders. -6 also when nCount is below 1 or the first key
-  /// has no OrderRef.
+  /// Cancels the first nCount orders of the record (1 to 20). CancelKind '0'
+  /// cancels plain orders, any other value combination orders. -6 also when
+  /// nCount is below 1 or above 20 or the first key has no OrderRef; every
+  /// refusal but 15 is answered on OnRspBulkCancelOrder with bIsLast true.
+  /// 15 when a key's OrderRef or ExchangeID holds ',' or ';' (or any text
+  /// '|'): nothing is sent.
   virtual int ReqBulkCancelOrder(CQZBulkCancelOrderField* pBulkCancelOrder, int nRequestID) = 0;
   /// The session's login values are sent; the record's fields are not read.
   virtual int ReqQryCloseStrategy(CQZQryCloseStrategyField* pQryCloseStrategy, int nRequestID) = 0;

@@ -98,14 +98,14 @@ size_t CAPILog::MaskLineInto(const char* line, char* out, size_t size) {
     return n;
   }
   // One pass over the fields: field 3 (the function) tells which of fields
-  // 7 and 8 to mask; those come later in the line.
+  // 7, 8, 13 and 18 to mask; those come later in the line.
   size_t n = 0;
   auto put = [&](const char* text, size_t length) {
     const size_t take = length < room - n ? length : room - n;
     std::memcpy(out + n, text, take);
     n += take;
   };
-  bool mask7 = false, mask8 = false;
+  bool mask7 = false, mask8 = false, mask13 = false, mask18 = false;
   for (int index = 0; n < room; ++index) {
     const char* bar = std::strchr(p, '|');
     const size_t length = bar != nullptr ? static_cast<size_t>(bar - p) : std::strlen(p);
@@ -114,12 +114,16 @@ size_t CAPILog::MaskLineInto(const char* line, char* out, size_t size) {
       const size_t kept = length < sizeof(function) - 1 ? length : sizeof(function) - 1;
       std::memcpy(function, p, kept);
       function[kept] = '\0';
+      auto is = [&](const char* name) { return length == 4 && std::memcmp(p, name, 4) == 0; };
       mask7 = (length == 1 && p[0] == '0') || ParseDecimal(function) >= 1;
-      mask8 = length == 4 && (std::memcmp(p, "6023", 4) == 0 || std::memcmp(p, "6024", 4) == 0 ||
-                              std::memcmp(p, "6041", 4) == 0);
+      mask8 = is("6023") || is("6024") || is("6041");
+      // The large-withdrawal application repeats the login password.
+      mask13 = is("6277");
+      mask18 = is("6011");  // the one-time password of a login
     }
     if (index > 0) put("|", 1);
-    if ((index == 7 && mask7) || (index == 8 && mask8)) {
+    if ((index == 7 && mask7) || (index == 8 && mask8) || (index == 13 && mask13) ||
+        (index == 18 && mask18 && length > 0)) {
       put(kMask, sizeof(kMask) - 1);
     } else if (length == 0) {
       put(" ", 1);

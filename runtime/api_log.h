@@ -68,9 +68,10 @@ class CAPILog {
   std::string FilePath() const;
 
   // Masks the passwords of a logged request line ("[n]R|..."): field 7 when
-  // field 3 is "0" or a number of at least 1, and field 8 as well for 6023,
-  // 6024 and 6041; every empty field becomes " ". Returns the joined line
-  // (at most kApiLogLineSize - 1 characters).
+  // field 3 is "0" or a number of at least 1, field 8 as well for 6023,
+  // 6024 and 6041, field 13 as well for 6277, and field 18 (the one-time
+  // password) of a 6011 login when it holds one; every empty field becomes
+  // " ". Returns the joined line (at most kApiLogLineSize - 1 characters).
   static std::string MaskLine(const char* line);
   // The same into out (size bytes, at least 1); returns the length.
   static size_t MaskLineInto(const char* line, char* out, size_t size);

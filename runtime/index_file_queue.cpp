@@ -137,24 +137,26 @@ int CIndexFileQueue::CheckTailLocked(int n, Segment& seg, uint64_t* records, uin
     return 1;
   }
 
-  // Walk back from the last entry to the last one whose data is all there
-  // and follows its predecessor's data.
-  uint64_t keep = count;
-  Entry last_kept;
-  std::vector<Entry> pair;
-  while (keep > 0) {
-    const uint64_t from = keep >= 2 ? keep - 2 : 0;
-    if (!ReadEntriesLocked(seg, from, keep - from, &pair)) return kErrIndexSeek;
+  const uint64_t data_bytes = static_cast<uint64_t>(data_size);
+  uint64_t keep = 0;
+  uint64_t end = 0;
+  bool clean = count == 0 && index_size == 0 && data_size == 0;
+  if (count > 0) {
+    // The usual case, looked at first: the last entry's data is there right
+    // after its predecessor's, and nothing follows it.
+    std::vector<Entry> pair;
+    const uint64_t from = count >= 2 ? count - 2 : 0;
+    if (!ReadEntriesLocked(seg, from, count - from, &pair)) return kErrIndexSeek;
     const Entry& e = pair.back();
-    bool ok = e.length <= kMaxRecordLength && uint64_t{e.offset} + e.length <= static_cast<uint64_t>(data_size);
-    if (ok) ok = keep == 1 ? e.offset == 0 : uint64_t{pair[0].offset} + pair[0].length == e.offset;
-    if (ok) {
-      last_kept = e;
-      break;
+    const uint64_t e_end = uint64_t{e.offset} + e.length;
+    const bool follows = count == 1 ? e.offset == 0 : uint64_t{pair[0].offset} + pair[0].length == e.offset;
+    clean = follows && e.length <= kMaxRecordLength && e_end == data_bytes && index_size % kIndexEntrySize == 0;
+    if (clean) {
+      keep = count;
+      end = e_end;
     }
-    --keep;
   }
-  const uint64_t end = keep > 0 ? uint64_t{last_kept.offset} + last_kept.length : 0;
+  if (!clean && !ScanTailLocked(seg, count, data_bytes, &keep, &end)) return kErrIndexSeek;
   if (keep != count || index_size % kIndexEntrySize != 0 || static_cast<uint64_t>(data_size) != end) {
     const bool cut = mode_ == kAppend;
     if (!quiet) ApiLog().Write(kLogLevel,
@@ -168,6 +170,37 @@ int CIndexFileQueue::CheckTailLocked(int n, Segment& seg, uint64_t* records, uin
   *records = keep;
   *data_end = static_cast<uint32_t>(end);
   return 1;
+}
+
+bool CIndexFileQueue::ScanTailLocked(Segment& seg, uint64_t count, uint64_t data_size, uint64_t* keep,
+                                     uint64_t* end) const {
+  // The last entry kept is the last whose data is all there and starts at 0
+  // (the first entry) or at or after where its predecessor's data ends (the
+  // records follow each other; after a repair that kept data an earlier
+  // entry points at, the next one starts past that). Data is kept up to the
+  // furthest end of any kept entry's data, so a cut never takes a record
+  // that stays.
+  *keep = 0;
+  *end = 0;
+  uint64_t furthest = 0;  // of the whole entries before the one looked at
+  uint64_t previous_end = 0;
+  std::vector<Entry> chunk;
+  for (uint64_t from = 0; from < count; from += kBackwardChunk) {
+    if (!ReadEntriesLocked(seg, from, std::min<uint64_t>(kBackwardChunk, count - from), &chunk)) return false;
+    for (std::size_t k = 0; k < chunk.size(); ++k) {
+      const Entry& e = chunk[k];
+      const uint64_t i = from + k;
+      const uint64_t e_end = uint64_t{e.offset} + e.length;
+      const bool whole = e.length <= kMaxRecordLength && e_end <= data_size;
+      if (whole && (i == 0 ? e.offset == 0 : e.offset >= previous_end)) {
+        *keep = i + 1;
+        *end = std::max(furthest, e_end);
+      }
+      if (whole) furthest = std::max(furthest, e_end);
+      previous_end = e_end;
+    }
+  }
+  return true;
 }
 
 int CIndexFileQueue::ScanLocked() {
@@ -311,6 +344,48 @@ bool CIndexFileQueue::ProbeLocked() {
   return true;
 }
 
+void CIndexFileQueue::CacheDataLocked(int segment, uint64_t first, const std::vector<Entry>& entries) {
+  // The data is read in runs of entries whose data follows each other: one
+  // read when nothing is damaged. An entry whose data does not lie within
+  // the data file (or is longer than a record can be) is damaged: it reads
+  // as "not located" and is logged, and the entries around it are read
+  // still.
+  const int64_t size = current_.data.Size();
+  const uint64_t data_size = size < 0 ? 0 : static_cast<uint64_t>(size);
+  auto whole = [&](const Entry& e) {
+    return e.length <= kMaxRecordLength && uint64_t{e.offset} + e.length <= data_size;
+  };
+  std::size_t i = 0;
+  while (i < entries.size()) {
+    if (!whole(entries[i])) {
+      ApiLog().Write(kLogLevel, "flow file %s_%d: record %llu damaged (data at %u, %u bytes; data file %llu bytes)",
+                     base_name_.c_str(), segment, static_cast<unsigned long long>(first + i), entries[i].offset,
+                     entries[i].length, static_cast<unsigned long long>(data_size));
+      cache_.push_back(CachedEntry{entries[i], -1});
+      ++i;
+      continue;
+    }
+    const uint64_t start = entries[i].offset;
+    uint64_t end = start + entries[i].length;
+    std::size_t j = i + 1;
+    while (j < entries.size() && whole(entries[j]) && entries[j].offset == end) end += entries[j++].length;
+    const std::size_t at = cache_data_.size();
+    int64_t got = 0;
+    if (end > start) {
+      cache_data_.resize(at + (end - start));
+      got = current_.data.ReadAt(cache_data_.data() + at, end - start, start);
+      if (got < 0) got = 0;
+      cache_data_.resize(at + static_cast<std::size_t>(got));
+    }
+    for (; i < j; ++i) {
+      CachedEntry c{entries[i], -1};
+      const uint64_t within = entries[i].offset - start;
+      if (within + entries[i].length <= static_cast<uint64_t>(got)) c.data_at = static_cast<int64_t>(at + within);
+      cache_.push_back(c);
+    }
+  }
+}
+
 int CIndexFileQueue::RefillLocked(uint64_t position) {
   cache_.clear();
   cache_data_.clear();
@@ -320,7 +395,6 @@ int CIndexFileQueue::RefillLocked(uint64_t position) {
     if (position >= totals_.back()) return kErrNoSegment;
   }
   int s = static_cast<int>(std::upper_bound(totals_.begin(), totals_.end(), position) - totals_.begin());
-  const uint64_t budget = uint64_t{capacity_} * kMaxRecordLength;
   uint64_t p = position;
   std::vector<Entry> entries;
   while (cache_.size() < capacity_ && s < segment_count_) {
@@ -338,32 +412,7 @@ int CIndexFileQueue::RefillLocked(uint64_t position) {
     }
     const uint64_t n = std::min<uint64_t>(capacity_ - cache_.size(), available);
     if (!ReadEntriesLocked(current_, p - base, n, &entries)) break;
-
-    // One read for the data span of the window's entries in this segment.
-    const int64_t data_size = current_.data.Size();
-    const uint64_t span_start = entries.front().offset;
-    const uint64_t room = budget > cache_data_.size() ? budget - cache_data_.size() : 0;
-    const uint64_t limit = std::min<uint64_t>(data_size < 0 ? 0 : static_cast<uint64_t>(data_size), span_start + room);
-    auto fits = [&](const Entry& e) {
-      return e.length <= kMaxRecordLength && e.offset >= span_start && uint64_t{e.offset} + e.length <= limit;
-    };
-    uint64_t span_end = span_start;
-    for (const Entry& e : entries) {
-      if (fits(e)) span_end = std::max(span_end, uint64_t{e.offset} + e.length);
-    }
-    const size_t at = cache_data_.size();
-    cache_data_.resize(at + (span_end - span_start));
-    int64_t got = span_end > span_start ? current_.data.ReadAt(cache_data_.data() + at, span_end - span_start, span_start) : 0;
-    if (got < 0) got = 0;
-    cache_data_.resize(at + static_cast<size_t>(got));
-    for (const Entry& e : entries) {
-      CachedEntry c;
-      c.entry = e;
-      if (fits(e) && uint64_t{e.offset} + e.length <= span_start + static_cast<uint64_t>(got)) {
-        c.data_at = static_cast<int64_t>(at + (e.offset - span_start));
-      }
-      cache_.push_back(c);
-    }
+    CacheDataLocked(s, p - base, entries);
     p += n;
     ++s;
   }
@@ -387,7 +436,8 @@ int CIndexFileQueue::Read(uint64_t position, uint64_t* sequence, uint64_t* key, 
   *key = c.entry.key;
   if (c.data_at < 0) return 0;
   if (c.entry.length > capacity) return kErrBufferSmall;
-  std::memcpy(data, cache_data_.data() + c.data_at, c.entry.length);
+  // A record may be empty, and then so may the cache (no data to copy from).
+  if (c.entry.length > 0) std::memcpy(data, cache_data_.data() + c.data_at, c.entry.length);
   *length = c.entry.length;
   return static_cast<int>(c.entry.length);
 }

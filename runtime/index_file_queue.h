@@ -16,7 +16,10 @@
 // entries, so an index entry never points at data that was not written; a
 // torn tail (a partial entry, entries whose data is missing, data without
 // entries) is cut off when the set is opened for appending and ignored when
-// it is opened for reading, and logged in both cases.
+// it is opened for reading, and logged in both cases. The cut never takes
+// data that a kept entry points at. A damaged entry elsewhere (its data
+// outside the data file) reads as "not located" and is logged; the records
+// around it read as usual.
 #pragma once
 
 #include <cstdint>
@@ -110,6 +113,12 @@ class CIndexFileQueue {
   // tail of the last segment. Logs what it finds unless quiet.
   int CheckTailLocked(int n, Segment& seg, uint64_t* records, uint32_t* data_end, bool quiet);
   bool ReadEntriesLocked(Segment& seg, uint64_t first, uint64_t count, std::vector<Entry>* out) const;
+  // The damaged tail of the last segment seg (count entries, data_size data
+  // bytes): how many entries stay and where their data ends.
+  bool ScanTailLocked(Segment& seg, uint64_t count, uint64_t data_size, uint64_t* keep, uint64_t* end) const;
+  // Adds the entries (from the segment's entry `first` on) and their data
+  // from the current segment to the read window.
+  void CacheDataLocked(int segment, uint64_t first, const std::vector<Entry>& entries);
   int FlushLocked(bool force);
   int RefillLocked(uint64_t position);
   bool ProbeLocked();

@@ -261,14 +261,45 @@ bool CQZLog::OpenForWritingLocked() {
   return true;
 }
 
+namespace {
+// A stamp as the writer makes it: "dddddddd dd:dd:dd" and its terminator.
+bool IsStamp(const uint8_t* p) {
+  static const char kShape[] = "99999999 99:99:99";
+  static_assert(sizeof(kShape) == kQlgStampSize, "stamp shape");
+  for (size_t i = 0; i < kQlgStampSize - 1; ++i) {
+    const bool digit = p[i] >= '0' && p[i] <= '9';
+    if (kShape[i] == '9' ? !digit : p[i] != static_cast<uint8_t>(kShape[i])) return false;
+  }
+  return p[kQlgStampSize - 1] == '\0';
+}
+}  // namespace
+
+CQZLog::RecordAt CQZLog::RecordAtLocked(uint64_t offset, uint64_t size, uint32_t* follow, uint16_t* kind) {
+  uint8_t fixed[kQlgRecordFixed];
+  if (offset + sizeof(fixed) > size) return RecordAt::kTorn;
+  if (file_.ReadAt(fixed, sizeof(fixed), offset) != static_cast<int64_t>(sizeof(fixed))) return RecordAt::kTorn;
+  *follow = GetLE16(fixed);
+  QlgXor(fixed + 2, sizeof(fixed) - 2, header_.key, sizeof(header_.key));
+  *kind = GetLE16(fixed + 2);
+  // A length or a stamp no writer makes: no record starts here.
+  if (*follow < kQlgRecordFixed - 2 || 2 + *follow > kQlgMaxRecord || !IsStamp(fixed + 4)) return RecordAt::kNone;
+  return offset + 2 + *follow <= size ? RecordAt::kWhole : RecordAt::kTorn;
+}
+
 void CQZLog::TakeInRecordsLocked(uint32_t from, uint64_t size) {
   uint64_t offset = from;
-  uint8_t fixed[4];
-  while (offset + 4 <= size && file_.ReadAt(fixed, sizeof(fixed), offset) == static_cast<int64_t>(sizeof(fixed))) {
-    const uint32_t follow = GetLE16(fixed);
-    if (follow < kQlgRecordFixed - 2 || offset + 2 + follow > size) break;
-    QlgXor(fixed + 2, 2, header_.key, sizeof(header_.key));  // the kind, the first scrambled bytes
-    if (GetLE16(fixed + 2) == kKindPacket) ++header_.packet_count;
+  uint32_t follow = 0;
+  uint16_t kind = 0;
+  if (from != header_.data_start && RecordAtLocked(from, size, &follow, &kind) == RecordAt::kNone) {
+    // No record starts where the header says the records end: its write
+    // offset points into one. The records' end is found from the data start
+    // instead, so that nothing the file holds is cut off or overwritten.
+    offset = header_.data_start;
+    header_.record_count = 0;
+    header_.packet_count = 0;
+  }
+  while (RecordAtLocked(offset, size, &follow, &kind) == RecordAt::kWhole) {
+    if (kind == kKindPacket) ++header_.packet_count;
     ++header_.record_count;
     offset += 2 + follow;
   }
@@ -444,22 +475,34 @@ void CQZLog::Close() {
 
 CQZLog::ReadResult CQZLog::ReadNext(QlgRecord* out) {
   CPMUTEX hold(mutex_);
-  if (mode_ != kReading || out == nullptr) return ReadResult::kDamaged;
-  if (read_offset_ >= header_.write_offset) return ReadResult::kEnd;
+  if (mode_ != kReading || out == nullptr || read_offset_ >= header_.write_offset) return ReadResult::kEnd;
+  *out = QlgRecord();
+  const uint64_t end = header_.write_offset;
   uint8_t record[kQlgMaxRecord];
-  if (read_offset_ + 2 > header_.write_offset || file_.ReadAt(record, 2, read_offset_) != 2) {
+  if (read_offset_ + 2 > end || file_.ReadAt(record, 2, read_offset_) != 2) {
+    read_offset_ = end;
     return ReadResult::kDamaged;
   }
   const size_t follow = GetLE16(record);
-  if (follow < kQlgRecordFixed - 2 || read_offset_ + 2 + follow > header_.write_offset ||
-      file_.ReadAt(record + 2, follow, read_offset_ + 2) != static_cast<int64_t>(follow)) {
+  const uint64_t next = read_offset_ + 2 + follow;
+  if (next > end) {  // runs past the data: nothing after it can be found
+    read_offset_ = end;
+    return ReadResult::kDamaged;
+  }
+  if (follow < kQlgRecordFixed - 2 || 2 + follow > kQlgMaxRecord) {
+    // No writer makes such a record, but its length still leads to the next.
+    read_offset_ = next;
+    return ReadResult::kDamaged;
+  }
+  if (file_.ReadAt(record + 2, follow, read_offset_ + 2) != static_cast<int64_t>(follow)) {
+    read_offset_ = end;
     return ReadResult::kDamaged;
   }
   QlgXor(record + 2, follow, header_.key, sizeof(header_.key));
   out->kind = GetLE16(record + 2);
   out->stamp.assign(reinterpret_cast<const char*>(record + 4), strnlen(reinterpret_cast<const char*>(record + 4), kQlgStampSize));
   out->payload.assign(reinterpret_cast<const char*>(record + kQlgRecordFixed), follow + 2 - kQlgRecordFixed);
-  read_offset_ += 2 + follow;
+  read_offset_ = next;
   return ReadResult::kRecord;
 }
 

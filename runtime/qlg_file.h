@@ -29,7 +29,9 @@
 // records beyond the header's write offset: the reader takes them in, and a
 // writer continuing the file counts them and goes on after the last whole
 // one (a torn record at the end is cut off), as it does when the header
-// claims more than the file holds.
+// claims more than the file holds. A header whose write offset points into a
+// record is caught the same way (no record starts there): the records are
+// then counted from the data start.
 #pragma once
 
 #include <atomic>
@@ -149,8 +151,11 @@ class CQZLog {
   void Close();
 
   // Read mode: the next record. kEnd at the write offset (the header's, or
-  // past it the end of the last whole record in the file); kDamaged for a
-  // record that does not fit in the file (reading stops).
+  // past it the end of the last whole record in the file), and when not
+  // reading. kDamaged (out cleared) for a record that cannot be one: a
+  // length shorter than its fixed part or longer than kQlgMaxRecord is
+  // skipped and reading goes on after it; a record that runs past the data
+  // or cannot be read ends the reading (the next call gives kEnd).
   ReadResult ReadNext(QlgRecord* out);
 
   int mode() const;
@@ -174,8 +179,15 @@ class CQZLog {
   const LocalTimeParts& LocalPartsLocked(int64_t wall_seconds) QZ_REQUIRES(mutex_);
   // Moves the write offset (and the counters) over the whole records that
   // the file holds from `from` on; `from` is the data start (counters from
-  // zero) or the header's write offset (counters continued).
+  // zero) or the header's write offset (counters continued). A header's
+  // write offset at which no record starts is not trusted: the records are
+  // then counted from the data start.
   void TakeInRecordsLocked(uint32_t from, uint64_t size) QZ_REQUIRES(mutex_);
+  // What starts at offset of a file of size bytes: a whole record as a
+  // writer makes it (its length within bounds, its stamp well formed); one
+  // cut off by the end of the file (a torn tail); or none at all.
+  enum class RecordAt { kWhole, kTorn, kNone };
+  RecordAt RecordAtLocked(uint64_t offset, uint64_t size, uint32_t* follow, uint16_t* kind) QZ_REQUIRES(mutex_);
   TimeSnapshot Now() const;
 
   // Constant after construction.

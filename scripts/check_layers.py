@@ -36,7 +36,7 @@ LAYERS = {
 SUBLAYERS = {
     "runtime": ["platform", "."],
     "session": ["queues", "fields", "dicts", "tables", "fronts", "topics", "callbacks", "datamgr"],
-    "workers": ["core", "login", "push", "catchup", "threads"],
+    "workers": ["core", "login", "push", "catchup", "queries", "threads"],
 }
 
 # Folders beside the library that no library file may include.

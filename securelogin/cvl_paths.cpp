@@ -15,12 +15,6 @@ constexpr char kPluginPrefix[] = "CVL_";
 CSectionLock g_baseLock;
 std::string g_base QZ_GUARDED_BY(g_baseLock);  // "" beside the program
 
-bool IsAbsolute(const std::string& path) {
-  if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return true;
-  // A drive path ("C:\..."), for the Windows half of the platform layer.
-  return path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
-}
-
 }  // namespace
 
 std::string CvlBaseFolder() {
@@ -34,7 +28,13 @@ std::string CvlBaseFolder() {
 void CvlSetBaseFolder(const char* folder) {
   CSectionGuard hold(g_baseLock);
   g_base = folder != nullptr ? folder : "";
-  while (g_base.size() > 1 && qz::platform::FilesEndsInSeparator(g_base)) g_base.pop_back();
+  // Trailing separators go, except the one a root needs ("/", "C:\"):
+  // without it the folder would hang on the current one.
+  while (g_base.size() > 1 && qz::platform::FilesEndsInSeparator(g_base)) {
+    const std::string shorter = g_base.substr(0, g_base.size() - 1);
+    if (qz::platform::FilesIsAbsolutePath(g_base) && !qz::platform::FilesIsAbsolutePath(shorter)) break;
+    g_base = shorter;
+  }
 }
 
 bool CvlIsPlainVendorCode(const char* code) {
@@ -50,7 +50,7 @@ bool CvlIsPlainVendorCode(const char* code) {
 }
 
 bool CvlPluginPath(const std::string& base, const char* vendorCode, std::string* folder, std::string* file) {
-  if (!IsAbsolute(base) || !CvlIsPlainVendorCode(vendorCode)) return false;
+  if (!qz::platform::FilesIsAbsolutePath(base) || !CvlIsPlainVendorCode(vendorCode)) return false;
   std::string dir = base;
   if (!qz::platform::FilesEndsInSeparator(dir)) dir.push_back(qz::platform::kFilesSeparator);
   dir += vendorCode;

@@ -9,8 +9,9 @@
 constexpr int kCvlVendorCodeMax = 31;  // characters of a vendor code
 extern const char kCvlPolicyFileName[];  // "Carvellan.ini"
 
-// The base folder (no trailing separator): the host program's folder
-// followed by "CVLdll", or the folder set by CvlSetBaseFolder.
+// The base folder (no trailing separator, unless it is a root): the host
+// program's folder followed by "CVLdll", or the folder set by
+// CvlSetBaseFolder.
 std::string CvlBaseFolder();
 // Replaces the base folder ("" or null: beside the host program again).
 // For tests, which cannot write beside the test program.
@@ -21,6 +22,7 @@ void CvlSetBaseFolder(const char* folder);
 bool CvlIsPlainVendorCode(const char* code);
 
 // The vendor's folder "<base>/<code>" and plug-in file
-// "<base>/<code>/CVL_<code>" with the platform's library suffix. False when
-// the base is not an absolute path or the code is not plain.
+// "<base>/<code>/CVL_<code>" with the platform's separator and library
+// suffix. False when the base is not an absolute path of the platform (one
+// that hangs on no current folder or drive) or the code is not plain.
 bool CvlPluginPath(const std::string& base, const char* vendorCode, std::string* folder, std::string* file);

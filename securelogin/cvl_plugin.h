@@ -1,9 +1,9 @@
 /* The interface a certificate vendor's plug-in library offers the
  * secure-login component. A plug-in is a shared library named
- * CVL_<vendor code> (".so" here) in the folder <base>/<vendor code>, where
- * <base> is the "CVLdll" folder beside the host program. It exports the ten
- * functions below under exactly these names; the component binds all of them
- * and refuses a library that lacks any.
+ * CVL_<vendor code> (".so" on Linux, ".dll" on Windows) in the folder
+ * <base>/<vendor code>, where <base> is the "CVLdll" folder beside the host
+ * program. It exports the ten functions below under exactly these names; the
+ * component binds all of them and refuses a library that lacks any.
  *
  * Conventions of every function:
  *   - results of type int that mean success or failure are non-zero for

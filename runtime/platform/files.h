@@ -20,6 +20,13 @@ constexpr char kFilesSeparator = '/';
 // other way, '\\').
 bool FilesEndsInSeparator(const std::string& text);
 
+// True when path names the same file whatever the current folder (and, on
+// Windows, the current drive) is: "/..." in the POSIX half; a drive path
+// "C:\..." or a network path "\\server\..." (either separator) in the
+// Windows half, where "\..." alone hangs on the current drive and "C:..."
+// on that drive's current folder.
+bool FilesIsAbsolutePath(const std::string& path);
+
 struct FilesEntry {
   std::string name;             // name within its directory
   uint64_t size = 0;            // bytes

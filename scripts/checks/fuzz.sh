@@ -2,8 +2,11 @@
 # Builds every fuzz target of tests/fuzz/ (the CMake target fuzz_targets of a
 # clang build with QZ_BUILD_FUZZ, ASan and UBSan, in build/fuzz) and runs each
 # with libFuzzer for QZ_FUZZ_SECONDS (default 60) over its committed seeds
-# (tests/fuzz/corpus/<name>/ for <name>_fuzz). Needs clang and
-# libclang-rt-14-dev (scripts/install-deps.sh); installs nothing itself.
+# (tests/fuzz/corpus/<name>/ for <name>_fuzz): the package codec (header
+# check, body unpacking, receive framing), the process-log reader (with a
+# writer continuing the file) and the flow-file reader (with the tail repair
+# of an append). Needs clang and libclang-rt-14-dev
+# (scripts/install-deps.sh); installs nothing itself.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out="$root/build/fuzz"
@@ -24,12 +27,14 @@ for target in "$out"/tests/fuzz/*_fuzz; do
   found=1
   name=$(basename "$target" _fuzz)
   seeds="$root/tests/fuzz/corpus/$name"
+  # Every target has committed seeds: a target that misses them would run
+  # blind and still pass.
+  [ -d "$seeds" ] || { echo "fuzz: no seeds for ${name}_fuzz in $seeds" >&2; status=1; continue; }
   # New inputs go to the build folder's corpus; the committed seeds stay as they are.
   mkdir -p "$out/corpus/$name" "$out/artifacts/$name"
   echo "fuzz: running ${name}_fuzz for ${seconds}s"
   args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-        -artifact_prefix="$out/artifacts/$name/" "$out/corpus/$name")
-  [ -d "$seeds" ] && args+=("$seeds")
+        -artifact_prefix="$out/artifacts/$name/" "$out/corpus/$name" "$seeds")
   "$target" "${args[@]}" || status=1
 done
 ((found)) || { echo "fuzz: no fuzz target was built" >&2; exit 1; }

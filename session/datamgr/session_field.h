@@ -23,7 +23,8 @@ enum EQZFSecureLoginMode : int {
 // value that more than one thread reads goes through CTraderDataMgr, which
 // reads and writes them atomically or under its session lock:
 // SessionState, SecureLoginMode, the login synchronisation's values
-// (SystemMode, FrontID, SequencedPush, SyncBy6250) and the login result.
+// (SystemMode, FrontID, SequencedPush, SyncBy6250) and the login result
+// (LoginText, InsCacheTag, InsCacheNo, CosRight, SettlementConfirmed).
 struct SQZFSessionField {
   int InstanceNo;            // from 1, never reused
   int ChannelNo;             // trade channel n (0..255); the query channel is 511 - n

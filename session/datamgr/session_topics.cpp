@@ -23,8 +23,8 @@ STopicValues CSessionTopics::TopicValues() {
   values.InsCacheTag = std::move(result.InsCacheTag);
   values.LoginText = std::move(result.LoginText);
   values.PrivateResumeType = dm_.GetResumeType(1);
-  const SQZFLoginTimeField* times = dm_.GetTradingDay();
-  values.TradingDay = std::string(times->TradingDay, strnlen(times->TradingDay, sizeof(times->TradingDay)));
+  const SQZFLoginTimeField times = dm_.GetLoginTimes();
+  values.TradingDay = std::string(times.TradingDay, strnlen(times.TradingDay, sizeof(times.TradingDay)));
   SQZFLoginInfoField login;
   dm_.GetLoginInfo(&login);
   values.UserID = login.UserID;

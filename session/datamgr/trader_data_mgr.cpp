@@ -58,7 +58,22 @@ CTraderDataMgr::~CTraderDataMgr() {
 void CTraderDataMgr::SetConnectState(int state) {
   if (session_ == nullptr) return;
   CSectionGuard guard(sessionLock_);
+  if (state == kSessionDisconnected) ++disconnects_;
   __atomic_store_n(&session_->SessionState, state, __ATOMIC_RELEASE);
+}
+
+unsigned CTraderDataMgr::GetDisconnectCount() const {
+  CSectionGuard guard(sessionLock_);
+  return disconnects_;
+}
+
+bool CTraderDataMgr::SetConnectStateSince(int state, unsigned disconnects) {
+  if (session_ == nullptr) return false;
+  CSectionGuard guard(sessionLock_);
+  if (disconnects_ != disconnects) return false;
+  if (state == kSessionDisconnected) ++disconnects_;
+  __atomic_store_n(&session_->SessionState, state, __ATOMIC_RELEASE);
+  return true;
 }
 
 int CTraderDataMgr::GetConnectState() const {
@@ -153,10 +168,20 @@ void CTraderDataMgr::GetSessionKeys(int* frontId, int* sessionId) const {
   if (sessionId != nullptr) *sessionId = session;
 }
 
+void CTraderDataMgr::SetLoginTimes(const SQZFLoginTimeField& times) {
+  CSectionGuard guard(sessionLock_);
+  loginTime_ = times;
+}
+
+SQZFLoginTimeField CTraderDataMgr::GetLoginTimes() const {
+  CSectionGuard guard(sessionLock_);
+  return loginTime_;
+}
+
 // --- order references ------------------------------------------------------
 
 int CTraderDataMgr::UpdateOrderRef(char kind, int frontId, int sessionId, const char* ref1,
-                                   const char* ref2, const char* ref3, bool fromPush) {
+                                   const char* ref2, const char* ref3, std::int64_t* assigned, bool fromPush) {
   if (session_ == nullptr) return kOrderRefOtherSession;
   CSectionGuard guard(sessionLock_);
   if (sessionId != session_->SessionID || frontId != session_->FrontID) {
@@ -203,6 +228,9 @@ int CTraderDataMgr::UpdateOrderRef(char kind, int frontId, int sessionId, const 
   if (next != maximum) {
     SafeFormat(session_->MaxOrderRef, sizeof(session_->MaxOrderRef), "%lld", static_cast<long long>(next));
   }
+  // The first reference given out, taken under the same lock (kind '1' gives
+  // out three from it).
+  if (result == kOrderRefAssigned && assigned != nullptr) *assigned = maximum + 1;
   return result;
 }
 
@@ -232,6 +260,10 @@ int CTraderDataMgr::PostLocalError(const SQZFMsgField& request, const char* meth
     default:
       break;
   }
+  // The callback reads the error block: it carries the refusal's own text,
+  // not the "正确" of the request's template.
+  std::memset(reply.RspInfo.ErrorMsg, 0, sizeof(reply.RspInfo.ErrorMsg));
+  SafeStrCopy(reply.RspInfo.ErrorMsg, reply.Text, sizeof(reply.RspInfo.ErrorMsg) - 1);
   if (queues_ != nullptr) {
     PostRecord(queues_->Get(kQueueTradeRsp), kQueueTradeRsp, reply, kQueueShortWaitMs, "local error");
   }
@@ -270,7 +302,6 @@ std::vector<CVarneObluInstrumentField> CTraderDataMgr::FindInstruments(const SQZ
     }
     if (take) found.push_back(static_cast<const CVarneObluInstrumentField&>(stored));
   });
-
   return found;
 }
 
@@ -291,9 +322,16 @@ int CTraderDataMgr::QueryAccountExtra(int channel) {
 bool CTraderDataMgr::ApplyAccountExtraAnswer(const char* answer) {
   CSList fields;
   if (!fields.Parse(answer) || std::strcmp(fields.GetAt(3), "Y") != 0) return false;
-  const double value = ToDoubleOrMax(fields.GetAt(4));
-  accountExtra_.Value = value == DBL_MAX ? 0.0 : value;
+  double value = ToDoubleOrMax(fields.GetAt(4));
+  if (value == DBL_MAX) value = 0.0;
+  CSectionGuard guard(accountLock_);
+  accountExtra_.Value = value;
   return true;
+}
+
+double CTraderDataMgr::GetAccountExtraValue() const {
+  CSectionGuard guard(accountLock_);
+  return accountExtra_.Value;
 }
 
 // --- login block -----------------------------------------------------------
@@ -475,6 +513,16 @@ void CTraderDataMgr::SetInstrumentsLoaded(bool loaded) {
   instrumentsLoaded_ = loaded;
 }
 
+bool CTraderDataMgr::IsInstrumentCacheRead() const {
+  CSectionGuard guard(instrumentLock_);
+  return instrumentCacheRead_;
+}
+
+void CTraderDataMgr::SetInstrumentCacheRead(bool read) {
+  CSectionGuard guard(instrumentLock_);
+  instrumentCacheRead_ = read;
+}
+
 // --- tables --------------------------------------------------------------------
 
 CExchangeInfoTable* CTraderDataMgr::GetExchangeTable() {
@@ -583,13 +631,19 @@ void CTraderDataMgr::ResetTopicState() { GetTopicFiles()->ResetSequences(); }
 
 void CTraderDataMgr::ResetSession() {
   ResetTopicState();
-  Wipe(accountExtra_);
+  {
+    CSectionGuard guard(accountLock_);
+    Wipe(accountExtra_);
+  }
   {
     CSectionGuard guard(loginLock_);
     Wipe(loginInfo_);
   }
   frontRegistry_.ClearCurrentFront();
-  Wipe(loginTime_);
+  {
+    CSectionGuard guard(sessionLock_);
+    Wipe(loginTime_);
+  }
   {
     CSectionGuard guard(userUrlLock_);
     Wipe(userProductUrl_);

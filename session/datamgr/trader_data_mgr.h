@@ -13,7 +13,9 @@
 //
 // Threads: reached from the caller's threads (request methods) and from every
 // worker thread. SessionState and SecureLoginMode are read and written
-// atomically; the tables guard their contents with their own mutexes.
+// atomically; the login synchronisation's values atomically or under the
+// session lock; the login result's values and the login-time block under the
+// session lock. The tables guard their contents with their own mutexes.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -109,6 +111,13 @@ class CTraderDataMgr {
   const char* GetFlowPath() const { return flowPath_; }
   void SetConnectState(int state);
   int GetConnectState() const;
+  // How often the session was marked disconnected (state 6) so far.
+  unsigned GetDisconnectCount() const;
+  // Sets the state unless the session was marked disconnected after
+  // `disconnects` (a GetDisconnectCount) was read: a login that began before
+  // its line dropped must not mark the session once the drop was handled.
+  // True when set.
+  bool SetConnectStateSince(int state, unsigned disconnects);
   void SetSecureLoginMode(int mode);
   int GetSecureLoginMode() const;
   // Stores what the login answer says of the session: SettlementConfirmed
@@ -139,21 +148,30 @@ class CTraderDataMgr {
   std::string GetMaxOrderRef() const;
   // FrontID and SessionID, read together under the session lock.
   void GetSessionKeys(int* frontId, int* sessionId) const;
+  // The login-time block (the trading day and the clock times the login
+  // synchronisation found), stored and copied whole under the session lock,
+  // so that no reader sees a trading day half written by a re-login.
+  void SetLoginTimes(const SQZFLoginTimeField& times);
+  SQZFLoginTimeField GetLoginTimes() const;
 
   // --- order references --------------------------------------------------
   // kind '1': three references (a quote and its two sides); any other kind:
   // ref1 only. References are decimal texts; a text that is no number reads
   // as 0. Returns an EOrderRefResult. A reference that needs more than the
   // 12 digits MaxOrderRef can hold is refused, so the stored maximum is
-  // never cut. The check is logged ("Update OrderRef"), for a reference
-  // that came with a push (fromPush) only when it raised the maximum.
+  // never cut. When the library assigns (kOrderRefAssigned) and `assigned`
+  // is given, *assigned is the first reference given out, taken under the
+  // same lock: kind '1' gives out *assigned, +1 and +2, any other kind
+  // *assigned alone, so concurrent requests never share one. The check is
+  // logged ("Update OrderRef"), for a reference that came with a push
+  // (fromPush) only when it raised the maximum.
   int UpdateOrderRef(char kind, int frontId, int sessionId, const char* ref1, const char* ref2,
-                     const char* ref3, bool fromPush = false);
+                     const char* ref3, std::int64_t* assigned = nullptr, bool fromPush = false);
 
   // --- common local error reply -------------------------------------------
-  // Copies `request`, sets its ErrorID to `code` and its text line to the
-  // code's message (ErrorMsg keeps the request's text), queues it on queue 2
-  // with a 100 ms wait (a full queue drops it) and returns -code.
+  // Copies `request`, sets its ErrorID to `code` and both its text line and
+  // its ErrorMsg to the code's message, queues it on queue 2 with a 100 ms
+  // wait (a full queue drops it) and returns -code.
   int PostLocalError(const SQZFMsgField& request, const char* methodName, int code);
 
   // --- local answers and notices ----------------------------------------
@@ -162,8 +180,8 @@ class CTraderDataMgr {
   // insertion order: instrument and exchange given, the first record with
   // both; else instrument only, exchange only, product only, or everything.
   // The query-reply handler answers with them, one OnRspQryInstrument each
-  // (a null record when there are none), and then reopens the instrument
-  // cache for appending; nothing of the session calls the program itself.
+  // (a null record when there are none); nothing of the session calls the
+  // program itself.
   std::vector<CVarneObluInstrumentField> FindInstruments(const SQZFMsgField& request);
   // The account-extra query on `channel`: "R||0|6052|<header>|", sent
   // synchronously. 0 when the send failed, else 1 (the value is stored only
@@ -188,8 +206,13 @@ class CTraderDataMgr {
   void SetAccountPassword(const char* password);
 
   // --- blocks of the session ----------------------------------------------
+  // The login-time block itself, for the interface's GetTradingDay (which
+  // hands the program a pointer) and for tests; the library's own threads
+  // go through SetLoginTimes and GetLoginTimes.
   SQZFLoginTimeField* GetTradingDay() { return &loginTime_; }
-  SQZFAccountExtraField* GetAccountExtra() { return &accountExtra_; }
+  // The account-extra value as the last 6052 answer left it (read and
+  // written under the account lock: the query threads share it).
+  double GetAccountExtraValue() const;
   // The current front, kept by the front registry: copied in and out under
   // its lock.
   void SetCurrentFront(const SQZFFrontAddressField& front);
@@ -236,6 +259,10 @@ class CTraderDataMgr {
   std::string GetInsSyncParam2() const;
   bool IsInstrumentsLoaded() const;
   void SetInstrumentsLoaded(bool loaded);
+  // Whether the login read the session's instruments back from the
+  // instrument cache (so that "no changes since" can stand for them).
+  bool IsInstrumentCacheRead() const;
+  void SetInstrumentCacheRead(bool read);
 
   // --- tables ---------------------------------------------------------------
   // The addresses of the session tables. The exchange, instrument and
@@ -305,6 +332,8 @@ class CTraderDataMgr {
   ITradeChannel& channel_;
   char flowPath_[260];
 
+  unsigned disconnects_ QZ_GUARDED_BY(sessionLock_) = 0;
+
   // Topic state: the resume types; the rest is the topic files' (topics_).
   std::atomic<int> privateResumeType_{0};
   std::atomic<int> publicResumeType_{0};
@@ -312,9 +341,10 @@ class CTraderDataMgr {
   char insSyncParam1_[21] QZ_GUARDED_BY(instrumentLock_) = {};
   char insSyncParam2_[25] QZ_GUARDED_BY(instrumentLock_) = {};
   bool instrumentsLoaded_ QZ_GUARDED_BY(instrumentLock_) = false;
+  bool instrumentCacheRead_ QZ_GUARDED_BY(instrumentLock_) = false;
 
   SQZFLoginInfoField loginInfo_ QZ_GUARDED_BY(loginLock_);
-  SQZFLoginTimeField loginTime_;
+  SQZFLoginTimeField loginTime_ QZ_GUARDED_BY(sessionLock_);
   char secureLoginPath_[256] QZ_GUARDED_BY(secureLoginLock_) = {};
   int secureLoginPolicy_ QZ_GUARDED_BY(secureLoginLock_) = -1;
   bool secureComponent_ QZ_GUARDED_BY(secureLoginLock_) = false;
@@ -350,7 +380,7 @@ class CTraderDataMgr {
   mutable CSectionLock combLegLock_;
   mutable CSectionLock secureLoginLock_;
 
-  SQZFAccountExtraField accountExtra_;
+  SQZFAccountExtraField accountExtra_ QZ_GUARDED_BY(accountLock_);
   CQZUserProductUrlField userProductUrl_ QZ_GUARDED_BY(userUrlLock_);
   CReleaseDrain releaseDrain_;
   // Last: it reads the session through this object's tables and blocks.

@@ -21,6 +21,9 @@
 constexpr int kFnSubscribe = 5457;              // sequenced-push subscription
 constexpr int kFnLogin = 6011;
 constexpr int kFnExtLogin = 60111;              // a login through the secure-login component
+// Both logins (the trader's and the second login of the further-requests
+// interface) give the session its login answer.
+constexpr bool IsLoginFunction(int functionNo) { return functionNo == kFnLogin || functionNo == kFnExtLogin; }
 constexpr int kFnLogout = 6061;
 constexpr int kFnPasswordUpdate = 6023;         // on the wire, for both variants:
 constexpr int kFnUserPasswordUpdate = 60231;    //   the login password
@@ -81,13 +84,60 @@ constexpr int kFnBankToFuture = 60411;
 constexpr int kFnFutureToBank = 60412;
 constexpr int kFnQueryBankAccount = 60415;
 
-// --- queries ------------------------------------------------------------------------
-constexpr int kFnQryAccountregister = 60421;
-constexpr int kFnQryOptionCommRate = 61291;
-constexpr int kFnQryExecOrder = 62572;
-constexpr int kFnQryLock = 62573;
-constexpr int kFnQryLockPosition = 62534;
+// --- queries (queue 3; answered on queue 4) ---------------------------------------
+constexpr int kFnQryOrder = 6145;
+constexpr int kFnQryTrade = 6013;
+constexpr int kFnQryTradeHistory = 6053;        // trades, in another answer layout
+constexpr int kFnQryPosition = 6014;
+constexpr int kFnQryPositionRefusable = 6171;   // a position query the back office may refuse: then 6014
+constexpr int kFnQryTradingAccount = 6114;
+constexpr int kFnQryTradingAccountExt = 61145;  // the further-requests interface's account query
+constexpr int kFnQryInvestor = 6045;
+constexpr int kFnQryTradingCode = kFnTradingCodes;
+constexpr int kFnQryMarginRate = 6130;
+constexpr int kFnQryCommissionRate = 6129;
+constexpr int kFnQryOptionCommRate = 61291;     // 6129, option variant
+constexpr int kFnQryExchange = kFnExchanges;
+constexpr int kFnQryProduct = kFnProducts;
+constexpr int kFnQryInstrument = kFnOptionInstruments;  // answered from the session's instruments
+constexpr int kFnQryMarketData = 6150;          // every instrument
+constexpr int kFnQryInstrumentMarketData = 6017;  // one instrument, in one answer
+constexpr int kFnQryMarketDataExt = 61505;      // the further-requests interface's market data
+constexpr int kFnQrySettlementInfo = 6072;
+constexpr int kFnQryPositionDetail = 6151;
+constexpr int kFnQryNotice = 6091;
+constexpr int kFnQrySettlementConfirm = 1002;   // answered from the login answer
+constexpr int kFnQryCombPositionDetail = 6152;
+constexpr int kFnQryMarginMonitorKey = 6056;
+constexpr int kFnQryWarrantOffset = 6097;
+constexpr int kFnQryExchangeMarginRate = 6128;
+constexpr int kFnQryProductExchangeRate = 6169;
+constexpr int kFnQryOptionTradeCost = 6284;
+constexpr int kFnQryExecOrder = 62572;          // 6257, exercise orders
+constexpr int kFnQryLock = 62573;               // 6257, locks
+constexpr int kFnQryForQuote = 6283;
+constexpr int kFnQryQuote = 6166;
+constexpr int kFnQryLockPosition = 62534;       // 6253, first step of the lock positions
+constexpr int kFnQryLockPositionVolume = 6265;  // its second step, one per first-step line
+constexpr int kFnQry6256 = 6256;
+constexpr int kFnQryCombAction = 6329;
+constexpr int kFnQryTransferSerial = 6043;
+constexpr int kFnQryAccountregister = 60421;    // 6042, the account registers
+constexpr int kFnQryContractBank = kFnAccountRegisters;  // 6042, the contract banks
+constexpr int kFnQryTradingNotice = 6090;
+constexpr int kFnQryBrokerParams = 6026;
+constexpr int kFnQryBrokerAlgos = 1001;         // answered from the exchange code
+constexpr int kFnQryOpenCombPositions = 60362;  // answered from the login's open combinations
+constexpr int kFnQryInstrumentExt = 61185;      // the further-requests interface's instruments, answered here
+constexpr int kFnBankBalancePoll = 60435;       // the polled transfer serial of a balance query
 constexpr int kFnOrderFollowUp = 61452;         // a trade's unknown order, queried before the trade
+
+// The query answers meant for the callback objects of the extension
+// interfaces (conditional orders, stock options, further requests).
+constexpr int kFnExtensionQueryAnswers[] = {
+    6253,  6262,  6078,  6074,  61292, 60262, 6034,  6104,  6167,  6093,  60901, 6035,  6036,  60362, 3001,
+    6266,  6267,  6161,  6162,  6163,  6279,  6281,  6263,  6264,  6331,  62561, 62581, 62591, 61301, 6270,
+    6271,  6274,  6275,  6276,  6277,  6278,  60181, 61142, 6317,  6318,  6319,  6320,  61293};
 
 // --- catch-up queries of a login without sequenced push (queue 1) ---------------------
 constexpr int kFnCatchUpExchangeStatus = 60261; // 6026

@@ -3,6 +3,7 @@
 // without any worker thread.
 #pragma once
 #include <cstddef>
+#include <cstring>
 
 #include "runtime/platform/cformat.h"
 #include "session/queues/msg_field.h"
@@ -28,3 +29,12 @@ bool BuildRequestRecord(SQZFMsgField& out, int instanceNo, int functionNo, int r
 // Step 5 alone: prints the text line of an already built record.
 void FormatRequestText(SQZFMsgField& out, const char* format, ...)
     QZ_PRINTF_LIKE(2, 3);
+
+// The caller's request record as it travels in a message's record area.
+template <typename Record>
+Record CallerRecord(const SQZFMsgField& message) {
+  static_assert(sizeof(Record) <= kMsgRecordSize, "request record fits the message");
+  Record record;
+  std::memcpy(&record, message.Record, sizeof(record));
+  return record;
+}

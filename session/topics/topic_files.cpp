@@ -50,12 +50,6 @@ SQZFMsgField ForDisk(const SQZFMsgField& record) {
   return copy;
 }
 
-// The record a login's topic step puts first into a fresh private flow: the
-// answer of either login.
-bool IsLoginRecord(const SQZFMsgField& record) {
-  return record.FunctionNo == kFnLogin || record.FunctionNo == kFnExtLogin;
-}
-
 void Stamp(SQZFMsgField* record, int instanceNo) {
   record->InstanceNo = instanceNo;
   record->RequestID = kPushFromFlowFile;
@@ -256,7 +250,7 @@ bool CTopicFiles::SaveTopicRecord(const SQZFMsgField& record, bool instrument) {
       DrainHeldLocked();
       return AppendPrivateLocked(record);
     case Flow::kAwaitingLogin:
-      if (IsLoginRecord(record)) {
+      if (IsLoginFunction(record.FunctionNo)) {
         const bool ok = AppendPrivateLocked(record);
         private_flow_ = Flow::kOpen;
         DrainHeldLocked();
@@ -265,7 +259,7 @@ bool CTopicFiles::SaveTopicRecord(const SQZFMsgField& record, bool instrument) {
       return HoldLocked(record);
     case Flow::kClosed:
       // The login record is written by the topic step once the flow is open.
-      if (IsLoginRecord(record)) return true;
+      if (IsLoginFunction(record.FunctionNo)) return true;
       return HoldLocked(record);
     case Flow::kNotOwned:
       return true;  // another session writes the flow: nothing is saved
@@ -329,7 +323,7 @@ InsCacheRead CTopicFiles::ReadInsTopicFile(const SQZFMsgField& loginRecord) {
       WriteLogText("Read InsTopicFile Success");
       CSList fields;
       fields.Parse(first.Text);
-      reuse = first.FunctionNo == kFnLogin && SameText(fields.GetAt(23), values.InsCacheTag.c_str()) &&
+      reuse = IsLoginFunction(first.FunctionNo) && SameText(fields.GetAt(23), values.InsCacheTag.c_str()) &&
               AnswerInt(fields.GetAt(38)) == values.InsCacheNo &&
               IsDateInWindow(fields.GetAt(8), values.TradingDay.c_str());
       if (!reuse) {
@@ -385,7 +379,7 @@ void CTopicFiles::Replay(const STopicValues& values) {
     }
     if (!ok) return;
     const int fn = record.FunctionNo;
-    if (fn == kFnLogin || fn == kPushChannelLost || fn == kPushConditionalOrder) continue;
+    if (IsLoginFunction(fn) || fn == kPushChannelLost || fn == kPushConditionalOrder) continue;
     Stamp(&record, values.InstanceNo);
     if (values.SequencedPush == 1) {
       TrackTopicSequence(record);
@@ -431,7 +425,7 @@ bool CTopicFiles::ReadTopicFile(const SQZFMsgField& loginRecord) {
       WriteLogText("Read TopicFile Success");
       CSList fields;
       fields.Parse(first.Text);
-      if (first.FunctionNo == kFnLogin && std::strcmp(fields.GetAt(8), values.TradingDay.c_str()) == 0 &&
+      if (IsLoginFunction(first.FunctionNo) && std::strcmp(fields.GetAt(8), values.TradingDay.c_str()) == 0 &&
           SameText(fields.GetAt(43), values.LoginText.c_str())) {
         plan = kReplay;
       }
@@ -538,6 +532,14 @@ void CTopicFiles::AddTradeFlow(const char* tradingDay, const char* sequence, con
   SafeStrCopy(flow.TradingDay, tradingDay, sizeof flow.TradingDay - 1);
   SafeStrCopy(flow.Sequence, sequence, sizeof flow.Sequence - 1);
   std::memcpy(&flow.Message, &record, sizeof record);
+  // The flow file's copy of a trade is one the program was already told (in
+  // an earlier login of this instance, or by this login's replay as its
+  // resume type says); the catch-up's copy of the same trade must not take
+  // its place: made locally, it would be told and saved once more.
+  if (record.RequestID != kPushFromFlowFile) {
+    SQZFTradeFlowField held;
+    if (trade_flows_.Find(flow, &held) && held.Message.RequestID == kPushFromFlowFile) return;
+  }
   if (!trade_flows_.AddOrUpdate(flow)) ApiLog().Write(0, "Bad_alloc warning:%s", "TradeFlow");
 }
 

@@ -124,6 +124,8 @@ class CTopicFiles {
   bool Subscribe();
   void TrackTopicSequence(const SQZFMsgField& record);
 
+  // Adds or replaces the stored trade flow of that key, except that a copy
+  // replayed from the flow file is never replaced by another record.
   void AddTradeFlow(const char* tradingDay, const char* sequence, const SQZFMsgField& record);
   void AddUnTradeFlow(const char* text1, const char* text2, const char* text3, const SQZFMsgField& record);
   void ReplayTradeFlows();

@@ -38,6 +38,7 @@ class CFakeChannel final : public ITradeChannel {
     Record("open " + std::to_string(channel) + " " + front.Host + " " + text);
     std::memset(answer, 'A', kCommReplySize - 1);  // the library may fill the whole buffer
     answer[kCommReplySize - 1] = '\0';
+    std::memcpy(answer, FakeComm::openAnswer.c_str(), FakeComm::openAnswer.size() + 1);
     return FakeComm::openResult.load();
   }
   int Send(int, const char*, char* reply) override {
@@ -65,6 +66,7 @@ std::atomic<int> FakeComm::cleanUpCalls{0};
 std::atomic<int> FakeComm::initResult{0};
 std::atomic<int> FakeComm::startConnectResult{0};
 std::atomic<int> FakeComm::openResult{0};
+std::string FakeComm::openAnswer = "A|||Y|1|ok|";
 std::atomic<int> FakeComm::status[512];
 
 void FakeComm::Reset() {
@@ -73,6 +75,7 @@ void FakeComm::Reset() {
   initResult = 0;
   startConnectResult = 0;
   openResult = 0;
+  openAnswer = "A|||Y|1|ok|";
   for (auto& s : status) s = 0;
   std::lock_guard<std::mutex> hold(g_mutex);
   g_events.clear();

@@ -16,6 +16,9 @@ struct FakeComm {
   static std::atomic<int> startConnectResult;
   static std::atomic<int> openResult;
   static std::atomic<int> status[512];
+  // What Open answers (the rest of its buffer is filled, as the library may):
+  // by default a login accepted.
+  static std::string openAnswer;
 
   static void Reset();
   // "close 3", "stop 508", "start 511", "open 511 <login text>" in call order.

@@ -12,7 +12,9 @@
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "session/queues/msg_field.h"
+#include "session/queues/request_record.h"
 #include "session/datamgr/session_field.h"
+#include "session/queues/request_record.h"
 #include "tests/api/mgr_fixture.h"
 #include "tests/runtime/log_reader.h"
 
@@ -76,12 +78,38 @@ class RequestTest : public MgrTest {
 
   void ResetOrderRef(const char* maxOrderRef) { Set(api_->GetSession()->MaxOrderRef, maxOrderRef); }
 
+  // An order of the exchange SHFE in the session's order table.
+  void AddOrder(const char* ref, int front, int session, const char* sysId, const char* businessUnit,
+                const char* localId, char type = '0') {
+    CVarneObluOrderField order;
+    std::memset(&order, 0, sizeof(order));
+    Set(order.OrderRef, ref);
+    order.FrontID = front;
+    order.SessionID = session;
+    Set(order.ExchangeID, "SHFE");
+    Set(order.ExchangeOrderID, sysId);
+    Set(order.BusinessUnit, businessUnit);
+    Set(order.OrderLocalID, localId);
+    order.OrderType = type;
+    ASSERT_TRUE(data()->GetOrderTable()->AddOrUpdate(order));
+  }
+
   // Pops every record of queue `queueNo`.
   std::vector<SQZFMsgField> Drain(int queueNo) {
     std::vector<SQZFMsgField> records;
     SQZFMsgField record;
     while (mgr_->GetQueue(queueNo)->Pop(record, 0)) records.push_back(record);
     return records;
+  }
+
+  // The one request a call queued on the trade-request queue, compared whole
+  // (text, numbers, flags, error block, record area: the caller's bytes, then
+  // zeros); nothing may reach the trade-reply queue.
+  void ExpectOneQueued(const std::string& text, int functionNo, char isLast, const std::vector<char>& caller) {
+    const std::vector<SQZFMsgField> queued = Drain(kQueueTradeReq);
+    EXPECT_TRUE(Drain(kQueueTradeRsp).empty());
+    ASSERT_EQ(queued.size(), 1u);
+    ExpectRequest(queued[0], text, functionNo, isLast, caller);
   }
 
   // Ends the manager (which closes the process log) and returns every line
@@ -91,6 +119,23 @@ class RequestTest : public MgrTest {
     const LogContents contents = ReadLog(logPath_);
     EXPECT_TRUE(contents.opened) << logPath_;
     return contents.Texts();
+  }
+
+  // A queued request record of this instance: its text, function number and
+  // flags, an untouched error block, and exactly the caller's bytes in its
+  // record area, zeros after them.
+  void ExpectRequest(const SQZFMsgField& record, const std::string& text, int functionNo, char isLast,
+                     const std::vector<char>& caller) {
+    EXPECT_EQ(Text(record), text);
+    EXPECT_EQ(record.InstanceNo, api_->GetInstanceNo());
+    EXPECT_EQ(record.FunctionNo, functionNo);
+    EXPECT_EQ(record.IsLast, isLast);
+    EXPECT_EQ(record.HasRecord, 0);
+    EXPECT_EQ(std::memcmp(&record.RspInfo, &RightRspInfo(), sizeof(record.RspInfo)), 0);
+    ASSERT_LE(caller.size(), sizeof(record.Record));
+    EXPECT_EQ(std::string(record.Record, caller.size()), std::string(caller.data(), caller.size()));
+    const std::string rest(record.Record + caller.size(), sizeof(record.Record) - caller.size());
+    EXPECT_EQ(rest, std::string(rest.size(), '\0')) << "the record area ends with zeros";
   }
 
   static std::string Text(const SQZFMsgField& record) {

@@ -104,21 +104,6 @@ CVarneObluInputOrderActionField OrderAction(const char* broker, const char* inve
   return r;
 }
 
-CVarneObluQueryMaxOrderVolumeField MaxVolume(const char* broker, const char* investor,
-                                             const char* instrument, char direction, char openClose,
-                                             char hedge) {
-  CVarneObluQueryMaxOrderVolumeField r{};
-  Set(r.BrokerID, broker);
-  Set(r.InvestorID, investor);
-  Set(r.InstrumentID, instrument);
-  r.Direction = direction;
-  r.OpenCloseFlag = openClose;
-  r.HedgeFlag = hedge;
-  r.MaxVolume = 99;
-  Set(r.ExchangeID, "SHFE");
-  return r;
-}
-
 struct GoldenRow {
   const char* name;
   int state;                 // session state before the call
@@ -140,26 +125,8 @@ class RequestGoldenTest : public RequestTest {
   void SetUp() override {
     RequestTest::SetUp();
     // Rows that look orders, exercise orders and quotes up.
-    CVarneObluOrderField order{};
-    Set(order.OrderRef, "300");
-    order.FrontID = kFrontId;
-    order.SessionID = kSessionId;
-    Set(order.ExchangeID, "SHFE");
-    Set(order.ExchangeOrderID, "EX55");
-    Set(order.BusinessUnit, "BUx");
-    Set(order.OrderLocalID, "LOC12");
-    order.OrderType = '0';
-    ASSERT_TRUE(data()->GetOrderTable()->AddOrUpdate(order));
-    CVarneObluOrderField comb{};
-    Set(comb.OrderRef, "301");
-    comb.FrontID = 5;
-    comb.SessionID = 6;
-    Set(comb.ExchangeID, "SHFE");
-    Set(comb.ExchangeOrderID, "SYS9");
-    Set(comb.BusinessUnit, "BUy");
-    Set(comb.OrderLocalID, "LOC34");
-    comb.OrderType = '1';
-    ASSERT_TRUE(data()->GetOrderTable()->AddOrUpdate(comb));
+    AddOrder("300", kFrontId, kSessionId, "EX55", "BUx", "LOC12", '0');
+    AddOrder("301", 5, 6, "SYS9", "BUy", "LOC34", '1');
     CVarneObluExecOrderField exec{};
     Set(exec.ExecOrderRef, "401");
     exec.FrontID = kFrontId;
@@ -293,27 +260,6 @@ TEST_F(RequestGoldenTest, EveryRequestFormat) {
          action->SessionID = 6;
          Set(action->OrderRef, "301");
        }},
-      {"maximum volume to open", kSessionSynchronised,
-       [](CTraderApiImpl* api, std::vector<char>* keep) {
-         auto r = MaxVolume("QB1", "QI1", "al2405", '1', '0', '4');
-         Keep(r, keep);
-         return api->ReqQueryMaxOrderVolume(&r, 15);
-       },
-       6044, "R||15|6044|QB1|other#Desk7|QI1|Pw!login|al2405|X07||1|3|C1spec|", 0, nullptr},
-      {"maximum volume to close", kSessionSynchronised,
-       [](CTraderApiImpl* api, std::vector<char>* keep) {
-         auto r = MaxVolume("QB2", "QI2", "al2406", '0', '1', '1');
-         Keep(r, keep);
-         return api->ReqQueryMaxOrderVolume(&r, 16);
-       },
-       6068, "R||16|6068|QB2|other#Desk7|QI2|Pw!login|al2406|X07|0|0|||", 0, nullptr},
-      {"maximum volume of a combination", kSessionSynchronised,
-       [](CTraderApiImpl* api, std::vector<char>* keep) {
-         auto r = MaxVolume("QB3", "QI3", "SP al1&al2", '1', '0', '2');
-         Keep(r, keep);
-         return api->ReqQueryMaxOrderVolume(&r, 17);
-       },
-       6108, "R||17|6108|QB3|other#Desk7|QI3|Pw!login|C2arb|X07|M-7|SP|1|2|al1|al2|||0|", 0, nullptr},
       {"settlement confirmation", kSessionSynchronised,
        [](CTraderApiImpl* api, std::vector<char>* keep) {
          CVarneObluSettlementInfoConfirmField r{};
@@ -477,22 +423,8 @@ TEST_F(RequestGoldenTest, EveryRequestFormat) {
     std::vector<char> caller;
     EXPECT_EQ(row.call(api_, &caller), 0);
 
-    const std::vector<SQZFMsgField> queued = Drain(kQueueTradeReq);
-    EXPECT_TRUE(Drain(kQueueTradeRsp).empty());
-    ASSERT_EQ(queued.size(), 1u);
-    const SQZFMsgField& record = queued[0];
-    EXPECT_EQ(Text(record), row.text);
-    EXPECT_EQ(record.InstanceNo, api_->GetInstanceNo());
-    EXPECT_EQ(record.FunctionNo, row.functionNo);
-    EXPECT_EQ(record.IsLast, row.isLast);
-    EXPECT_EQ(record.HasRecord, 0);
-    EXPECT_EQ(std::memcmp(&record.RspInfo, &RightRspInfo(), sizeof(record.RspInfo)), 0);
-
     if (row.expectedRecord) row.expectedRecord(&caller);
-    ASSERT_LE(caller.size(), sizeof(record.Record));
-    EXPECT_EQ(std::string(record.Record, caller.size()), std::string(caller.data(), caller.size()));
-    const std::string rest(record.Record + caller.size(), sizeof(record.Record) - caller.size());
-    EXPECT_EQ(rest, std::string(rest.size(), '\0')) << "the record area ends with zeros";
+    ExpectOneQueued(row.text, row.functionNo, row.isLast, caller);
   }
 }
 

@@ -92,7 +92,6 @@ TEST_F(RequestLifecycleTest, RegistrationsAndSubscriptionsReachTheSession) {
   api_->RegisterSpi(&spi);
   EXPECT_EQ(api_->GetSpi(), &spi);
 
-  EXPECT_EQ(api_->LoadExtApi(&spi, 0), nullptr) << "no extension interface is built yet";
   api_->RegisterFensUserInfo(nullptr);  // ignored, no crash
 }
 

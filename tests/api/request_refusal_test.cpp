@@ -66,7 +66,6 @@ CVarneObluReqUserLoginField Login() {
   return r;
 }
 
-const std::string kRight = "正确";
 const std::string kBadRef = "Quazmere平台:报单引用字段错误";
 
 using RequestRefusalTest = RequestTest;
@@ -75,28 +74,28 @@ TEST_F(RequestRefusalTest, RefusedLocally) {
   const std::vector<RefusalRow> rows = {
       // Null records: the common local error 6.
       {"null order", kSessionSynchronised, [](CTraderApiImpl* a) { return a->ReqOrderInsert(nullptr, 1); },
-       -6, true, 6021, 6, "接口ReqOrderInsert入参为空!", kRight, 0},
+       -6, true, 6021, 6, "接口ReqOrderInsert入参为空!", "接口ReqOrderInsert入参为空!", 0},
       {"null exercise order", kSessionSynchronised,
        [](CTraderApiImpl* a) { return a->ReqExecOrderInsert(nullptr, 2); }, -6, true, 62511, 6,
-       "接口ReqExecOrderInsert入参为空!", kRight, 1},
+       "接口ReqExecOrderInsert入参为空!", "接口ReqExecOrderInsert入参为空!", 1},
       {"null login", kSessionFrontFound, [](CTraderApiImpl* a) { return a->ReqUserLogin(nullptr, 3); },
-       -6, true, 6011, 6, "接口ReqUserLogin入参为空!", kRight, 1},
+       -6, true, 6011, 6, "接口ReqUserLogin入参为空!", "接口ReqUserLogin入参为空!", 1},
       {"null lock", kSessionSynchronised, [](CTraderApiImpl* a) { return a->ReqLockInsert(nullptr, 4); },
-       -6, true, 62513, 6, "接口ReqLockInsert入参为空!", kRight, 0},
+       -6, true, 62513, 6, "接口ReqLockInsert入参为空!", "接口ReqLockInsert入参为空!", 0},
       // Session state.
       {"exercise order before synchronisation", kSessionFrontFound,
        [](CTraderApiImpl* a) {
          auto r = ExecOrder();
          return a->ReqExecOrderInsert(&r, 5);
        },
-       -7, true, 62511, 7, "客户尚未登陆!", kRight, 1},
+       -7, true, 62511, 7, "客户尚未登陆!", "客户尚未登陆!", 1},
       {"exercise action after logout", kSessionLoggedOut,
        [](CTraderApiImpl* a) {
          CVarneObluInputExecOrderActionField r{};
          Set(r.ExecOrderRef, "1");
          return a->ReqExecOrderAction(&r, 6);
        },
-       -7, true, 6252, 7, "客户尚未登陆!", kRight, 0},
+       -7, true, 6252, 7, "客户尚未登陆!", "客户尚未登陆!", 0},
       {"login while logged in", kSessionSynchronised,
        [](CTraderApiImpl* a) {
          auto r = Login();
@@ -220,7 +219,7 @@ TEST_F(RequestRefusalTest, RefusedLocally) {
       // Not provided.
       {"authentication", kSessionSynchronised,
        [](CTraderApiImpl* a) { return a->ReqAuthenticate(nullptr, 23); }, -5, true, 0, 5,
-       "接口ReqAuthenticate尚未实现!", kRight, 1},
+       "接口ReqAuthenticate尚未实现!", "接口ReqAuthenticate尚未实现!", 1},
       {"empty slot", kSessionSynchronised, [](CTraderApiImpl* a) { return a->ReqReserved21(nullptr, 24); },
        -1, false, 0, 0, "", "", 0},
   };

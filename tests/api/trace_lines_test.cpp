@@ -97,7 +97,20 @@ TEST_F(TraceLinesTest, TheWorkersSinkWritesTheCallTrace) {
   info.ErrorID = 31;
   Set(info.ErrorMsg, "refused");
   sink.OnRspOrderInsert_Log(nullptr, &info, 7, true);
-  EXPECT_EQ(Lines(), Stored({"OnFrontConnected", "ErrorOnRspOrderInsert$7|true|31|refused|"}));
+  // The extension answers' lines: the profit-and-loss insert's own, the
+  // removal's common line under its callback's name, the bulk cancel's none.
+  CVarneObluRspInfoField ok{};
+  Set(ok.ErrorMsg, "ok");
+  CQZProfitAndLossOrderActionField removed{};
+  Set(removed.BrokerID, "9999");
+  Set(removed.InvestorID, "u1");
+  removed.ProfitAndLossOrderNo = 66;
+  sink.OnRspRemoveProfitAndLossOrder_Log(&removed, &ok, 8, false);
+  sink.OnRspInsertProfitAndLossOrder_Log(nullptr, &info, 9, true);
+  sink.OnRspBulkCancelOrder_Log(nullptr, &info, 10, true);
+  EXPECT_EQ(Lines(), Stored({"OnFrontConnected", "ErrorOnRspOrderInsert$7|true|31|refused|",
+                             "OnRspRemoveProfitAndLossOrder$8|false|9999|u1|66|",
+                             "ErrorOnRspInsertProfitAndLossOrder$9|true|31|refused|"}));
 }
 
 TEST_F(TraceLinesTest, OpenPositionQueriesHaveNoPrefix) {

@@ -8,6 +8,7 @@
 
 #include "runtime/api_log.h"
 #include "tests/api/mgr_fixture.h"
+#include "workers/core/answer_line.h"
 
 namespace {
 
@@ -236,25 +237,24 @@ class QueryGateTest : public StatusTest {
 TEST_F(QueryGateTest, WaitsForTheSynchronisedSession) {
   SQZFMsgField unknown = query_;
   unknown.InstanceNo = 77;
-  EXPECT_EQ(mgr_->LoginQueryChannel(unknown), 1);
-  EXPECT_EQ(Drain(kQueueQueryReq), 0);
+  EXPECT_EQ(mgr_->LoginQueryChannel(unknown), EQueryGate::kGone);
 
+  // The query-request thread holds the record: nothing goes back to queue 3.
   api_->GetDataMgr()->SetConnectState(kSessionFrontFound);
-  EXPECT_EQ(mgr_->LoginQueryChannel(query_), 1);
-  std::vector<SQZFMsgField> back;
-  EXPECT_EQ(Drain(kQueueQueryReq, &back), 1);
-  EXPECT_EQ(back[0].RequestID, 8) << "put back at the tail of queue 3";
+  EXPECT_EQ(mgr_->LoginQueryChannel(query_), EQueryGate::kWait);
+  EXPECT_EQ(Drain(kQueueQueryReq), 0);
+  EXPECT_EQ(Drain(kQueueQueryRsp), 0);
   EXPECT_TRUE(FakeComm::Events().empty());
 }
 
 TEST_F(QueryGateTest, LogsTheQueryChannelIn) {
   api_->GetDataMgr()->SetConnectState(kSessionSynchronised);
   FakeComm::status[511] = kStateLoggedIn;
-  EXPECT_EQ(mgr_->LoginQueryChannel(query_), 0);
+  EXPECT_EQ(mgr_->LoginQueryChannel(query_), EQueryGate::kOpen);
   EXPECT_TRUE(FakeComm::Events().empty()) << "already logged in";
 
   FakeComm::status[511] = kStateStopped;
-  EXPECT_EQ(mgr_->LoginQueryChannel(query_), 0);
+  EXPECT_EQ(mgr_->LoginQueryChannel(query_), EQueryGate::kOpen);
   EXPECT_EQ(FakeComm::Events(),
             (std::vector<std::string>{"start 511", "open 511 127.0.0.1 R||0|6011|B|P|U|pw|||||||||||||||||||3|"}));
   EXPECT_EQ(Drain(kQueueQueryRsp), 0);
@@ -270,17 +270,50 @@ TEST_F(QueryGateTest, LoginErrorsAnswerTheQuery) {
     FakeComm::status[511] = c.status;
     FakeComm::startConnectResult = c.startResult;
     FakeComm::openResult = c.openResult;
-    EXPECT_EQ(mgr_->LoginQueryChannel(query_), c.expected);
+    EXPECT_EQ(mgr_->LoginQueryChannel(query_), EQueryGate::kAnswered);
     std::vector<SQZFMsgField> answers;
     ASSERT_EQ(Drain(kQueueQueryRsp, &answers), 1);
     EXPECT_EQ(answers[0].RspInfo.ErrorID, c.expected);
     EXPECT_EQ(std::string(answers[0].RspInfo.ErrorMsg), "[QZI]fake error " + std::to_string(c.expected));
     EXPECT_EQ(answers[0].RequestID, 8);
+    EXPECT_EQ(answers[0].IsLast, 1);
   }
 }
 
+// A login the back office refuses (or answers with neither yes nor no) is
+// no success: its code and text answer the query, the channel is closed and
+// the next query logs in again.
+TEST_F(QueryGateTest, ARefusedLoginAnswersTheQueryAndClosesTheChannel) {
+  api_->GetDataMgr()->SetConnectState(kSessionSynchronised);
+  struct Case {
+    const char* answer;
+    int code;
+    const char* text;
+  };
+  const Case cases[] = {{"A|||N|1003|user locked|", 1003, "user locked"},
+                        {"A|||N|0||", kAnswerWithoutCode, ""},
+                        {"A|||?|5|odd|", kAnswerWithoutCode, ""},
+                        {"", kAnswerEmpty, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    FakeComm::Reset();
+    FakeComm::status[511] = kStateStopped;
+    FakeComm::openAnswer = c.answer;
+    EXPECT_EQ(mgr_->LoginQueryChannel(query_), EQueryGate::kAnswered);
+    const std::vector<std::string> events = FakeComm::Events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[2], "close 511");
+    std::vector<SQZFMsgField> answers;
+    ASSERT_EQ(Drain(kQueueQueryRsp, &answers), 1);
+    EXPECT_EQ(answers[0].RspInfo.ErrorID, c.code);
+    EXPECT_EQ(std::string(answers[0].RspInfo.ErrorMsg), c.text);
+  }
+  FakeComm::openAnswer = "A|||Y|1|ok|";
+  EXPECT_EQ(mgr_->LoginQueryChannel(query_), EQueryGate::kOpen);
+}
+
 TEST_F(QueryGateTest, SecureFormIsRefusedUntilBuilt) {
-  EXPECT_EQ(mgr_->LoginQueryChannelSecure(query_), CTraderApiMgr::kSecureLoginUnavailable);
+  EXPECT_EQ(mgr_->LoginQueryChannelSecure(query_), EQueryGate::kAnswered);
   std::vector<SQZFMsgField> answers;
   ASSERT_EQ(Drain(kQueueQueryRsp, &answers), 1);
   EXPECT_EQ(answers[0].RspInfo.ErrorID, CTraderApiMgr::kSecureLoginUnavailable);

@@ -88,6 +88,11 @@ TEST_F(CmdQueueTest, AbortEventsEndAWait) {
   EXPECT_EQ(CCmdQueue::kAbort1, q.Pop(&tag, buffer, sizeof buffer, &length, &first, &second, -1));
   ASSERT_EQ(0, q.Push(0, "a", 1, nullptr, nullptr, 0));
   EXPECT_EQ(CCmdQueue::kAbort1, q.Push(0, "b", 1, &first, nullptr, -1));
+  // An entry that came before the abort is still taken: the answer that
+  // arrived just before its line went down answers its request.
+  EXPECT_EQ(0, q.Pop(&tag, buffer, sizeof buffer, &length, &first, &second, -1));
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(length)), "a");
+  EXPECT_EQ(CCmdQueue::kAbort1, q.Pop(&tag, buffer, sizeof buffer, &length, &first, &second, -1));
 }
 
 struct Waiter {

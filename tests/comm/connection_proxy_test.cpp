@@ -1,6 +1,7 @@
 // Connections opened through a relaying proxy in front of the simulated
 // front: every proxy kind carries the handshake, the login and a request end
 // to end, and a proxy that refuses the credentials fails the open.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "comm/socket.h"
 #include "tests/comm/connection_fixture.h"
 #include "tests/support/relay_proxy.h"
+#include "tests/support/scripted_peer.h"
 
 namespace conntest {
 namespace {
@@ -111,6 +113,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ProxyCase{"HttpBasic", 5, RelayProxy::Kind::kHttp, "relayuser", "pr0xy:Pass"}),
     [](const ::testing::TestParamInfo<ProxyCase>& info) { return std::string(info.param.name); });
 
+// The open's time-out bounds the whole open, the proxy's handshake included:
+// a proxy that takes the connection and never answers costs the open its
+// time-out, not the proxy wait of 300 s (for each of the three slots).
+TEST_F(ProxyTest, ASilentProxyCostsTheOpenItsTimeOut) {
+  Start();
+  ScriptedPeer silent({ScriptedPeer::Drain()});
+  ASSERT_EQ(0, QZI_StartConnect_B2C(0));
+  SServerAddrField server = Server(front_->Port());
+  server.ProxyType = kProxySocks5;
+  std::strcpy(server.ProxyHost, "127.0.0.1");
+  server.ProxyPort = silent.port();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(kSockSocksRecvFailed,
+            QZI_Open_B2C(0, &server, kProtocolDes, nullptr, 0, LoginCommand().c_str(), loginReply_, nullptr, 300));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(0, front_->SessionCount());
+}
+
 struct RefusalCase {
   const char* name;
   std::uint32_t proxyType;
@@ -128,12 +148,14 @@ TEST_P(ProxyRefusals, WrongCredentialsFailTheOpenWithTheSocketCode) {
   EXPECT_EQ(c.code, OpenThrough(0, c.proxyType, "relayuser", "wrong-pass"));
   EXPECT_EQ(kStateWaiting, QZI_GetConnectStatus(0));
   EXPECT_EQ(0, front_->SessionCount());
+  // All three server slots go through the same proxy with the same
+  // credentials: the first refusal ends the open, one failed login there.
+  ASSERT_TRUE(relay_->WaitHandshakes(1, 5000));
+  EXPECT_FALSE(relay_->WaitHandshakes(2, 200)) << "a second attempt with the refused credentials";
   const std::vector<RelayProxy::Handshake> handshakes = relay_->Handshakes();
-  ASSERT_FALSE(handshakes.empty());
-  for (const RelayProxy::Handshake& h : handshakes) {
-    EXPECT_FALSE(h.tunnelled);
-    EXPECT_EQ("wrong-pass", h.password);
-  }
+  ASSERT_EQ(handshakes.size(), 1u);
+  EXPECT_FALSE(handshakes[0].tunnelled);
+  EXPECT_EQ("wrong-pass", handshakes[0].password);
   for (const std::string& line : Recorder::Get().Log()) EXPECT_EQ(std::string::npos, line.find("wrong-pass")) << line;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <string>
 #include <vector>
 
@@ -33,10 +35,11 @@ std::vector<ProxyCase> Cases() {
   const std::string socks4_request = Bytes({4, 1, 0x9C, 0x40, 10, 1, 2, 3, 0});
   const std::string socks5_ipv4 = Bytes({5, 1, 0, 1, 10, 1, 2, 3, 0x9C, 0x40});
   const std::string socks5_name = Bytes({5, 1, 0, 3, 9}) + "front.lan" + Bytes({0x9C, 0x40});
-  const std::string http_plain = "CONNECT 10.1.2.3:40000 HTTP/1.1\r\n\r\n";
+  const std::string http_plain = "CONNECT 10.1.2.3:40000 HTTP/1.1\r\nHost: 10.1.2.3:40000\r\n\r\n";
   // "trader:s3cret" in base64, on one line.
   const std::string http_auth =
-      "CONNECT 10.1.2.3:40000 HTTP/1.1\r\nProxy-Authorization:Basic dHJhZGVyOnMzY3JldA==\r\n\r\n";
+      "CONNECT 10.1.2.3:40000 HTTP/1.1\r\nHost: 10.1.2.3:40000\r\n"
+      "Proxy-Authorization:Basic dHJhZGVyOnMzY3JldA==\r\n\r\n";
   return {
       {"socks4 granted", kProxySocks4, "10.1.2.3",
        {P::Read(9), P::Write(Bytes({0, 0x5A, 0, 0, 0, 0, 0, 0})), P::Drain()}, kSockOk, socks4_request},
@@ -152,6 +155,26 @@ TEST(SocketProxy, TunnelBytesAfterAnswerStayForCaller) {
     char buf[5];
     EXPECT_EQ(s.Receive(buf, 5, 5), 5);
     EXPECT_EQ(std::string(buf, 5), "FRONT");
+  }
+}
+
+// A connect's time-out bounds the proxy's handshake too: a proxy that takes
+// the connection and never answers costs the time-out, not the (here 20 s)
+// proxy wait, whether the connect itself is timed or blocks.
+TEST(SocketProxy, TheTimeOutBoundsTheHandshakeOfASilentProxy) {
+  for (const bool timed : {true, false}) {
+    for (const int type : {kProxySocks4, kProxySocks5, kProxySocks5Auth, kProxyHttp}) {
+      SCOPED_TRACE(std::to_string(type) + (timed ? " timed" : " blocking"));
+      ScriptedPeer proxy({P::Drain()});
+      CSSocket s;
+      s.SetProxyWaitMs(20000);
+      const auto start = std::chrono::steady_clock::now();
+      const int code = s.ConnectProxy("10.1.2.3", 40000, type, "127.0.0.1", proxy.port(), kUser, kPassword, 200, timed);
+      const auto spent = std::chrono::steady_clock::now() - start;
+      EXPECT_EQ(code, type == kProxyHttp ? kSockHttpRecvFailed : kSockSocksRecvFailed);
+      EXPECT_LT(spent, std::chrono::seconds(10)) << "waited out the proxy wait";
+      EXPECT_FALSE(s.IsOpen());
+    }
   }
 }
 

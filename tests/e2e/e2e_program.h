@@ -23,10 +23,13 @@
 
 #include "QZTradeApi.h"
 #include "runtime/platform/files.h"
+#include "tests/support/answer_log.h"
 #include "tools/simfront/sim_front.h"
 #include "workers/threads/worker_thread.h"
 
 namespace e2e {
+
+using qz_test::Answer;
 
 constexpr int kWaitMs = 15000;  // safety net of every wait below
 
@@ -58,6 +61,18 @@ struct Call {
 
 class ProgramSpi : public QuazmereAPI::CVarneObluTraderSpi {
  public:
+#define E2E_KEEP_ANSWER(name, Record)                                                                   \
+  void name(const Record* record, CVarneObluRspInfoField* info, int requestId, bool isLast) override { \
+    queryAnswers_.Keep(#name, record, sizeof(Record), info, requestId, isLast);                            \
+  }
+  QZ_TEST_QUERY_CALLBACKS(E2E_KEEP_ANSWER)
+#undef E2E_KEEP_ANSWER
+
+  // The query answers that arrived.
+  qz_test::CAnswerLog& QueryAnswers() { return queryAnswers_; }
+  bool WaitLastAnswer(int requestId, int waitMs = kWaitMs) { return queryAnswers_.WaitLast(requestId, waitMs); }
+  std::vector<Answer> Answers(int requestId = -1) { return queryAnswers_.Of(requestId); }
+
   void OnFrontConnected() override {
     std::lock_guard<std::mutex> hold(mutex_);
     ++connected_;
@@ -178,6 +193,7 @@ class ProgramSpi : public QuazmereAPI::CVarneObluTraderSpi {
   int answers_ = 0;
   LoginAnswer last_;
   std::vector<Call> calls_;
+  qz_test::CAnswerLog queryAnswers_;
 };
 
 inline std::string FrontAddress(std::uint16_t port) { return "tcp://127.0.0.1:" + std::to_string(port); }
@@ -254,6 +270,11 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   bool ok() const { return api_ != nullptr; }
+  // Ends the instance now (the flow folder stays until the program goes).
+  void Release() {
+    if (api_ != nullptr) api_->Release();
+    api_ = nullptr;
+  }
   QuazmereAPI::CVarneObluTraderApi* api() { return api_; }
   ProgramSpi& spi() { return spi_; }
 

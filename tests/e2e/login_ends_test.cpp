@@ -202,7 +202,7 @@ int QueryChannelLogins(const simfront::Front& front) {
 
 // The first query after the session is synchronised opens and logs in the
 // query channel 511 - n on the session's front, once; a query before that
-// is sent back to its queue and logs nothing in.
+// waits and logs nothing in.
 TEST(LoginEnds, QueryChannelLogsInOnItsOwnChannelOnceTheSessionIsSynchronised) {
   simfront::Front front{simfront::LoginChainScenario().Build()};
   ASSERT_TRUE(front.Start());
@@ -218,15 +218,15 @@ TEST(LoginEnds, QueryChannelLogsInOnItsOwnChannelOnceTheSessionIsSynchronised) {
   query.FunctionNo = 6118;
   query.RequestID = 9;
 
-  EXPECT_EQ(mgr->LoginQueryChannel(query), 1) << "not synchronised yet: the query waits";
+  EXPECT_EQ(mgr->LoginQueryChannel(query), EQueryGate::kWait) << "not synchronised yet: the query waits";
   EXPECT_EQ(QueryChannelLogins(front), 0);
   EXPECT_NE(mgr->Channel().Status(queryChannel), kStateLoggedIn);
 
   ASSERT_EQ(program.Login().code, 0);
-  EXPECT_EQ(mgr->LoginQueryChannel(query), 0);
+  EXPECT_EQ(mgr->LoginQueryChannel(query), EQueryGate::kOpen);
   EXPECT_EQ(mgr->Channel().Status(queryChannel), kStateLoggedIn);
   EXPECT_EQ(QueryChannelLogins(front), 1);
-  EXPECT_EQ(mgr->LoginQueryChannel(query), 0);  // already logged in: nothing more is sent
+  EXPECT_EQ(mgr->LoginQueryChannel(query), EQueryGate::kOpen);  // already logged in: nothing more is sent
   EXPECT_EQ(QueryChannelLogins(front), 1);
 }
 

@@ -43,7 +43,7 @@ class GateSpi : public CVarneObluTraderSpi {
 
   std::promise<void> entered;            // the chosen callback has begun
   std::promise<void> cue;                // lets a held callback return
-  std::promise<void> queued;             // the program has queued all it means to (kRelease)
+  std::promise<void> queued;             // the program has made all its requests (kRelease waits for it)
   std::atomic<bool> returned{false};     // the held callback has returned
   std::atomic<bool> releaseDone{false};  // set by the program right after Release returned
   std::atomic<bool> releasedInside{false};
@@ -56,8 +56,8 @@ class GateSpi : public CVarneObluTraderSpi {
     if (name != callback_ || chosenCalls++ != 0) return;
     entered.set_value();
     if (act_ == Act::kRelease) {
-      // The program queues its inserts on the instance before it may go:
-      // calling a released instance would be the program's own fault.
+      // Not while the program is still calling the instance: its next
+      // request would find it gone.
       queued.get_future().wait_for(std::chrono::milliseconds(kWaitMs));
       api_->Release();
       releasedInside = true;

@@ -97,7 +97,7 @@ class SecureProgram {
 class SecureLoginEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::ofstream(base_.path() + "/Carvellan.ini") << kPolicy;
+    std::ofstream(base_.slash() + "Carvellan.ini") << kPolicy;
     CvlSetBaseFolder(base_.path().c_str());
   }
   void TearDown() override {
@@ -185,8 +185,8 @@ TEST_F(SecureLoginEndToEnd, RefusalsAnswerOnceWithACodeAndLeaveStateThree) {
 }
 
 TEST_F(SecureLoginEndToEnd, WithoutTheTraderSidesPolicyNothingIsSentAndTheCodeIsNotZero) {
-  std::ofstream(base_.path() + "/Carvellan.ini") << "[SafePolicy]\n1=plain\n[SafeSupplier]\n1=O,OTHER,1\n"
-                                                    "[SupplierPolicy]\n1=1,1\n";
+  std::ofstream(base_.slash() + "Carvellan.ini") << "[SafePolicy]\n1=plain\n[SafeSupplier]\n1=O,OTHER,1\n"
+                                                   "[SupplierPolicy]\n1=1,1\n";
   StartFront();
   SecureProgram program;
   ASSERT_TRUE(program->Connect({front_->Port()}));

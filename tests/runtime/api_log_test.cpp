@@ -18,6 +18,7 @@
 #include "runtime/platform/thread.h"
 #include "runtime/time_utils.h"
 #include "tests/runtime/log_reader.h"
+#include "tests/runtime/qlg_bytes.h"
 #include "tests/runtime/scratch_dir.h"
 
 namespace {
@@ -68,11 +69,19 @@ TEST(ApiLogMask, RequestLinesTable) {
       {"[3]R|a|b|6024|u|v|w|pw1|pw2", "[3]R|a|b|6024|u|v|w|********|********"},
       {"[3]R|a|b|6041|u|v|w|pw1|pw2", "[3]R|a|b|6041|u|v|w|********|********"},
       {"[3]R|a|b|6011|u|v|w|pw1|pw2", "[3]R|a|b|6011|u|v|w|********|pw2"},
+      {"[3]R||5|6277|b|p|u|pw|t|1|2|3.0|1|pw|", "[3]R| |5|6277|b|p|u|********|t|1|2|3.0|1|********| "},
+      {"[3]R|a|b|6011|5|6|7|8|9|10|11|12|13|14", "[3]R|a|b|6011|5|6|7|********|9|10|11|12|13|14"},
       {"[3]R|a|b|0|u|v|w|pw", "[3]R|a|b|0|u|v|w|********"},
       {"[3]R|a|b|x|u|v|w|pw", "[3]R|a|b|x|u|v|w|pw"},     // not a function number
       {"[3]A|a|b|6011|u|v|w|secret", "[3]A|a|b|6011|u|v|w|secret"},  // an answer
       {"[3]R|a|b|6011|u", "[3]R|a|b|6011|u"},               // too few fields
       {"[3]R|a|b|6023|u|v|w|pw1", "[3]R|a|b|6023|u|v|w|********"},
+      // The one-time-password login form: field 18 is the one-time password.
+      {"[3]R|m|1|6011|b|p|u|pw|ip|1|1|3||2.4|2|ap|||otp|pi||ca||u@1@2|",
+       "[3]R|m|1|6011|b|p|u|********|ip|1|1|3| |2.4|2|ap| | |********|pi| |ca| |u@1@2| "},
+      {"[3]R|m|1|6011|b|p|u|pw|ip|1|1|||2.4||||||||||u@1@2|",
+       "[3]R|m|1|6011|b|p|u|********|ip|1|1| | |2.4| | | | | | | | | |u@1@2| "},
+      {"[3]R|a|b|6021|u|v|w|pw|8|9|10|11|12|13|14|15|16|17|18|", "[3]R|a|b|6021|u|v|w|********|8|9|10|11|12|13|14|15|16|17|18| "},
       {"a||b", "a| |b"},
       {"a|", "a| "},
       {"", " "},
@@ -460,6 +469,96 @@ TEST(QlgFile, DamagedTailIsReportedAndWritingContinuesAfterTheLastWholeRecord) {
   EXPECT_EQ(c.Texts(), (std::vector<std::string>{"QLG is opened...", "first", "second", "QLG is opened...",
                                                   "third", "QLG is closed!"}));
   EXPECT_EQ(c.header.record_count, 6u);
+}
+
+// A log of "first" written and closed the ordinary way.
+std::string WrittenLog(const ScratchDir& dir) {
+  CQZLog log;
+  EXPECT_TRUE(log.SetUp(dir.path().c_str(), "P_", ".qlg"));
+  EXPECT_TRUE(log.Open());
+  EXPECT_TRUE(log.PrintText("first"));
+  return log.path();
+}
+
+// A record's length comes from the file and may claim up to 65,535 bytes;
+// no writer makes one over 10,240 (its 10,218-byte payload). Within the
+// header's records such a record is damaged and skipped, the records after
+// it are read; beyond the header's write offset (records a crash left
+// behind) it ends what is taken in, as a torn record does.
+TEST(QlgFile, RecordLongerThanAnyWriterMakesIsDamagedNotReadIntoTheBuffer) {
+  // The texts read, a long one as its length.
+  auto texts = [](const LogContents& c) {
+    std::vector<std::string> out;
+    for (const std::string& t : c.Texts()) out.push_back(t.size() > 100 ? std::to_string(t.size()) : t);
+    return out;
+  };
+  const std::vector<std::string> written = {"QLG is opened...", "first", "QLG is closed!"};
+  for (const int follow : {10238, 10239, 10240, 60000, 65535}) {
+    SCOPED_TRACE(follow);
+    const bool fits = follow + 2 <= static_cast<int>(kQlgMaxRecord);
+    const std::string payload(static_cast<std::size_t>(follow) - 20, 'x');
+    ScratchDir dir;
+    const std::string path = WrittenLog(dir);
+    QlgHeader h = ReadQlgHeader(path);
+
+    // Beyond the header's write offset.
+    AppendBytes(path, QlgRecordBytes(h, payload) + QlgRecordBytes(h, "after"));
+    LogContents c = ReadLog(path);
+    ASSERT_TRUE(c.opened);
+    std::vector<std::string> expected = written;
+    if (fits) expected.insert(expected.end(), {std::to_string(payload.size()), "after"});
+    EXPECT_EQ(texts(c), expected);
+    EXPECT_FALSE(c.damaged);
+
+    // Within it.
+    h.write_offset = h.end_offset = static_cast<uint32_t>(std::filesystem::file_size(path));
+    h.record_count += 2;
+    WriteQlgHeader(path, h);
+    c = ReadLog(path);
+    expected = written;
+    if (fits) expected.push_back(std::to_string(payload.size()));
+    expected.push_back("after");
+    EXPECT_EQ(texts(c), expected);
+    EXPECT_EQ(c.damagedRecords, fits ? 0 : 1);
+  }
+}
+
+// A header whose write offset points into a record (a damaged or hand-made
+// header): the reader and a writer continuing the file find the records'
+// end from the data start, so that record and the ones after it are read,
+// and the new records follow them.
+TEST(QlgFile, WriteOffsetInsideARecordLosesNoRecord) {
+  ScratchDir dir;
+  std::string path;
+  {
+    CQZLog log;
+    ASSERT_TRUE(log.SetUp(dir.path().c_str(), "P_", ".qlg"));
+    ASSERT_TRUE(log.Open());
+    path = log.path();
+    for (const char* line : {"first", "second", "third"}) ASSERT_TRUE(log.PrintText(line));
+  }
+  QlgHeader h = ReadQlgHeader(path);
+  // The records "QLG is opened..." and "first" are 22 + 16 and 22 + 5 bytes.
+  h.write_offset = h.end_offset = kQlgHeaderSize + 38 + 27 + 5;  // inside "second"
+  WriteQlgHeader(path, h);
+  const std::vector<std::string> all = {"QLG is opened...", "first", "second", "third", "QLG is closed!"};
+  LogContents c = ReadLog(path);
+  EXPECT_FALSE(c.damaged);
+  EXPECT_EQ(c.Texts(), all);
+
+  {
+    CQZLog log;
+    ASSERT_TRUE(log.SetUp(dir.path().c_str(), "P_", ".qlg"));
+    ASSERT_TRUE(log.Open());
+    ASSERT_EQ(log.path(), path);
+    ASSERT_TRUE(log.PrintText("x"));
+  }
+  c = ReadLog(path);
+  EXPECT_FALSE(c.damaged);
+  std::vector<std::string> after = all;
+  after.insert(after.end(), {"QLG is opened...", "x", "QLG is closed!"});
+  EXPECT_EQ(c.Texts(), after);
+  EXPECT_EQ(c.header.record_count, 8u);
 }
 
 

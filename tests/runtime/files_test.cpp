@@ -20,6 +20,10 @@ TEST(Files, ProgramIdentity) {
   EXPECT_EQ(FilesProgramFolder() + "test_runtime" + kProgramSuffix, program);
   EXPECT_EQ(FilesModulePath(), program) << "statically linked into the test";
   EXPECT_EQ(FilesProcessId(), static_cast<int>(getpid()));
+  EXPECT_TRUE(FilesIsAbsolutePath(program)) << program;
+  ScratchDir dir;
+  EXPECT_TRUE(FilesIsAbsolutePath(dir.path())) << dir.path();
+  EXPECT_FALSE(FilesIsAbsolutePath(std::string("app") + kFilesSeparator + "x"));
 }
 
 TEST(Files, DirectoriesListingAndPrivateFiles) {

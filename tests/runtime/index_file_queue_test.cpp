@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,18 @@ std::string Payload(int i, size_t size) {
 
 Rec Make(int i, size_t size) { return Rec{static_cast<uint64_t>(i % 3 == 0 ? 0 : 1000 + i), static_cast<uint64_t>(i + 1), Payload(i, size)}; }
 
+// Overwrites a 32-bit field of index entry n of segment 0's index file
+// (offset 16: the data offset, 20: the data length).
+void PatchEntry(const std::string& idx, int n, int field, uint32_t value) {
+  std::fstream f(idx, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(n * static_cast<long>(Q::kIndexEntrySize) + field);
+  const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+                         static_cast<char>(value >> 24)};
+  f.write(bytes, 4);
+}
+constexpr int kEntryOffset = 16;
+constexpr int kEntryLength = 20;
+
 class FlowFileTest : public ::testing::Test {
  protected:
   std::string Flow() const { return dir_.slash() + "QZFlow" + qz::platform::kFilesSeparator; }
@@ -43,6 +56,13 @@ class FlowFileTest : public ::testing::Test {
   }
   void AppendAll(Q& q, const std::vector<Rec>& recs) {
     for (const Rec& r : recs) ASSERT_EQ(q.AppendWithSequence(r.key, r.sequence, r.data.data(), static_cast<uint32_t>(r.data.size())), 1);
+  }
+  // A fresh set of five records of 50 bytes.
+  void WriteFresh(std::vector<Rec>* recs) {
+    for (int i = 0; i < 5; ++i) recs->push_back(Make(i, 50));
+    Q q;
+    ASSERT_TRUE(OpenQ(q, Q::kAppend, 10, /*reset=*/true));
+    AppendAll(q, *recs);
   }
   // Every record from position 0 until the first failure.
   std::vector<Rec> ReadAll(uint64_t segment_limit = Q::kDefaultSegmentLimit, int cache = 10) {
@@ -190,12 +210,7 @@ TEST_F(FlowFileTest, TornTailIsCutAndEarlierRecordsKept) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<Rec> recs;
-    for (int i = 0; i < 5; ++i) recs.push_back(Make(i, 50));
-    {
-      Q q;
-      ASSERT_TRUE(OpenQ(q, Q::kAppend, 10, /*reset=*/true));
-      AppendAll(q, recs);
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteFresh(&recs));
     fs::resize_file(Idx(0), fs::file_size(Idx(0)) - c.idx_cut);
     fs::resize_file(Dat(0), fs::file_size(Dat(0)) - c.dat_cut + c.dat_add);
     const auto idx_size = fs::file_size(Idx(0));
@@ -217,6 +232,72 @@ TEST_F(FlowFileTest, TornTailIsCutAndEarlierRecordsKept) {
     EXPECT_EQ(ReadAll(), kept);
     EXPECT_EQ(fs::file_size(Dat(0)), 50 * (c.kept) + 40);
   }
+}
+
+// An entry whose data cannot be where it says (past the data file, or
+// longer than a record can be) reads as "not located"; the records before
+// and after it read as usual, whichever entry a read window starts with.
+TEST_F(FlowFileTest, DamagedEntryHidesNoRecordAroundIt) {
+  const struct {
+    const char* what;
+    int entry;
+    int field;
+    uint32_t value;
+  } cases[] = {
+      {"first entry's data past the file", 0, kEntryOffset, 1000000},
+      {"first entry longer than a record", 0, kEntryLength, Q::kMaxRecordLength + 1},
+      {"middle entry's data past the file", 2, kEntryOffset, 0xFFFFFF00u},
+      {"middle entry runs past the file", 2, kEntryLength, 4000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Rec> recs;
+    ASSERT_NO_FATAL_FAILURE(WriteFresh(&recs));
+    PatchEntry(Idx(0), c.entry, c.field, c.value);
+    std::vector<Rec> expected = recs;
+    expected[static_cast<std::size_t>(c.entry)].data.clear();  // read as 0 bytes, not located
+    for (int cache : {10, 3, 1}) EXPECT_EQ(ReadAll(Q::kDefaultSegmentLimit, cache), expected) << cache;
+  }
+}
+
+// The tail repair at an append's open cuts the data file back to where the
+// whole records end, but never below the data that a kept entry points at.
+TEST_F(FlowFileTest, TailRepairKeepsTheDataOfEveryKeptRecord) {
+  const std::vector<Rec> recs = {Make(1, 100), Make(2, 10), Make(3, 10)};
+  {
+    Q q;
+    ASSERT_TRUE(OpenQ(q, Q::kAppend, 10, /*reset=*/true));
+    AppendAll(q, recs);
+  }
+  // The last two entries now point into the first record's data, so the
+  // last entry ends at 30 while the first still needs 100 bytes.
+  PatchEntry(Idx(0), 1, kEntryOffset, 10);
+  PatchEntry(Idx(0), 2, kEntryOffset, 20);
+  {
+    Q q;
+    ASSERT_TRUE(OpenQ(q, Q::kAppend, 10));
+    EXPECT_EQ(q.RecordCount(), 3u);
+    AppendAll(q, {Make(9, 40)});
+  }
+  EXPECT_EQ(fs::file_size(Dat(0)), 140u);
+  const std::vector<Rec> read = ReadAll();
+  ASSERT_EQ(read.size(), 4u);
+  EXPECT_EQ(read[0], recs[0]);
+  EXPECT_EQ(read[3], Make(9, 40));
+}
+
+// A record may be empty; it reads back as 0 bytes, also from a read window
+// that holds no data at all.
+TEST_F(FlowFileTest, EmptyRecordsReadBackEmpty) {
+  {
+    Q q;
+    ASSERT_TRUE(OpenQ(q, Q::kAppend, 10, /*reset=*/true));
+    ASSERT_EQ(q.AppendWithSequence(1, 1, nullptr, 0), 1);
+    ASSERT_EQ(q.AppendWithSequence(2, 2, "abc", 3), 1);
+    ASSERT_EQ(q.AppendWithSequence(3, 3, "", 0), 1);
+  }
+  const std::vector<Rec> expected = {{1, 1, ""}, {2, 2, "abc"}, {3, 3, ""}};
+  for (int cache : {1, 10}) EXPECT_EQ(ReadAll(Q::kDefaultSegmentLimit, cache), expected) << cache;
 }
 
 TEST_F(FlowFileTest, TornTailIsLogged) {

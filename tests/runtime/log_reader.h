@@ -9,6 +9,7 @@
 struct LogContents {
   bool opened = false;
   bool damaged = false;
+  int damagedRecords = 0;
   QlgHeader header;
   std::vector<QlgRecord> records;
 
@@ -28,8 +29,13 @@ inline LogContents ReadLog(const std::string& path, const std::string& key_text 
   if (!c.opened) return c;
   c.header = log.header();
   QlgRecord r;
-  CQZLog::ReadResult result;
-  while ((result = log.ReadNext(&r)) == CQZLog::ReadResult::kRecord) c.records.push_back(r);
-  c.damaged = result == CQZLog::ReadResult::kDamaged;
+  for (CQZLog::ReadResult result; (result = log.ReadNext(&r)) != CQZLog::ReadResult::kEnd;) {
+    if (result == CQZLog::ReadResult::kRecord) {
+      c.records.push_back(r);
+    } else {
+      ++c.damagedRecords;
+    }
+  }
+  c.damaged = c.damagedRecords > 0;
   return c;
 }

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "runtime/platform/dynlib.h"
+#include "runtime/platform/file_suffixes.h"
+#include "runtime/platform/files.h"
 #include "tests/runtime/scratch_dir.h"
 
 namespace cvltest {
@@ -16,20 +18,26 @@ namespace cvltest {
 class BaseFolder {
  public:
   const std::string& path() const { return dir_.path(); }
+  std::string slash() const { return dir_.slash(); }
 
   void WritePolicy(const std::string& text) const {
-    std::ofstream out(dir_.path() + "/Carvellan.ini", std::ios::binary);
+    std::ofstream out(dir_.slash() + "Carvellan.ini", std::ios::binary);
     out << text;
   }
   // Installs the test plug-in built as `form` (TESTCA, NOENV, BADINIT) as
-  // the plug-in of `vendor`; returns its path.
+  // the plug-in of `vendor`; returns its path, formed as the component
+  // forms it.
   std::string InstallPlugin(const std::string& form, const std::string& vendor) const {
-    const std::string folder = dir_.path() + "/" + vendor;
+    const std::string folder = dir_.slash() + vendor;
     std::filesystem::create_directories(folder);
-    const std::string target = folder + "/CVL_" + vendor + ".so";
-    std::filesystem::copy_file(std::string(QZ_CVL_PLUGIN_DIR) + "/" + form + "/CVL_" + form + ".so", target,
+    const std::string target = PluginFile(folder, vendor);
+    std::filesystem::copy_file(PluginFile(std::string(QZ_CVL_PLUGIN_DIR) + "/" + form, form), target,
                                std::filesystem::copy_options::overwrite_existing);
     return target;
+  }
+  // "<folder>/CVL_<vendor>" with the platform's separator and library suffix.
+  static std::string PluginFile(const std::string& folder, const std::string& vendor) {
+    return folder + qz::platform::kFilesSeparator + "CVL_" + vendor + qz::platform::kLibrarySuffix;
   }
 
  private:

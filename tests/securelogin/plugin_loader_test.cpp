@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "runtime/platform/file_suffixes.h"
+#include "runtime/platform/files.h"
 #include "securelogin/cvl_paths.h"
 #include "securelogin/supplier_policy_handle.h"
 #include "tests/securelogin/cvl_test_folder.h"
@@ -83,7 +85,8 @@ TEST_F(PluginLoader, RefusedPluginsNameTheirReasonAndLeaveNothingLoaded) {
       {3, CVL_TEST_KEY_PASSWORD, "加载接口<Envelope>失败"},
       {4, CVL_TEST_KEY_PASSWORD, CVL_TEST_INIT_ERROR},
       {1, "wrong pin", CVL_TEST_INIT_ERROR},
-      {5, CVL_TEST_KEY_PASSWORD, "[" + base_.path() + "/ABSENT/CVL_ABSENT.so]不能获取厂商模块,可能没有安装"},
+      {5, CVL_TEST_KEY_PASSWORD,
+       "[" + BaseFolder::PluginFile(base_.slash() + "ABSENT", "ABSENT") + "]不能获取厂商模块,可能没有安装"},
       {6, CVL_TEST_KEY_PASSWORD, "不能获取厂商的ID"},
       {7, CVL_TEST_KEY_PASSWORD, "不能获取厂商的应用ID"},
       {8, CVL_TEST_KEY_PASSWORD, "不能获取厂商的ID"},
@@ -110,15 +113,45 @@ TEST_F(PluginLoader, ErrorsAreBoundedToTheCallersBuffer) {
 }
 
 TEST(PluginPath, OnlyAPlainVendorCodeUnderAnAbsoluteBaseNamesALibrary) {
+  constexpr char sep = qz::platform::kFilesSeparator;
+  // The default base, beside the program: absolute on every platform.
+  const std::string base = qz::platform::FilesProgramFolder() + "CVLdll";
   std::string folder;
   std::string file;
-  ASSERT_TRUE(CvlPluginPath("/opt/app/CVLdll", "Ven_1", &folder, &file));
-  EXPECT_EQ("/opt/app/CVLdll/Ven_1", folder);
-  EXPECT_EQ("/opt/app/CVLdll/Ven_1/CVL_Ven_1.so", file);
-  for (const char* code : {"a/b", "..", "x.y", "", "a b", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"}) {
-    EXPECT_FALSE(CvlPluginPath("/opt/app/CVLdll", code, &folder, &file)) << code;
+  for (const std::string& given : {base, base + sep}) {
+    ASSERT_TRUE(CvlPluginPath(given, "Ven_1", &folder, &file)) << given;
+    EXPECT_EQ(base + sep + "Ven_1", folder);
+    EXPECT_EQ(base + sep + "Ven_1" + sep + "CVL_Ven_1" + qz::platform::kLibrarySuffix, file);
   }
-  EXPECT_FALSE(CvlPluginPath("app/CVLdll", "VEN", &folder, &file));  // never through a search path
+  for (const char* code : {"a/b", "a\\b", "..", "x.y", "", "a b", "C:", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"}) {
+    EXPECT_FALSE(CvlPluginPath(base, code, &folder, &file)) << code;
+  }
+  // Never through a search path or the current folder.
+  EXPECT_FALSE(CvlPluginPath(std::string("app") + sep + "CVLdll", "VEN", &folder, &file));
+  EXPECT_FALSE(CvlPluginPath("", "VEN", &folder, &file));
+}
+
+TEST(PluginPath, ASetBaseFolderLosesItsTrailingSeparatorsButARootKeepsItsOwn) {
+  constexpr char sep = qz::platform::kFilesSeparator;
+  const std::string base = qz::platform::FilesProgramFolder() + "CVLdll";
+  // The program folder's root ("/", "C:\\"): its shortest absolute head.
+  std::string root;
+  for (std::size_t n = 1; n <= base.size() && root.empty(); ++n) {
+    const std::string head = base.substr(0, n);
+    if (qz::platform::FilesEndsInSeparator(head) && qz::platform::FilesIsAbsolutePath(head)) root = head;
+  }
+  ASSERT_FALSE(root.empty()) << base;
+  struct Case {
+    std::string set;
+    std::string kept;
+  };
+  for (const Case& c : {Case{base + sep + sep, base}, Case{root, root}, Case{root + sep, root}, Case{"", base}}) {
+    CvlSetBaseFolder(c.set.c_str());
+    EXPECT_EQ(c.kept, CvlBaseFolder()) << c.set;
+  }
+  std::string file;
+  ASSERT_TRUE(CvlPluginPath(root, "V", nullptr, &file));
+  EXPECT_EQ(root + "V" + sep + "CVL_V" + qz::platform::kLibrarySuffix, file);
 }
 
 }  // namespace

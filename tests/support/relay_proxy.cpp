@@ -1,6 +1,7 @@
 #include "tests/support/relay_proxy.h"
 
 #include <cctype>
+#include <chrono>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -96,6 +97,11 @@ RelayProxy::~RelayProxy() {
   netClose(listener_);
 }
 
+bool RelayProxy::WaitHandshakes(std::size_t count, int ms) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return recorded_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return handshakes_.size() >= count; });
+}
+
 std::vector<RelayProxy::Handshake> RelayProxy::Handshakes() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return handshakes_;
@@ -131,6 +137,7 @@ void RelayProxy::AcceptLoop() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       handshakes_.push_back(record);
+      recorded_.notify_all();
     }
     if (target == kNetInvalidHandle) {
       netClose(client);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -46,6 +47,9 @@ class RelayProxy {
   uint16_t port() const { return port_; }
   // Every client's handshake so far, in arrival order.
   std::vector<Handshake> Handshakes() const;
+  // Waits up to ms for `count` handshakes to be recorded (a client hears
+  // the proxy's answer just before its handshake is recorded).
+  bool WaitHandshakes(std::size_t count, int ms) const;
   // Ends the accepting and every tunnel, and joins their threads.
   void Stop();
 
@@ -78,5 +82,6 @@ class RelayProxy {
   std::vector<std::unique_ptr<Tunnel>> tunnels_;  // the acceptor's alone until it is joined
 
   mutable std::mutex mutex_;  // guards handshakes_
+  mutable std::condition_variable recorded_;
   std::vector<Handshake> handshakes_;
 };

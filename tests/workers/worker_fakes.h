@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "runtime/thread_base.h"
 #include "session/queues/msg_queues.h"
 #include "tests/support/null_channel.h"
+#include "workers/core/answer_line.h"
 #include "workers/core/worker_host.h"
 
 namespace workers_test {
@@ -30,6 +32,16 @@ inline SQZFMsgField MakeRecord(int instanceNo, int functionNo, const char* text 
   record.IsLast = 1;
   std::strncpy(record.Text, text, kMsgTextMax);
   return record;
+}
+
+// An exchange of the session's exchange table.
+inline bool AddTestExchange(CTraderDataMgr& dm, const char* no, const char* id, const char* market = "") {
+  SQZFExchangeInfoField exchange;
+  std::memset(&exchange, 0, sizeof(exchange));
+  std::snprintf(exchange.ExchangeNo, sizeof(exchange.ExchangeNo), "%s", no);
+  std::snprintf(exchange.ExchangeID, sizeof(exchange.ExchangeID), "%s", id);
+  std::snprintf(exchange.MarketCode, sizeof(exchange.MarketCode), "%s", market);
+  return dm.GetExchangeTable()->AddOrUpdate(exchange);
 }
 
 // The login block the request tests share: broker B1, product "other#QZF",
@@ -56,13 +68,22 @@ class FakeSession : public CWorkerSession {
   int GetChannelNo() const override { return block_.ChannelNo; }
   CTraderDataMgr* GetDataMgr() override { return dm_.get(); }
   QuazmereAPI::CVarneObluTraderSpi* RegisteredTraderSpi() const override { return spi_.load(); }
+  QuazmereAPI::CQZCosSpi* RegisteredCosSpi() const override { return cosSpi_.load(); }
+  QuazmereAPI::CQZOptionSpi* RegisteredOptionSpi() const override { return optionSpi_.load(); }
+  QuazmereAPI::CQZVocSpi* RegisteredVocSpi() const override { return vocSpi_.load(); }
   void SetSpi(QuazmereAPI::CVarneObluTraderSpi* spi) { spi_.store(spi); }
+  void SetCosSpi(QuazmereAPI::CQZCosSpi* spi) { cosSpi_.store(spi); }
+  void SetOptionSpi(QuazmereAPI::CQZOptionSpi* spi) { optionSpi_.store(spi); }
+  void SetVocSpi(QuazmereAPI::CQZVocSpi* spi) { vocSpi_.store(spi); }
   SQZFSessionField& Block() { return block_; }
 
  private:
   SQZFSessionField block_;
   std::unique_ptr<CTraderDataMgr> dm_;
   std::atomic<QuazmereAPI::CVarneObluTraderSpi*> spi_{nullptr};
+  std::atomic<QuazmereAPI::CQZCosSpi*> cosSpi_{nullptr};
+  std::atomic<QuazmereAPI::CQZOptionSpi*> optionSpi_{nullptr};
+  std::atomic<QuazmereAPI::CQZVocSpi*> vocSpi_{nullptr};
 };
 
 // The library: Open and Send answer through a script; pushes are fed by
@@ -79,6 +100,15 @@ class FakeChannel : public qz_test::CNullChannel {
   void OnSend(Script script) {
     std::lock_guard<std::mutex> hold(mutex_);
     send_ = std::move(script);
+  }
+  // Sends answered by a synchronous sender (a scripted back office).
+  void AnswerWith(SyncSend send) {
+    OnSend([send](const std::string& request, std::string* answer) {
+      std::vector<char> reply(kCommReplySize, '\0');
+      const int rc = send(request.c_str(), reply.data(), kCommReplySize);
+      *answer = reply.data();
+      return rc;
+    });
   }
   std::vector<std::string> Sent() const {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -168,6 +198,11 @@ class FakeSteps : public ISessionSteps {
     std::lock_guard<std::mutex> hold(mutex_);
     results_[step] = result;
   }
+  // Runs action (on the calling worker thread) when the step is called.
+  void OnStep(const std::string& step, std::function<void()> action) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    actions_[step] = std::move(action);
+  }
   void SetFrontSelect(FrontSelect select) {
     std::lock_guard<std::mutex> hold(mutex_);
     select_ = select;
@@ -244,16 +279,25 @@ class FakeSteps : public ISessionSteps {
 
  private:
   int Call(const std::string& step) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    calls_.push_back(step);
-    changed_.notify_all();
-    auto found = results_.find(step);
-    return found != results_.end() ? found->second : 0;
+    std::function<void()> action;
+    int result = 0;
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      calls_.push_back(step);
+      changed_.notify_all();
+      auto found = results_.find(step);
+      if (found != results_.end()) result = found->second;
+      auto act = actions_.find(step);
+      if (act != actions_.end()) action = act->second;
+    }
+    if (action) action();
+    return result;
   }
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::map<std::string, int> results_;
+  std::map<std::string, std::function<void()>> actions_;
   std::vector<std::string> calls_;
   std::vector<std::string> saved_;
   FrontSelect select_ = FrontSelect::kFound;
@@ -279,6 +323,27 @@ class FakeTrace : public ITraceSink {
   void OnRspOrderInsert_Log(const CVarneObluInputOrderField*, const CVarneObluRspInfoField* info, int requestId,
                             bool) override {
     Add("OnRspOrderInsert_Log$" + std::to_string(requestId) + "|" + std::to_string(info->ErrorID));
+  }
+  // The query responses: "<member>$<request id>|<ErrorID>|<last>", and
+  // "|null" for a null record.
+#define FAKE_QUERY_TRACE(name, Record)                                                                    \
+  void name##_Log(const Record* record, const CVarneObluRspInfoField* info, int requestId, bool isLast) override { \
+    Add(std::string(#name "_Log$") + std::to_string(requestId) + "|" + std::to_string(info->ErrorID) + "|" +     \
+        (isLast ? "true" : "false") + (record == nullptr ? "|null" : ""));                                       \
+  }
+  QZ_QUERY_RESPONSES(FAKE_QUERY_TRACE)
+#undef FAKE_QUERY_TRACE
+  void OnRspInsertProfitAndLossOrder_Log(const CQZProfitAndLossOrderField*, const CVarneObluRspInfoField* info,
+                                         int requestId, bool) override {
+    Add("OnRspInsertProfitAndLossOrder_Log$" + std::to_string(requestId) + "|" + std::to_string(info->ErrorID));
+  }
+  void OnRspRemoveProfitAndLossOrder_Log(const CQZProfitAndLossOrderActionField*,
+                                         const CVarneObluRspInfoField* info, int requestId, bool) override {
+    Add("OnRspRemoveProfitAndLossOrder_Log$" + std::to_string(requestId) + "|" + std::to_string(info->ErrorID));
+  }
+  void OnRspBulkCancelOrder_Log(const CQZBulkCancelOrderField*, const CVarneObluRspInfoField* info, int requestId,
+                                bool) override {
+    Add("OnRspBulkCancelOrder_Log$" + std::to_string(requestId) + "|" + std::to_string(info->ErrorID));
   }
 
  private:
@@ -318,11 +383,43 @@ class FakeDirectory : public ISessionDirectory {
   std::map<int, std::shared_ptr<FakeSession>> sessions_;
 };
 
+// The query channels' gate: open once the record's session is
+// synchronised, waiting before; a test may script another word. Counts how
+// often it was asked.
+class FakeGate : public IQueryChannelGate {
+ public:
+  explicit FakeGate(const ISessionDirectory& sessions) : sessions_(sessions) {}
+  EQueryGate Pass(SQZFMsgField& record) override {
+    asked_.fetch_add(1);
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      if (scripted_) return word_;
+    }
+    std::shared_ptr<CWorkerSession> session = sessions_.FindSession(record.InstanceNo);
+    if (session == nullptr || session->GetDataMgr() == nullptr) return EQueryGate::kGone;
+    return session->GetDataMgr()->GetConnectState() == kSessionSynchronised ? EQueryGate::kOpen : EQueryGate::kWait;
+  }
+  // Every later pass gives `word`.
+  void Script(EQueryGate word) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    scripted_ = true;
+    word_ = word;
+  }
+  int Asked() const { return asked_.load(); }
+
+ private:
+  const ISessionDirectory& sessions_;
+  std::mutex mutex_;
+  bool scripted_ = false;
+  EQueryGate word_ = EQueryGate::kOpen;
+  std::atomic<int> asked_{0};
+};
+
 // The members are handed to the base before they are built: only their
 // addresses are taken. Workers on this host stop before it goes.
 class FakeHost : public CWorkerHost {
  public:
-  FakeHost() : CWorkerHost(&queues, &directory, &channel, &steps, &trace) {}
+  FakeHost() : CWorkerHost(&queues, &directory, &channel, &steps, &trace, &gate) {}
 
   std::shared_ptr<FakeSession> AddSession(int instanceNo, int channelNo) {
     auto session = std::make_shared<FakeSession>(instanceNo, channelNo, &queues, &channel);
@@ -336,6 +433,7 @@ class FakeHost : public CWorkerHost {
   FakeSteps steps;
   FakeDirectory directory;
   FakeTrace trace;
+  FakeGate gate{directory};
 };
 
 // Starts a worker on a host and stops it at the end of the scope.

@@ -2,7 +2,9 @@
 //   <stamp> <text>            (text records)
 //   <stamp> [kind N] <text>   (other kinds)
 // Usage: qlgdump [--header] [--key-text TEXT] FILE...
-// Exit status 1 when a file cannot be opened or ends in a damaged record.
+// Exit status 1 when a file cannot be opened or holds a damaged record
+// (each shows as "# damaged record"; the records after it are still read
+// where its length leads to them).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,16 +26,19 @@ int Dump(const char* path, const QlgOptions& options, bool header) {
   }
   if (header) PrintHeader(path, log.header());
   QlgRecord record;
-  CQZLog::ReadResult r;
-  while ((r = log.ReadNext(&record)) == CQZLog::ReadResult::kRecord) {
-    if (record.kind == 0) {
+  int damaged = 0;
+  for (CQZLog::ReadResult r; (r = log.ReadNext(&record)) != CQZLog::ReadResult::kEnd;) {
+    if (r == CQZLog::ReadResult::kDamaged) {
+      ++damaged;
+      std::printf("# damaged record\n");
+    } else if (record.kind == 0) {
       std::printf("%s %s\n", record.stamp.c_str(), record.payload.c_str());
     } else {
       std::printf("%s [kind %u] %s\n", record.stamp.c_str(), record.kind, record.payload.c_str());
     }
   }
-  if (r == CQZLog::ReadResult::kDamaged) {
-    std::fprintf(stderr, "qlgdump: %s: damaged record, reading stopped\n", path);
+  if (damaged > 0) {
+    std::fprintf(stderr, "qlgdump: %s: %d damaged record%s\n", path, damaged, damaged == 1 ? "" : "s");
     return 1;
   }
   return 0;

@@ -62,8 +62,9 @@ LoginChainScenario& LoginChainScenario::FailStep(int function, int code, std::st
   return *this;
 }
 
-LoginChainScenario& LoginChainScenario::FailQueryLogin(int code, std::string text) {
+LoginChainScenario& LoginChainScenario::FailQueryLogin(int code, std::string text, int times) {
   failQueryLogin_ = true;
+  failQueryLoginTimes_ = times;
   queryLoginFailure_ = {code, std::move(text)};
   return *this;
 }
@@ -126,15 +127,19 @@ Scenario LoginChainScenario::Build() const {
   struct LoginState {
     std::mutex mutex;
     int tradeSession = -1;  // the connection that logged in first
+    int queryRefusals = 0;
   };
   auto state = std::make_shared<LoginState>();
   const bool failQuery = failQueryLogin_;
+  const int failTimes = failQueryLoginTimes_;
   const auto queryFailure = queryLoginFailure_;
-  s.On(6011, [o, state, failQuery, queryFailure](const Request& r) {
+  s.On(6011, [o, state, failQuery, failTimes, queryFailure](const Request& r) {
     {
       std::lock_guard<std::mutex> hold(state->mutex);
       if (state->tradeSession < 0) state->tradeSession = r.Session;
-      if (failQuery && r.Session != state->tradeSession) {
+      if (failQuery && r.Session != state->tradeSession &&
+          (failTimes <= 0 || state->queryRefusals < failTimes)) {
+        ++state->queryRefusals;
         return Answer::Error(queryFailure.first, queryFailure.second);
       }
     }

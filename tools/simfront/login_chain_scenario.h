@@ -70,8 +70,9 @@ class LoginChainScenario {
   // logins; use FailQueryLogin for the query channel's alone).
   LoginChainScenario& FailStep(int function, int code, std::string text);
   // The query channel's login (any 6011 on another connection than the
-  // first one that logged in) answers "N".
-  LoginChainScenario& FailQueryLogin(int code, std::string text);
+  // first one that logged in) answers "N"; with times above 0 only that many
+  // times, then it succeeds.
+  LoginChainScenario& FailQueryLogin(int code, std::string text, int times = 0);
   // The investor that the alias query (6029, alias in field 10) finds for
   // `alias`; any other alias is answered "N".
   LoginChainScenario& Alias(std::string alias, std::string investor);
@@ -102,6 +103,7 @@ class LoginChainScenario {
   LoginChainOptions options_;
   std::map<int, std::pair<int, std::string>> failures_;
   bool failQueryLogin_ = false;
+  int failQueryLoginTimes_ = 0;  // 0: always
   std::pair<int, std::string> queryLoginFailure_;
   std::map<int, std::vector<std::string>> topicRows_;
   std::map<std::string, std::string> aliases_;

@@ -111,6 +111,7 @@ struct OrderBook::State {
     std::string insertTime;
     std::string cancelTime;
     char status = kQueued;
+    bool cancelPending = false;  // accepted by a bulk cancel, not cancelled yet
     int volume = 0;
     int traded = 0;
     int notify = 0;  // the order's own notify sequence
@@ -121,8 +122,11 @@ struct OrderBook::State {
 
   Answer Insert(const Request& r);
   Answer Cancel(const Request& r);
+  Answer BulkCancel(const Request& r);
+  int CompleteCancels();
   Answer OrderRecords(const Request& r);
   Answer TradeRecords(const Request& r);
+  void Resend(const Request& r);
   bool Fill(const std::string& localId, int volume);
 
   // Callers hold mutex.
@@ -136,6 +140,9 @@ struct OrderBook::State {
     ++pushSequence;
     return "0," + std::to_string(pushSequence) + "/" + std::to_string(pushSequence) + ",0";
   }
+  // The session that now speaks for the request's user: pushes of that
+  // user's orders go there (a re-login moves them to its new connection).
+  void NoteSession(const Request& r) { userSession[r.Field(kInvestor)] = r.Session; }
   std::vector<std::string> OrderFields(const Order& o) const;
   std::vector<std::string> OrderLineFields(Order& o, int push);
   std::string OrderLine(Order& o, int push);
@@ -147,8 +154,11 @@ struct OrderBook::State {
   Front* front = nullptr;
   std::mutex mutex;  // guards the members below
   std::map<std::string, Order> orders;
+  std::map<std::string, int> userSession;
   std::string lastOrder;
   std::vector<std::string> pushed;
+  std::vector<std::string> pushedUser;  // the user of each pushed line
+  int dropAfterPush = 0;                // the push number whose first push drops the line
   struct Trade {
     std::string user;
     std::vector<std::string> fields;  // of its push line
@@ -206,10 +216,18 @@ std::string OrderBook::State::TradeLine(Order& o, int lots, double price) {
 }
 
 void OrderBook::State::Push(const Order& o, const std::string& line) {
+  const std::string user = o.entry.Field(kInvestor);
   pushed.push_back(line);
+  pushedUser.push_back(user);
   if (front == nullptr) return;
-  std::shared_ptr<Session> session = front->SessionAt(o.session, 0);
-  if (session != nullptr) session->Push(line);
+  const auto current = userSession.find(user);
+  std::shared_ptr<Session> session = front->SessionAt(current != userSession.end() ? current->second : o.session, 0);
+  if (session == nullptr) return;
+  session->Push(line);
+  if (dropAfterPush != 0 && std::atoi(LineField(line.c_str(), 3).c_str()) == dropAfterPush) {
+    dropAfterPush = 0;
+    session->Drop();  // after the push: the session carries out its controls in order
+  }
 }
 
 void OrderBook::State::FillLocked(Order& o, int lots, double price) {
@@ -219,6 +237,10 @@ void OrderBook::State::FillLocked(Order& o, int lots, double price) {
 }
 
 Answer OrderBook::State::Insert(const Request& r) {
+  {
+    std::lock_guard<std::mutex> hold(mutex);
+    NoteSession(r);
+  }
   const int volume = std::atoi(r.Field(kVolume).c_str());
   if (rules.Instruments.count(r.Field(kInstrument)) == 0) {
     return Answer::Error(kBookUnknownInstrument, "合约代码不存在");
@@ -256,6 +278,7 @@ Answer OrderBook::State::Insert(const Request& r) {
 
 Answer OrderBook::State::Cancel(const Request& r) {
   std::lock_guard<std::mutex> hold(mutex);
+  NoteSession(r);
   auto found = orders.find(r.Field(kCancelLocalId));
   if (found == orders.end()) return Answer::Error(kBookUnknownOrder, "报单不存在");
   Order& o = found->second;
@@ -273,6 +296,62 @@ Answer OrderBook::State::Cancel(const Request& r) {
   return Answer::Raw(answer.Join());
 }
 
+// Split on one separator, empty pieces kept.
+std::vector<std::string> SplitOn(const std::string& text, char separator) {
+  std::vector<std::string> pieces(1);
+  for (char c : text) {
+    if (c == separator) {
+      pieces.emplace_back();
+    } else {
+      pieces.back() += c;
+    }
+  }
+  return pieces;
+}
+
+Answer OrderBook::State::BulkCancel(const Request& r) {
+  std::lock_guard<std::mutex> hold(mutex);
+  // Fields 4 to 7 the header, 8 the session, 9 empty; the keys follow, five
+  // to a field, each ended by ";".
+  const std::vector<std::string> fields = SplitOn(r.Line, '|');
+  std::vector<std::string> rows;
+  for (std::size_t i = 10; i < fields.size(); ++i) {
+    for (const std::string& key : SplitOn(fields[i], ';')) {
+      // An empty field travels as a blank.
+      if (key.empty() || key == " ") continue;
+      const std::vector<std::string> parts = SplitOn(key, ',');
+      auto found = parts.size() == 3 ? orders.find(parts[2]) : orders.end();
+      if (found == orders.end() || found->second.status == kFilled || found->second.status == kCancelled) {
+        rows.push_back(SimRow({{3, std::to_string(kBookUnknownOrder)}, {4, "报单不存在"}}));
+        continue;
+      }
+      Order& o = found->second;
+      o.cancelPending = true;
+      // The record names the order as the client's order table holds it:
+      // its market code, the text after its stop price (the push's f41,
+      // here the market code too) and its local number.
+      const std::string market = o.entry.Field(kMarket);
+      rows.push_back(SimRow({{3, "0"}, {5, market}, {6, market}, {7, o.localId}}));
+    }
+  }
+  return Answer::WithRecords(rows);
+}
+
+int OrderBook::State::CompleteCancels() {
+  std::lock_guard<std::mutex> hold(mutex);
+  int cancelled = 0;
+  for (auto& entry : orders) {
+    Order& o = entry.second;
+    if (!o.cancelPending) continue;
+    o.cancelPending = false;
+    o.status = kCancelled;
+    o.cancelTime = Clock();
+    Push(o, OrderLine(o, 15004));
+    ++cancelled;
+  }
+  return cancelled;
+}
+
 bool OrderBook::State::Fill(const std::string& localId, int volume) {
   std::lock_guard<std::mutex> hold(mutex);
   auto found = orders.find(localId);
@@ -284,18 +363,21 @@ bool OrderBook::State::Fill(const std::string& localId, int volume) {
   return true;
 }
 
-// The catch-up records, whose fields (from 3 on) carry the values of the
-// order's or trade's push: record field <- push position.
+// The order and trade records of 6145 and 6013 (the catch-up and the
+// program's own queries read the same answer), whose fields (from 3 on)
+// carry the values of the order's or trade's push: record field <- push
+// position. The remaining volume stands in fields 14 and 15, the trade's
+// sequence in 19 and 24, where the two readers of the answer look for them.
 struct CatchUpField {
   int field;
   int position;
 };
 const CatchUpField kOrderRecord[] = {
     {3, 6},   {4, 8},   {5, 9},   {8, 13},  {9, 17},  {10, 19}, {11, 15}, {12, 22}, {13, 21},
-    {15, 25}, {16, 23}, {17, 26}, {18, 29}, {20, 27}, {23, 33}, {28, 38}, {31, 41}, {34, 11},
-    {38, 43}, {39, 44}, {41, 45}, {42, 46}, {44, 47}, {45, 48}, {46, 49}};
+    {14, 25}, {15, 25}, {16, 23}, {17, 26}, {18, 29}, {20, 27}, {23, 33}, {28, 38}, {31, 41},
+    {34, 11}, {38, 43}, {39, 44}, {41, 45}, {42, 46}, {44, 47}, {45, 48}, {46, 49}};
 const CatchUpField kTradeRecord[] = {{3, 8},   {5, 10},  {6, 13},  {8, 15},  {10, 17}, {12, 19}, {14, 21},
-                                     {15, 23}, {17, 26}, {18, 27}, {19, 28}, {21, 30}, {25, 35}};
+                                     {15, 23}, {17, 26}, {18, 27}, {19, 28}, {21, 30}, {24, 28}, {25, 35}};
 
 template <std::size_t N>
 std::string CatchUpRow(const CatchUpField (&map)[N], const std::vector<std::string>& push) {
@@ -306,9 +388,14 @@ std::string CatchUpRow(const CatchUpField (&map)[N], const std::vector<std::stri
 
 Answer OrderBook::State::OrderRecords(const Request& r) {
   std::lock_guard<std::mutex> hold(mutex);
+  NoteSession(r);
+  // Field 8 of the query names one order by its local number.
+  const std::string only = r.Field(8);
   std::vector<const Order*> mine;
   for (const auto& entry : orders) {
-    if (entry.second.entry.Field(kInvestor) == r.Field(6)) mine.push_back(&entry.second);
+    if (entry.second.entry.Field(kInvestor) != r.Field(6)) continue;
+    if (!only.empty() && entry.second.localId != only) continue;
+    mine.push_back(&entry.second);
   }
   std::sort(mine.begin(), mine.end(), [](const Order* a, const Order* b) {
     return std::atoi(a->localId.c_str()) < std::atoi(b->localId.c_str());
@@ -320,11 +407,30 @@ Answer OrderBook::State::OrderRecords(const Request& r) {
 
 Answer OrderBook::State::TradeRecords(const Request& r) {
   std::lock_guard<std::mutex> hold(mutex);
+  NoteSession(r);
   std::vector<std::string> rows;
   for (const Trade& t : trades) {
     if (t.user == r.Field(6)) rows.push_back(CatchUpRow(kTradeRecord, t.fields));
   }
   return Answer::WithRecords(rows);
+}
+
+// The sequenced subscription "R||0|5457|<header>|1|2,<flow 1>|2,<flow 2>|":
+// every push of the user after the private flow's last sequence (field 10)
+// goes out again on the subscribing session, after the subscription's
+// answer, as the back office resends what a client missed.
+void OrderBook::State::Resend(const Request& r) {
+  std::lock_guard<std::mutex> hold(mutex);
+  NoteSession(r);
+  const std::string flow2 = r.Field(10);
+  const long long last = std::atoll(flow2.substr(flow2.find(',') + 1).c_str());
+  std::shared_ptr<Session> session = front != nullptr ? front->SessionAt(r.Session, 0) : nullptr;
+  if (session == nullptr) return;
+  for (std::size_t i = 0; i < pushed.size(); ++i) {
+    if (pushedUser[i] != r.Field(kInvestor)) continue;
+    const std::string sequence = LineField(pushed[i].c_str(), 2);  // "0,n/n,0"
+    if (std::atoll(sequence.substr(sequence.find(',') + 1).c_str()) > last) session->Push(pushed[i]);
+  }
 }
 
 OrderBook::OrderBook(OrderBookRules rules) : state_(std::make_shared<State>(std::move(rules))) {}
@@ -335,8 +441,16 @@ void OrderBook::Install(Scenario& scenario) const {
   std::shared_ptr<State> state = state_;
   scenario.On(6021, [state](const Request& r) { return state->Insert(r); });
   scenario.On(6022, [state](const Request& r) { return state->Cancel(r); });
+  scenario.On(6131, [state](const Request& r) { return state->BulkCancel(r); });
   scenario.On(6145, [state](const Request& r) { return state->OrderRecords(r); });
   scenario.On(6013, [state](const Request& r) { return state->TradeRecords(r); });
+  if (!state->rules.ResendOnSubscription) return;
+  auto chain = std::make_shared<Scenario>(scenario);  // its subscription's answer
+  scenario.On(5457, [state, chain](const Request& r) {
+    Answer answer = chain->Respond(r);
+    if (answer.What != Answer::Kind::kError) state->Resend(r);
+    return answer;
+  });
 }
 
 void OrderBook::Attach(Front& front) {
@@ -345,6 +459,13 @@ void OrderBook::Attach(Front& front) {
 }
 
 bool OrderBook::Fill(const std::string& localId, int volume) { return state_->Fill(localId, volume); }
+
+void OrderBook::DropAfterPush(int pushNo) {
+  std::lock_guard<std::mutex> hold(state_->mutex);
+  state_->dropAfterPush = pushNo;
+}
+
+int OrderBook::CompleteCancels() { return state_->CompleteCancels(); }
 
 std::string OrderBook::LastOrder() const {
   std::lock_guard<std::mutex> hold(state_->mutex);

@@ -5,6 +5,9 @@
 //   15002  the accepted order (and its later states)
 //   15004  the cancelled order
 //   15005  a trade, carrying the order's new state (field 28 its sequence)
+// It also answers bulk cancels (6131): each key naming a resting order by
+// "exchange number,business unit,local number" is accepted and the order
+// waits to be cancelled until CompleteCancels; any other key is refused.
 // Every push is on the private flow (field 1 "2") with a growing sequence in
 // field 2 ("0,n/n,0"), so a client with sequenced push can follow it.
 //
@@ -43,6 +46,10 @@ struct OrderBookRules {
   std::set<std::string> Instruments;  // the codes it trades
   int LimitFillVolume = 0;            // lots a limit order fills on entry
   double MarketPrice = 100.0;         // price of a market order's fills
+  // The sequenced subscription (5457) sends again every push of the user
+  // after the sequence it names (the pushes a client missed while its line
+  // was down); off, it is only answered.
+  bool ResendOnSubscription = false;
 };
 
 class OrderBook {
@@ -52,11 +59,13 @@ class OrderBook {
   OrderBook(const OrderBook&) = delete;
   OrderBook& operator=(const OrderBook&) = delete;
 
-  // Adds the 6021 and 6022 handlers to the scenario (which keeps the book's
+  // Adds the 6021, 6022 and 6131 handlers to the scenario (which keeps the book's
   // state alive as long as it lives), and the catch-up queries of a login
   // without sequenced push: 6145 answers the user's orders in their current
   // state, 6013 its trades, in the record layout the client rebuilds its
-  // pushes from (replacing the chain's empty answers).
+  // pushes from (replacing the chain's empty answers); with the rule, the
+  // sequenced subscription resends (see OrderBookRules). Pushes of a user's orders go to the session of that user's latest
+  // request to the book, so a re-login on a new connection receives them.
   void Install(Scenario& scenario) const;
   // The front whose sessions receive the pushes (before the first order).
   void Attach(Front& front);
@@ -64,6 +73,12 @@ class OrderBook {
   // Fills `volume` lots (at most what is left) of the order with that local
   // number. False when the order is unknown, closed or volume is not above 0.
   bool Fill(const std::string& localId, int volume);
+  // The session that receives the first push of that number (15002, 15004,
+  // 15005) from now on drops its connection right after sending it.
+  void DropAfterPush(int pushNo);
+  // Cancels every order a bulk cancel accepted and pushes the cancels.
+  // The number of orders cancelled.
+  int CompleteCancels();
   // The local number of the last order accepted ("" when none).
   std::string LastOrder() const;
   // Every line pushed so far, in order.

@@ -1,5 +1,7 @@
 #include "tools/simfront/sim_front.h"
 
+#include <utility>
+
 #include "comm/qzi_log.h"
 #include "runtime/platform/clock.h"
 
@@ -97,6 +99,21 @@ void Front::SetNewSessionsSilent(bool silent) {
   mutex_.Unlock();
 }
 
+int Front::DropCount() const {
+  mutex_.Lock();
+  const int n = drops_;
+  mutex_.Unlock();
+  return n;
+}
+
+void Front::NoteDrop() {
+  mutex_.Lock();
+  ++drops_;
+  ++version_;
+  changed_.Broadcast();
+  mutex_.Unlock();
+}
+
 void Front::SetRefusing(bool refusing) {
   mutex_.Lock();
   refusing_ = refusing;
@@ -104,16 +121,23 @@ void Front::SetRefusing(bool refusing) {
 }
 
 std::vector<std::string> Front::RequestLog() const {
+  std::vector<std::string> lines;
+  for (const Request& request : Requests()) lines.push_back(request.Line);
+  return lines;
+}
+
+std::vector<Request> Front::Requests() const {
   mutex_.Lock();
-  std::vector<std::string> copy = log_;
+  std::vector<Request> copy = log_;
   mutex_.Unlock();
   return copy;
 }
 
 void Front::Record(const Request& request) {
-  const std::string masked = MaskSecretFields(request.Line.c_str());
+  Request masked = request;
+  masked.Line = MaskSecretFields(request.Line.c_str());
   mutex_.Lock();
-  log_.push_back(masked);
+  log_.push_back(std::move(masked));
   ++version_;
   changed_.Broadcast();
   mutex_.Unlock();

@@ -48,9 +48,14 @@ class Front {
   void SetRefusing(bool refusing);
   // Sessions accepted from now on start silent (Session::SetSilent).
   void SetNewSessionsSilent(bool silent);
+  // How many connections a session has dropped on purpose so far (an
+  // answer's drop, Session::Drop).
+  int DropCount() const;
 
   // Request lines received so far, secrets masked, in arrival order.
   std::vector<std::string> RequestLog() const;
+  // The same with the session each came on and its function number.
+  std::vector<Request> Requests() const;
   // Waits until predicate() holds (true), or timeoutMs passed (false). The
   // predicate is re-evaluated whenever the front or a session changes.
   bool WaitUntil(const std::function<bool()>& predicate, int timeoutMs = 10000);
@@ -66,6 +71,7 @@ class Front {
   void Record(const Request& request);
   void Stamp(FrontStamp stamp);
   void Changed();
+  void NoteDrop();
 
  private:
   static void Entry(void* self);
@@ -81,12 +87,13 @@ class Front {
   mutable qz::platform::Mutex mutex_;  // guards the members below
   qz::platform::CondVar changed_;
   std::vector<std::shared_ptr<Session>> sessions_;
-  std::vector<std::string> log_;
+  std::vector<Request> log_;
   std::vector<FrontStamp> stamps_;
   std::uint64_t version_ = 0;
   bool stopping_ = false;
   bool refusing_ = false;
   bool newSilent_ = false;
+  int drops_ = 0;
 };
 
 }  // namespace simfront

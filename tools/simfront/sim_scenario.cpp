@@ -1,6 +1,8 @@
 #include "tools/simfront/sim_scenario.h"
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "comm/line_fields.h"
@@ -60,6 +62,17 @@ Scenario& Scenario::LoginAnswer(std::string tail) {
   return On(61, login);
 }
 
+Scenario& Scenario::DropOnce(int function, DropWhen when) {
+  const auto it = handlers_.find(function);
+  Handler answer = it != handlers_.end() ? it->second : Handler([](const Request&) { return Answer::None(); });
+  auto fired = std::make_shared<std::atomic<bool>>(false);
+  return On(function, [answer, fired, when](const Request& r) {
+    Answer a = answer(r);
+    if (!fired->exchange(true)) a.Drop = when;
+    return a;
+  });
+}
+
 Scenario& Scenario::InitialKey(const std::uint8_t key[24]) {
   std::memcpy(initialKey_, key, sizeof initialKey_);
   return *this;
@@ -68,6 +81,11 @@ Scenario& Scenario::InitialKey(const std::uint8_t key[24]) {
 Scenario& Scenario::ServerHeartbeat(int ms) {
   heartbeatMs_ = ms;
   return *this;
+}
+
+Handler Scenario::HandlerOf(int function) const {
+  const auto it = handlers_.find(function);
+  return it != handlers_.end() ? it->second : Handler();
 }
 
 Answer Scenario::Respond(const Request& request) const {

@@ -8,7 +8,8 @@
 //            (function 0) of the client
 //   error    "A|f1|f2|N|code|text|"
 //   raw      any line, sent as given
-// An answer may be delayed, or left out altogether.
+// An answer may be delayed, or left out altogether; the connection may be
+// dropped in its place, or right after it.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +28,9 @@ struct Request {
   std::string Field(int index) const;
 };
 
+// When an answer drops its connection.
+enum class DropWhen { kNever, kBeforeAnswer, kAfterAnswer };
+
 struct Answer {
   enum class Kind { kNone, kRaw, kRecords, kError };
   Kind What = Kind::kNone;
@@ -36,6 +40,7 @@ struct Answer {
   std::string Text;                  // kError
   int DelayMs = 0;                   // answer this much later
   std::uint32_t Sequence = 0;        // override of the answer's sequence word (0: the request's)
+  DropWhen Drop = DropWhen::kNever;  // kBeforeAnswer: the connection closes instead of answering
 
   static Answer None();
   static Answer Raw(std::string line);
@@ -61,11 +66,17 @@ class Scenario {
   // The answer to the login commands 6011, 5501 and 61 (by default
   // "A|f1|f2|Y|1|正确|" and the extra fields given here).
   Scenario& LoginAnswer(std::string tail);
+  // The first request of `function` from now on drops its connection,
+  // before or after the answer that the handler installed now gives it.
+  Scenario& DropOnce(int function, DropWhen when);
   // The 24-byte initial key both ends start their handshake with.
   Scenario& InitialKey(const std::uint8_t key[24]);
   // The front sends a heartbeat of its own every ms milliseconds (0: never).
   Scenario& ServerHeartbeat(int ms);
 
+  // The handler of a function number (empty when none), so that a later
+  // handler can hand some requests on to it.
+  Handler HandlerOf(int function) const;
   // The answer to a request (kNone when no handler knows its function).
   Answer Respond(const Request& request) const;
   const std::uint8_t* Key() const { return initialKey_; }

@@ -64,7 +64,10 @@ void Session::SendData(const std::string& bytes, std::uint32_t sequence) {
 }
 
 void Session::Drop() {
-  Control([this] { Close(); });
+  Control([this] {
+    if (handle_ != kNetInvalidHandle) front_.NoteDrop();
+    Close();
+  });
 }
 
 void Session::SetSilent(bool silent) {
@@ -220,6 +223,11 @@ void Session::OnRequest(const char* data, int length, std::uint32_t sequence) {
     return;
   }
   simfront::Answer answer = scenario_.Respond(request);
+  if (answer.Drop == DropWhen::kBeforeAnswer) {
+    front_.NoteDrop();
+    Close();
+    return;
+  }
   // Set before the answer leaves, so that a client that saw the answer sees it.
   if (IsLoginFunction(request.Function) && answer.What != simfront::Answer::Kind::kNone) {
     loggedIn_.store(true);
@@ -241,6 +249,10 @@ void Session::OnRequest(const char* data, int length, std::uint32_t sequence) {
       break;
   }
   SendOwnPushes();
+  if (answer.Drop == DropWhen::kAfterAnswer) {  // a delayed answer never leaves
+    front_.NoteDrop();
+    Close();
+  }
 }
 
 void Session::OnPackage(const SReceivedPackage& package, const char* data) {

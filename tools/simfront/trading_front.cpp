@@ -11,16 +11,23 @@ OrderBookRules TradedFutures(const LoginChainScenario& chain, int limitFillVolum
   return rules;
 }
 
-Scenario WithBook(const LoginChainScenario& chain, const OrderBook& book) {
+Scenario WithBook(const LoginChainScenario& chain, QueryAnswers& answers, const OrderBook& book,
+                  const std::function<void(QueryAnswers&)>& adjust) {
+  if (adjust) adjust(answers);
   Scenario scenario = chain.Build();
+  answers.Install(scenario);
   book.Install(scenario);
   return scenario;
 }
 
 }  // namespace
 
-TradingFront::TradingFront(const LoginChainOptions& options, int limitFillVolume)
-    : chain(options), book(TradedFutures(chain, limitFillVolume)), front(WithBook(chain, book)) {
+TradingFront::TradingFront(const LoginChainOptions& options, int limitFillVolume,
+                           const std::function<void(QueryAnswers&)>& adjust)
+    : chain(options),
+      answers(chain),
+      book(TradedFutures(chain, limitFillVolume)),
+      front(WithBook(chain, answers, book, adjust)) {
   book.Attach(front);
 }
 

@@ -267,7 +267,7 @@ class CCatchUp {
   void AddLeg(const CAnswerLine& r, const char* broker, bool sequenced) {
     CVarneObluInvestorPositionCombineDetailField leg;
     std::memset(&leg, 0, sizeof(leg));
-    Text(leg.TradingDay, dm_.GetTradingDay()->TradingDay, 8);
+    Text(leg.TradingDay, dm_.GetLoginTimes().TradingDay, 8);
     Text(leg.Text1, r.Field(12), 8);
     SQZFExchangeInfoField exchange;
     if (dm_.FindExchangeByNo(r.Field(4), &exchange)) Text(leg.Text2, exchange.ExchangeID, 8);

@@ -44,6 +44,10 @@ class CAnswerLine {
   // The code a caller returns for an answer that is not "Y": field 4 as an
   // integer, or kAnswerEmpty / kAnswerWithoutCode when that would read as 0.
   int FailureCode() const;
+  // The code of an answer that is no success: FailureCode for "N";
+  // kAnswerEmpty or kAnswerWithoutCode for an answer that says neither "Y"
+  // nor "N" (its field 4 is no error code then).
+  int RefusalCode() const { return IsNo() ? FailureCode() : (empty_ ? kAnswerEmpty : kAnswerWithoutCode); }
   const char* ErrorText() const { return Field(5); }
   // The split line itself (empty fields hold " ").
   const CSList& Fields() const { return fields_; }

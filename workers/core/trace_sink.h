@@ -11,6 +11,45 @@
 #include "QZTradeApi.h"
 #include "QZTradeApiStruct.h"
 
+// The responses to the trader queries that have a trace line, with their
+// records: X(callback name, record type).
+#define QZ_QUERY_RESPONSES(X)                                                 \
+  X(OnRspQueryMaxOrderVolume, CVarneObluQueryMaxOrderVolumeField)              \
+  X(OnRspQryOrder, CVarneObluOrderField)                                        \
+  X(OnRspQryTrade, CVarneObluTradeField)                                        \
+  X(OnRspQryInvestorPosition, CVarneObluInvestorPositionField)                  \
+  X(OnRspQryTradingAccount, CVarneObluTradingAccountField)                      \
+  X(OnRspQryInvestor, CVarneObluInvestorField)                                  \
+  X(OnRspQryTradingCode, CVarneObluTradingCodeField)                            \
+  X(OnRspQryInstrumentMarginRate, CVarneObluInstrumentMarginRateField)          \
+  X(OnRspQryInstrumentCommissionRate, CVarneObluInstrumentCommissionRateField)  \
+  X(OnRspQryExchange, CVarneObluExchangeField)                                  \
+  X(OnRspQryProduct, CVarneObluProductField)                                    \
+  X(OnRspQryInstrument, CVarneObluInstrumentField)                              \
+  X(OnRspQryDepthMarketData, CVarneObluDepthMarketDataField)                    \
+  X(OnRspQrySettlementInfo, CVarneObluSettlementInfoField)                      \
+  X(OnRspQryInvestorPositionDetail, CVarneObluInvestorPositionDetailField)      \
+  X(OnRspQryNotice, CVarneObluNoticeField)                                      \
+  X(OnRspQrySettlementInfoConfirm, CVarneObluSettlementInfoConfirmField)        \
+  X(OnRspQryInvestorPositionCombineDetail, CVarneObluInvestorPositionCombineDetailField) \
+  X(OnRspQryCFMMCTradingAccountKey, CVarneObluCFMMCTradingAccountKeyField)      \
+  X(OnRspQryEWarrantOffset, CVarneObluEWarrantOffsetField)                      \
+  X(OnRspQryExchangeMarginRate, CVarneObluExchangeMarginRateField)              \
+  X(OnRspQryOptionInstrTradeCost, CVarneObluOptionInstrTradeCostField)          \
+  X(OnRspQryOptionInstrCommRate, CVarneObluOptionInstrCommRateField)            \
+  X(OnRspQryExecOrder, CVarneObluExecOrderField)                                \
+  X(OnRspQryForQuote, CVarneObluForQuoteField)                                  \
+  X(OnRspQryQuote, CVarneObluQuoteField)                                        \
+  X(OnRspQryLock, CVarneObluLockField)                                          \
+  X(OnRspQryLockPosition, CVarneObluLockPositionField)                          \
+  X(OnRspQryTransferSerial, CVarneObluTransferSerialField)                      \
+  X(OnRspQryAccountregister, CVarneObluAccountregisterField)                    \
+  X(OnRspQryContractBank, CVarneObluContractBankField)                          \
+  X(OnRspQryTradingNotice, CVarneObluTradingNoticeField)                        \
+  X(OnRspQryBrokerTradingParams, CVarneObluBrokerTradingParamsField)            \
+  X(OnRspQryBrokerTradingAlgos, CVarneObluBrokerTradingAlgosField)              \
+  X(OnRspQueryBankAccountMoneyByFuture, CVarneObluBankAccountQueryField)
+
 class ITraceSink {
  public:
   virtual ~ITraceSink() = default;
@@ -66,12 +105,31 @@ class ITraceSink {
   virtual void OnRspLockInsert_Log(const CVarneObluInputLockField* /*pInputLock*/,
                                    const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
                                    bool /*bIsLast*/) {}
+#define QZ_DECLARE_QUERY_TRACE(name, Record)                                                          \
+  virtual void name##_Log(const Record* /*record*/, const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/, \
+                          bool /*bIsLast*/) {}
+  QZ_QUERY_RESPONSES(QZ_DECLARE_QUERY_TRACE)
+#undef QZ_DECLARE_QUERY_TRACE
+
   virtual void OnRspFromBankToFutureByFuture_Log(const CVarneObluBankTransferField* /*pBankTransfer*/,
                                                  const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
                                                  bool /*bIsLast*/) {}
   virtual void OnRspFromFutureToBankByFuture_Log(const CVarneObluBankTransferField* /*pBankTransfer*/,
                                                  const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
                                                  bool /*bIsLast*/) {}
+
+  // The extension interfaces' answers that have a trace line. The removal
+  // of a profit-and-loss order is written by the common response line under
+  // its callback's name.
+  virtual void OnRspInsertProfitAndLossOrder_Log(const CQZProfitAndLossOrderField* /*pProfitAndLossOrder*/,
+                                                 const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
+                                                 bool /*bIsLast*/) {}
+  virtual void OnRspRemoveProfitAndLossOrder_Log(
+      const CQZProfitAndLossOrderActionField* /*pProfitAndLossOrderAction*/,
+      const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/, bool /*bIsLast*/) {}
+  virtual void OnRspBulkCancelOrder_Log(const CQZBulkCancelOrderField* /*pBulkCancelOrder*/,
+                                        const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/,
+                                        bool /*bIsLast*/) {}
 };
 
 // Writes nothing: the trace of a host that was given no sink.

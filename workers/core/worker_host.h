@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "session/queues/msg_queues.h"
+#include "workers/core/query_gate.h"
 #include "workers/core/session_steps.h"
 #include "workers/core/trace_sink.h"
 #include "comm/trade_channel.h"
@@ -33,17 +34,20 @@ class CWorkerHost {
   // ever found); channel: the library (null: CommTradeChannel()); steps:
   // the session steps (null: this build's, MakeSessionSteps over the
   // channel, owned by the host); trace: the call trace of the callbacks
-  // (null: NoTraceSink()). What is given is not owned and outlives the
+  // (null: NoTraceSink()); queryGate: the query channels' gate (null: a
+  // query goes out once its session is synchronised, on a channel the host
+  // keeps logged in itself). What is given is not owned and outlives the
   // workers.
   explicit CWorkerHost(CMsgQueues* queues, const ISessionDirectory* sessions = nullptr,
                        ITradeChannel* channel = nullptr, ISessionSteps* steps = nullptr,
-                       ITraceSink* trace = nullptr)
+                       ITraceSink* trace = nullptr, IQueryChannelGate* queryGate = nullptr)
       : queues_(queues),
         sessions_(sessions),
         channel_(channel != nullptr ? channel : &CommTradeChannel()),
         ownSteps_(steps != nullptr ? nullptr : MakeSessionSteps(*channel_)),
         steps_(steps != nullptr ? steps : ownSteps_.get()),
-        trace_(trace != nullptr ? trace : &NoTraceSink()) {}
+        trace_(trace != nullptr ? trace : &NoTraceSink()),
+        queryGate_(queryGate) {}
   virtual ~CWorkerHost() = default;
   CWorkerHost(const CWorkerHost&) = delete;
   CWorkerHost& operator=(const CWorkerHost&) = delete;
@@ -61,6 +65,7 @@ class CWorkerHost {
   ITradeChannel& Channel() const { return *channel_; }
   ISessionSteps& Steps() const { return *steps_; }
   ITraceSink& Trace() const { return *trace_; }
+  IQueryChannelGate* QueryGate() const { return queryGate_; }
 
  private:
   CMsgQueues* const queues_;
@@ -69,4 +74,5 @@ class CWorkerHost {
   const std::unique_ptr<ISessionSteps> ownSteps_;
   ISessionSteps* const steps_;
   ITraceSink* const trace_;
+  IQueryChannelGate* const queryGate_;
 };

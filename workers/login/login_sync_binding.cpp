@@ -20,7 +20,7 @@ void BindLoginSync(CTraderDataMgr& mgr, SyncSend send, SLoginSyncContext* ctx) {
 
   ctx->InstanceNo = mgr.GetSession()->InstanceNo;
   ctx->Values = mgr.GetSyncValues();
-  ctx->Times = *mgr.GetTradingDay();
+  ctx->Times = mgr.GetLoginTimes();
 
   ctx->Exchanges = mgr.GetExchangeTable();
   ctx->Instruments = mgr.GetInstrumentTable();
@@ -39,8 +39,10 @@ void BindLoginSync(CTraderDataMgr& mgr, SyncSend send, SLoginSyncContext* ctx) {
 }
 
 void StoreLoginSync(CTraderDataMgr& mgr, const SLoginSyncContext& ctx) {
+  // The push thread reads these while a re-login runs: through the data
+  // manager's locked and atomic setters only.
   mgr.SetSyncValues(ctx.Values);
-  *mgr.GetTradingDay() = ctx.Times;
+  mgr.SetLoginTimes(ctx.Times);
 }
 
 SyncSend ChannelSend(ITradeChannel& comm, int channel) {

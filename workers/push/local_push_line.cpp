@@ -41,9 +41,10 @@ class LineBuilder {
 
 }  // namespace
 
-std::string MakeActionRef(int frontId, int sessionId, const char* ref) {
+std::string MakeActionRef(int frontId, int sessionId, const char* ref, std::size_t refSize) {
   char text[33];
-  std::snprintf(text, sizeof(text), "%d#%d#%s", frontId, sessionId, ref != nullptr ? ref : "");
+  const int width = ref != nullptr ? static_cast<int>(strnlen(ref, refSize)) : 0;
+  std::snprintf(text, sizeof(text), "%d#%d#%.*s", frontId, sessionId, width, ref != nullptr ? ref : "");
   return text;
 }
 

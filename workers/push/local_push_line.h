@@ -4,6 +4,7 @@
 // with request id 2001. Sessions with sequenced push get the back office's
 // own push instead and make none.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "comm/slist.h"
@@ -15,8 +16,10 @@
 // only). Empty for any other push number.
 std::string BuildLocalPushLine(int pushNo, const CSList& answer, const char* userId, const char* ref);
 
-// "%d#%d#%s" of an action's key, at most 32 characters.
-std::string MakeActionRef(int frontId, int sessionId, const char* ref);
+// "%d#%d#%s" of an action's key, at most 32 characters. ref is the
+// caller's reference field of refSize bytes: read up to its terminator or
+// its width, whichever comes first.
+std::string MakeActionRef(int frontId, int sessionId, const char* ref, std::size_t refSize);
 
 // Turns `record` into the local push of `line`: text (at most 2048
 // characters), function number pushNo, is-last 1, request id 2001.

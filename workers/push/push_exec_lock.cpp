@@ -16,7 +16,8 @@ constexpr int kFirstLockKind = 3;  // kinds below are exercise orders
 template <typename Record>
 void FillCommon(SPushContext& c, const CSList& f, const SRecordKey& key, char submitStatus, Record& r) {
   CTraderDataMgr& dm = c.dm;
-  const char* tradingDay = dm.GetTradingDay()->TradingDay;
+  const SQZFLoginTimeField times = dm.GetLoginTimes();
+  const char* tradingDay = times.TradingDay;
   FillLoginIds(dm, r.BrokerID, r.InvestorID);
   Text(r.UserID, f.GetAt(6), 15);
   r.Volume = Int(f, 13);
@@ -110,7 +111,7 @@ bool HandleExecOrderPush(SPushContext& c) {
   CSList f;
   f.Parse(c.record.Text);
   const SRecordKey key = ParseRecordKey(f, 31, 9, 27, 8);
-  c.dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "", /*fromPush=*/true);
+  c.dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "", nullptr, /*fromPush=*/true);
   const char submitStatus = Code(f, 11, c.record.FunctionNo == kPushExecOrderAction ? ECodeMap::kSubmitStatusCancelToApi : ECodeMap::kSubmitStatusInsertToApi);
   if (Int(f, kKindField) < kFirstLockKind) return HandleExecOrder(c, f, key, submitStatus);
   return HandleLock(c, f, key, submitStatus);

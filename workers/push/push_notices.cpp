@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "QZVocApi.h"
 #include "runtime/platform/memory.h"
 #include "session/fields/field_utils.h"
 #include "session/queues/queue_post.h"
@@ -146,8 +147,19 @@ void HandleBankNotice(SPushContext& c, const CSList& f) {
   }
 }
 
-// A trading notice for this user: its text in pieces of 500 characters,
-// then an empty piece that tells the program the notice is complete.
+// A notice text in pieces of 500 characters, then an empty piece that tells
+// the program the notice is complete.
+template <typename Tell>
+void InPieces(const std::string& text, Tell tell) {
+  for (std::size_t at = 0;; at += kNoticePiece) {
+    const std::string piece = at < text.size() ? text.substr(at, kNoticePiece) : "";
+    tell(piece);
+    if (piece.empty()) break;
+  }
+}
+
+// A trading notice for this user, in pieces, to the trader callback object
+// and then to the further-requests one.
 void HandleTradingNotice(SPushContext& c, const CSList& f) {
   CVarneObluTradingNoticeInfoField notice;
   std::memset(&notice, 0, sizeof(notice));
@@ -161,16 +173,27 @@ void HandleTradingNotice(SPushContext& c, const CSList& f) {
   clock.Parse(f.GetAt(17), ':');
   std::snprintf(notice.Text1, sizeof(notice.Text1), "%s:%s:%s", clock.GetAt(1), clock.GetAt(2), clock.GetAt(3));
   const std::string text = IsEmptyField(f.GetAt(16)) ? "" : f.GetAt(16);
-  for (std::size_t at = 0;; at += kNoticePiece) {
-    const std::string piece = at < text.size() ? text.substr(at, kNoticePiece) : "";
+  InPieces(text, [&](const std::string& piece) {
     Text(notice.Content, piece.c_str(), kNoticePiece);
     // Read for each piece: a release made inside one ends the notice there.
     c.session.CallTrader("OnRtnTradingNotice", [&](auto& spi) { spi.OnRtnTradingNotice(&notice); });
-    if (piece.empty()) break;
-  }
-  // The same notice on the extension callback object (with its kind, f15
-  // and f14) is skipped: the extension interfaces are not loaded, so that
-  // object is never registered.
+  });
+  if (!c.session.IsRegistered<QuazmereAPI::CQZVocSpi>()) return;
+  // The same notice for the further-requests callback object, with its
+  // kind, its title and its date.
+  CQZTradingNoticeField voc;
+  std::memset(&voc, 0, sizeof(voc));
+  Text(voc.BrokerID, notice.BrokerID);
+  Text(voc.InvestorID, notice.InvestorID);
+  voc.Code1 = First(f, 13);
+  Text(voc.Text1, f.GetAt(15), 35);
+  Text(voc.Text3, f.GetAt(14), 8);
+  Text(voc.Text4, notice.Text1, 8);
+  voc.Number1 = notice.Number1;
+  InPieces(text, [&](const std::string& piece) {
+    Text(voc.Text2, piece.c_str(), kNoticePiece);
+    c.session.CallVoc("OnRtnQZTradingNotice", [&](auto& spi) { spi.OnRtnQZTradingNotice(&voc); });
+  });
 }
 
 void HandleKindZeroNotice(SPushContext& c, const CSList& f) {
@@ -186,13 +209,6 @@ void HandleKindZeroNotice(SPushContext& c, const CSList& f) {
 }
 
 }  // namespace
-
-bool HandleConditionalOrderPush(SPushContext& /*c*/) {
-  // Conditional-order notices go only to the extension callback object for
-  // conditional orders; the extension interfaces are not loaded, so that
-  // object is never registered and nothing is to be done.
-  return true;
-}
 
 bool HandleNoticePush(SPushContext& c) {
   if (!c.dm.ShouldNotify(c.record)) return false;

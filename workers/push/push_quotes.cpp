@@ -3,6 +3,7 @@
 // raise OnRtnQuote and OnRtnCombAction.
 #include <cstdio>
 
+#include "QZOptionApi.h"
 #include "runtime/platform/memory.h"
 #include "session/queues/queue_post.h"
 #include "workers/push/push_fields.h"
@@ -27,7 +28,7 @@ bool HandleQuotePush(SPushContext& c) {
   const SRecordKey key = ParseRecordKey(f, 32, 9, 10, 8);
   const std::string askRef = RefOfKeyText(f.GetAt(54));
   const std::string bidRef = RefOfKeyText(f.GetAt(53));
-  dm.UpdateOrderRef('1', key.frontId, key.sessionId, key.orderRef, askRef.c_str(), bidRef.c_str(),
+  dm.UpdateOrderRef('1', key.frontId, key.sessionId, key.orderRef, askRef.c_str(), bidRef.c_str(), nullptr,
                     /*fromPush=*/true);
   const char submitStatus = Code(f, 11, c.record.FunctionNo == kPushQuoteAction ? ECodeMap::kSubmitStatusCancelToApi : ECodeMap::kSubmitStatusInsertToApi);
 
@@ -58,7 +59,7 @@ bool HandleQuotePush(SPushContext& c) {
     Text(r.TraderID, f.GetAt(6), 20);
     r.SubmitStatus = submitStatus;
     r.NotifySequence = Int(f, 51);
-    Text(r.TradingDay, dm.GetTradingDay()->TradingDay, 8);
+    Text(r.TradingDay, dm.GetLoginTimes().TradingDay, 8);
     Text(r.ExchangeQuoteID, f.GetAt(43), 20);
     Text(r.InsertDate, f.GetAt(47), 8);
     Text(r.InsertTime, f.GetAt(27), 8);
@@ -176,8 +177,10 @@ bool HandleOptionCombActionPush(SPushContext& c) {
     Text(r.StatusMsg, CQZFApiDictMgr::CharToText(First(f, 38), EStatusTextMap::kOrderStatusText), 255);
     Text(r.StrategyID, f.GetAt(60), 20);
   };
-  // The option callback object is never built (the extension interfaces
-  // are not loaded), so only the trace line tells of the record.
-  auto notify = [&](const CQZCombActionField& r) { c.host.Trace().OnRtnCombAction_Log(&r); };
+  auto notify = [&](const CQZCombActionField& r) {
+    CQZCombActionField copy = r;
+    c.session.CallOption("OnRtnCombAction", [&](auto& spi) { spi.OnRtnCombAction(&copy); },
+                         [&] { c.host.Trace().OnRtnCombAction_Log(&copy); });
+  };
   return KeepAndNotify(c, *dm.GetQZCombActionTable(), "CombAction", probe, notifySequence, update, fill, notify);
 }

@@ -43,7 +43,8 @@ void StoreOrder(CTraderDataMgr& dm, const CVarneObluOrderField& order) {
 void FillNewOrder(SPushContext& c, const CSList& f, const OrderKey& key, char submitStatus,
                   CVarneObluOrderField* o) {
   CTraderDataMgr& dm = c.dm;
-  const char* tradingDay = dm.GetTradingDay()->TradingDay;
+  const SQZFLoginTimeField times = dm.GetLoginTimes();
+  const char* tradingDay = times.TradingDay;
   FillLoginIds(dm, o->BrokerID, o->InvestorID);
   Text(o->InstrumentID, f.GetAt(11), 80);
   Text(o->OrderRef, key.orderRef);
@@ -115,7 +116,7 @@ struct SOrderUpdate {
 template <typename More, typename Fill>
 bool KeepOrder(SPushContext& c, const OrderKey& key, int notifySequence, const SOrderUpdate& u, More more,
                Fill fill) {
-  c.dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "", /*fromPush=*/true);
+  c.dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "", nullptr, /*fromPush=*/true);
   const bool plainFrontPush = !c.dm.IsSequencedPush() && c.record.RequestID != kPushLocal;
   bool repeatsLocalNotice = false;
   const auto update = [&](CVarneObluOrderField& order) {
@@ -148,7 +149,8 @@ bool KeepOrder(SPushContext& c, const OrderKey& key, int notifySequence, const S
 void FillNewCombOrder(SPushContext& c, const CSList& f, const OrderKey& key, char submitStatus,
                       CVarneObluOrderField* o) {
   CTraderDataMgr& dm = c.dm;
-  const char* tradingDay = dm.GetTradingDay()->TradingDay;
+  const SQZFLoginTimeField times = dm.GetLoginTimes();
+  const char* tradingDay = times.TradingDay;
   FillLoginIds(dm, o->BrokerID, o->InvestorID);
   std::snprintf(o->InstrumentID, sizeof(o->InstrumentID), "%s %s&%s", f.GetAt(29), f.GetAt(36), f.GetAt(37));
   Text(o->OrderRef, key.orderRef);
@@ -251,7 +253,7 @@ bool HandleTradePush(SPushContext& c) {
   bool known = false;
   if (c.record.RequestID == kPushServer || sequenced) {
     const OrderKey key = ParseOrderKey(f, 48, 8, 36, 10);
-    dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "", /*fromPush=*/true);
+    dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "", nullptr, /*fromPush=*/true);
     known = dm.GetOrderTable()->Find(KeyProbe(key, &CVarneObluOrderField::OrderRef), &order);
   } else {
     char sysId[21];
@@ -283,7 +285,8 @@ bool HandleTradePush(SPushContext& c) {
     NotifyOrder(c, order);
   }
 
-  const char* tradingDay = dm.GetTradingDay()->TradingDay;
+  const SQZFLoginTimeField times = dm.GetLoginTimes();
+  const char* tradingDay = times.TradingDay;
   FillLoginIds(dm, trade.BrokerID, trade.InvestorID);
   Text(trade.OrderRef, order.OrderRef);
   Text(trade.OrderLocalID, f.GetAt(10), 12);

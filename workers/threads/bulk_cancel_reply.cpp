@@ -11,6 +11,7 @@
 #include "session/fields/answer_numbers.h"
 #include "session/queues/queue_post.h"
 #include "workers/push/local_push_line.h"
+#include "workers/threads/reply_respond.h"
 #include "workers/threads/trade_rsp_thread.h"
 
 namespace {
@@ -51,10 +52,11 @@ void CTraderRspTradeThread::OnBulkCancel(Reply& r) {
     SafeStrCopy(r.info.ErrorMsg, f.GetAt(4), 255);
   }
   if (!r.ok()) {
-    // Refusals belong to the extension interface's callback object, which
-    // this build does not reach yet: say so rather than lose the answer.
-    ApiLog().Write(1, "[%d]OnRspBulkCancelOrder not delivered: %d %s", r.session.GetChannelNo(),
-                   r.info.ErrorID, r.info.ErrorMsg);
+    // A refusal hands the program its request back, with the message's own
+    // is-last flag (set on every refusal of the request itself).
+    CQZBulkCancelOrderField request;
+    RespondOn<QuazmereAPI::CQZVocSpi>(r, "OnRspBulkCancelOrder", CallerRecordOrNull(r.record, &request),
+              &QuazmereAPI::CQZVocSpi::OnRspBulkCancelOrder, &ITraceSink::OnRspBulkCancelOrder_Log);
     return;
   }
   SQZFExchangeInfoField probe;

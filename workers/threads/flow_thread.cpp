@@ -10,7 +10,7 @@ void CQZFFlowThread::Handle(SQZFMsgField& record) {
   }
   ISessionSteps& steps = host()->Steps();
   if (record.FunctionNo != kFnInstrumentChanges) steps.SaveTopicRecord(*dm, record, false);
-  if (record.FunctionNo == kFnInstrumentChanges || record.FunctionNo == kFnLogin) {
+  if (record.FunctionNo == kFnInstrumentChanges || IsLoginFunction(record.FunctionNo)) {
     steps.SaveTopicRecord(*dm, record, true);
   }
 }

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "comm/qzi_errors.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
 #include "session/fronts/front_endpoint.h"
-#include "workers/core/login_answer.h"
 #include "session/queues/queue_post.h"
+#include "workers/core/login_answer.h"
+#include "workers/login/instrument_load.h"
 #include "workers/threads/answer_errors.h"
 #include "workers/threads/trade_req_thread.h"
 
@@ -41,6 +43,10 @@ SLoginResult LoginResultOf(const CAnswerLine& answer) {
 
 void CTraderReqTradeThread::Login(CWorkerSession& session, SQZFMsgField& record, int channel) {
   CTraderDataMgr& dm = *session.GetDataMgr();
+  // A drop of the line during the chain is handled on the push thread (the
+  // session becomes disconnected, the connect thread finds the front again):
+  // the chain's own end then leaves the session as that left it.
+  const unsigned disconnects = dm.GetDisconnectCount();
   const std::string loginText(record.Text, strnlen(record.Text, 1023));
   std::memset(record.Text, 0, sizeof(record.Text));
 
@@ -57,11 +63,14 @@ void CTraderReqTradeThread::Login(CWorkerSession& session, SQZFMsgField& record,
     const CAnswerLine answer(record.Text);
     if (answer.IsNo()) {
       SetAnswerError(record, answer);
-      dm.SetConnectState(kSessionFrontFound);
+      dm.SetConnectStateSince(kSessionFrontFound, disconnects);
     } else if (Synchronise(dm, record, answer, channel)) {
-      dm.SetConnectState(kSessionSynchronised);
+      // Synchronised on a line that has dropped meanwhile: the login failed.
+      if (!dm.SetConnectStateSince(kSessionSynchronised, disconnects)) {
+        SetSendError(host()->Channel(), record, QZI_NOT_CONNECTED);
+      }
     } else {
-      dm.SetConnectState(kSessionFrontFound);
+      dm.SetConnectStateSince(kSessionFrontFound, disconnects);
     }
   }
   PostLoginAnswer(dm, record);
@@ -84,28 +93,24 @@ bool CTraderReqTradeThread::Synchronise(CTraderDataMgr& dm, SQZFMsgField& record
     // before them, the first login of the day would name one file and every
     // later login of the instance another, and the rows would lack their
     // exchange.
-    const bool cacheReused = steps.ReadInsTopicFile(dm, record);
+    dm.SetInstrumentCacheRead(steps.ReadInsTopicFile(dm, record));
     if (!dm.IsInstrumentsLoaded()) {
-      const std::string param1 = dm.GetInsSyncParam1();
-      const std::string param2 = dm.GetInsSyncParam2();
       // "No changes" only speaks for instruments the cache brought: without a
       // qualifying cache (none, another day, unreadable) the table holds none,
       // so everything is loaded whatever the back office answers.
-      if (steps.QryInstrumentChanges(dm, channel, param1.c_str(), param2.c_str()) != 0 || !cacheReused) {
-        steps.ClearInstruments(dm);
-        if (steps.LoadAllInstruments(dm, channel) != 0) return StepFailed(record, "合约查询失败");
-      } else {
-        // The cache read at login stands: only the combinations and the
-        // products are loaded afresh.
-        if (steps.QryCombInstruments(dm, channel) != 0) return StepFailed(record, "组合合约查询失败");
-        if (steps.QryProducts(dm, channel) != 0) return StepFailed(record, "品种查询失败");
-        dm.SetInstrumentsLoaded(true);
+      switch (LoadInstruments(steps, dm, channel).failed) {
+        case SInstrumentLoad::kNone: break;
+        case SInstrumentLoad::kAll: return StepFailed(record, "合约查询失败");
+        case SInstrumentLoad::kCombinations: return StepFailed(record, "组合合约查询失败");
+        case SInstrumentLoad::kProducts: return StepFailed(record, "品种查询失败");
       }
     }
     if (steps.QryTradingCodes(dm, channel) != 0) return StepFailed(record, "交易编码查询失败");
     steps.QryAccountRegisters(dm, channel);  // its result does not decide the login
   } else {
-    steps.ReadInsTopicFile(dm, record);  // 6250 brought the values of its name and the exchanges
+    // 6250 brought the values of its name and the exchanges; the instruments
+    // are loaded on the query channel when a query first needs them.
+    dm.SetInstrumentCacheRead(steps.ReadInsTopicFile(dm, record));
     if (!dm.IsSequencedPush() && steps.QryExchanges(dm, channel) != 0) {
       return StepFailed(record, "交易所查询失败");
     }

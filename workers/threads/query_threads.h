@@ -1,18 +1,4 @@
-// The two query threads. Their handlers are not built yet: each drains its
-// queue and drops the records.
+// The two query threads: requests (queue 3) and replies (queue 4).
 #pragma once
-#include "workers/threads/worker_thread.h"
-
-// Queue 3: query requests and follow-ups.
-class CTraderReqQryThread : public CTraderQueueThread {
- public:
-  explicit CTraderReqQryThread(CWorkerHost* host)
-      : CTraderQueueThread("TraderReqQry", host, kQueueQueryReq) {}
-};
-
-// Queue 4: query replies and query errors.
-class CTraderRspQryThread : public CTraderQueueThread {
- public:
-  explicit CTraderRspQryThread(CWorkerHost* host)
-      : CTraderQueueThread("TraderRspQry", host, kQueueQueryRsp) {}
-};
+#include "workers/threads/query_req_thread.h"
+#include "workers/threads/query_rsp_thread.h"

@@ -2,6 +2,7 @@
 // secure-login component, after the investor behind the alias was found;
 // after a lost line, its re-login. When it passes, the session is
 // synchronised as after a plain login.
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -87,6 +88,13 @@ std::string SecureLoginPath(const SQZFMsgField& record) {
   return path;
 }
 
+// The second login's request record carries its password to this thread
+// only.
+void WipeSecondLoginPassword(SQZFMsgField& record) {
+  static_assert(sizeof(CQZEMailLoginField) <= sizeof(record.Record), "second login request fits the record area");
+  qz::platform::SecureZero(record.Record + offsetof(CQZEMailLoginField, Password), sizeof(CQZEMailLoginField::Password));
+}
+
 }  // namespace
 
 void CTraderReqTradeThread::SecureLogin(CWorkerSession& session, SQZFMsgField& record, int channel) {
@@ -140,6 +148,9 @@ void CTraderReqTradeThread::SecureLogin(CWorkerSession& session, SQZFMsgField& r
   }
   qz::platform::SecureZero(&front, sizeof front);  // the copy held the proxy password
 
+  // The request's password has done its part: neither the answer nor what
+  // the synchronisation makes of it keeps it.
+  WipeSecondLoginPassword(record);
   bool loggedIn = false;
   if (attempted) {
     answer[kCommReplySize - 1] = '\0';

@@ -9,35 +9,14 @@
 #include "runtime/text_utils.h"
 #include "session/dicts/dict_mgr.h"
 #include "session/fields/answer_numbers.h"
-#include "workers/core/login_answer.h"
 #include "session/queues/queue_post.h"
+#include "workers/core/login_answer.h"
 #include "workers/push/local_push_line.h"
+#include "workers/threads/reply_respond.h"
 
 namespace {
 
 using QuazmereAPI::CVarneObluTraderSpi;
-
-// The caller's request record as it travelled in the message.
-template <typename Record>
-Record CallerRecord(const SQZFMsgField& message) {
-  static_assert(sizeof(Record) <= kMsgRecordSize, "request record fits the message");
-  Record record;
-  std::memcpy(&record, message.Record, sizeof(record));
-  return record;
-}
-
-// A response callback of the trader callback object (when registered),
-// then its trace line (always, unless the answer has none), through
-// CallTrader.
-template <typename Record, typename Callback, typename Trace>
-void Respond(CTraderRspTradeThread::Reply& r, const char* name, Record* record, Callback callback,
-             Trace trace) {
-  r.session.CallTrader(
-      name, [&](CVarneObluTraderSpi& spi) { (spi.*callback)(record, &r.info, r.requestId, r.isLast); },
-      [&] {
-        if (trace != nullptr) (r.trace.*trace)(record, &r.info, r.requestId, r.isLast);
-      });
-}
 
 // The login answer record from the answer line and the session's blocks.
 void BuildLoginAnswer(CTraderDataMgr& dm, const SQZFMsgField& record, CVarneObluRspUserLoginField* out) {
@@ -46,7 +25,7 @@ void BuildLoginAnswer(CTraderDataMgr& dm, const SQZFMsgField& record, CVarneOblu
   answer.Parse(record.Text);
   SQZFLoginInfoField login;
   dm.GetLoginInfo(&login);
-  const SQZFLoginTimeField& times = *dm.GetTradingDay();
+  const SQZFLoginTimeField times = dm.GetLoginTimes();
   SafeStrCopy(out->TradingDay, times.TradingDay, 8);
   SafeStrCopy(out->LoginTime, times.LoginTime, 8);
   SafeStrCopy(out->BrokerID, login.BrokerID, sizeof(out->BrokerID) - 1);
@@ -91,12 +70,18 @@ CTraderRspTradeThread::CTraderRspTradeThread(CWorkerHost* host)
       {kFnLogout, &CTraderRspTradeThread::OnLogout},
       {kFnSettlementConfirm, &CTraderRspTradeThread::OnSettlementConfirm},
   };
-  for (int fn : {kFnCondOrderInsert, kFnCondOrderModify, kFnCondOrderStateAlter, kFnCondOrderRemove,
-                 kFnCondOrderSelect, kFnProfitLossInsert, kFnProfitLossModify, kFnProfitLossRemove,
-                 kFnAutoExecOrderAction, kFnPositionLimitUpdate, kFnPurchaseLimitUpdate,
-                 kFnThreeLegOrderInsert}) {
-    handlers_[fn] = &CTraderRspTradeThread::OnExtensionAnswer;
+  handlers_[kFnThreeLegOrderInsert] = &CTraderRspTradeThread::OnThreeLegOrderInsert;
+  for (int fn : {kFnCondOrderInsert, kFnCondOrderModify, kFnCondOrderStateAlter}) {
+    handlers_[fn] = &CTraderRspTradeThread::OnCondOrder;
   }
+  handlers_[kFnCondOrderRemove] = &CTraderRspTradeThread::OnCondAction;
+  handlers_[kFnCondOrderSelect] = &CTraderRspTradeThread::OnCondAction;
+  handlers_[kFnProfitLossInsert] = &CTraderRspTradeThread::OnProfitLoss;
+  handlers_[kFnProfitLossModify] = &CTraderRspTradeThread::OnProfitLoss;
+  handlers_[kFnProfitLossRemove] = &CTraderRspTradeThread::OnProfitLossRemove;
+  handlers_[kFnAutoExecOrderAction] = &CTraderRspTradeThread::OnAutoExecAction;
+  handlers_[kFnPositionLimitUpdate] = &CTraderRspTradeThread::OnPositionLimitUpdate;
+  handlers_[kFnPurchaseLimitUpdate] = &CTraderRspTradeThread::OnPurchaseLimitUpdate;
 }
 
 void CTraderRspTradeThread::Handle(SQZFMsgField& record) {
@@ -209,7 +194,9 @@ void CTraderRspTradeThread::OnCombOrderInsert(Reply& r) {
 void CTraderRspTradeThread::OnOrderAction(Reply& r) {
   auto request = CallerRecord<CVarneObluInputOrderActionField>(r.record);
   if (r.ok()) {
-    return PostLocalPush(r, kPushOrderAction, MakeActionRef(request.FrontID, request.SessionID, request.OrderRef).c_str());
+    return PostLocalPush(r, kPushOrderAction,
+                         MakeActionRef(request.FrontID, request.SessionID, request.OrderRef, sizeof(request.OrderRef))
+                             .c_str());
   }
   r.isLast = true;
   Respond(r, "OnRspOrderAction", &request, &CVarneObluTraderSpi::OnRspOrderAction,
@@ -219,7 +206,9 @@ void CTraderRspTradeThread::OnOrderAction(Reply& r) {
 void CTraderRspTradeThread::OnCombOrderAction(Reply& r) {
   auto request = CallerRecord<CVarneObluInputOrderActionField>(r.record);
   if (r.ok()) {
-    return PostLocalPush(r, kPushCombOrderAction, MakeActionRef(request.FrontID, request.SessionID, request.OrderRef).c_str());
+    return PostLocalPush(r, kPushCombOrderAction,
+                         MakeActionRef(request.FrontID, request.SessionID, request.OrderRef, sizeof(request.OrderRef))
+                             .c_str());
   }
   r.isLast = true;
   Respond(r, "OnRspOrderAction", &request, &CVarneObluTraderSpi::OnRspOrderAction,
@@ -246,7 +235,8 @@ void CTraderRspTradeThread::OnExecOrderAction(Reply& r) {
   auto request = CallerRecord<CVarneObluInputExecOrderActionField>(r.record);
   if (r.ok()) {
     return PostLocalPush(r, kPushExecOrderAction,
-                         MakeActionRef(request.FrontID, request.SessionID, request.ExecOrderRef).c_str());
+                         MakeActionRef(request.FrontID, request.SessionID, request.ExecOrderRef,
+                                       sizeof(request.ExecOrderRef)).c_str());
   }
   r.isLast = true;
   Respond(r, "OnRspExecOrderAction", &request, &CVarneObluTraderSpi::OnRspExecOrderAction,
@@ -283,9 +273,8 @@ void CTraderRspTradeThread::OnCombActionInsert(Reply& r) {
   if (r.ok()) return PostLocalPush(r, kPushCombAction, "");
   auto request = CallerRecord<CVarneObluInputCombActionField>(r.record);
   r.isLast = true;
-  using Trace = void (ITraceSink::*)(const CVarneObluInputCombActionField*, const CVarneObluRspInfoField*, int,
-                                     bool);
-  Respond(r, "OnRspCombActionInsert", &request, &CVarneObluTraderSpi::OnRspCombActionInsert, Trace{nullptr});
+  RespondOn<CVarneObluTraderSpi>(r, "OnRspCombActionInsert", &request,
+            &CVarneObluTraderSpi::OnRspCombActionInsert);
 }
 
 void CTraderRspTradeThread::OnBankTransfer(Reply& r) {
@@ -306,7 +295,7 @@ void CTraderRspTradeThread::OnBankTransfer(Reply& r) {
     r.dm.GetLoginInfo(&login);
     SafeStrCopy(transfer.BrokerID, login.BrokerID, sizeof(transfer.BrokerID) - 1);
     qz::platform::SecureZero(&login, sizeof(login));
-    SafeStrCopy(transfer.TradingDay, r.dm.GetTradingDay()->TradingDay, 8);
+    SafeStrCopy(transfer.TradingDay, r.dm.GetLoginTimes().TradingDay, 8);
     SafeStrCopy(transfer.Text2, f.GetAt(9), 8);
     // The bank serial: the answer's text without its 8-character date head.
     const char* serial = f.GetAt(5);
@@ -326,16 +315,6 @@ void CTraderRspTradeThread::OnBankTransfer(Reply& r) {
   Respond(r, toFuture ? "OnRspFromBankToFutureByFuture" : "OnRspFromFutureToBankByFuture", &transfer, callback,
           trace);
   qz::platform::SecureZero(&transfer, sizeof(transfer));
-}
-
-void CTraderRspTradeThread::OnOptionCombActionInsert(Reply& r) {
-  if (r.ok()) return PostLocalPush(r, kPushOptionCombAction, "");
-  OnExtensionAnswer(r);
-}
-
-void CTraderRspTradeThread::OnExtensionAnswer(Reply& r) {
-  ApiLog().Write(1, "[%d]answer of function %d not yet handled: %d %s", r.session.GetChannelNo(),
-                 r.record.FunctionNo, r.info.ErrorID, r.info.ErrorMsg);
 }
 
 void CTraderRspTradeThread::OnLogout(Reply& r) {

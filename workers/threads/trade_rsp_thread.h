@@ -51,11 +51,16 @@ class CTraderRspTradeThread : public CTraderQueueThread {
   void OnCombActionInsert(Reply& r);
   void OnBankTransfer(Reply& r);
   void OnBulkCancel(Reply& r);  // workers/threads/bulk_cancel_reply.cpp
-  void OnOptionCombActionInsert(Reply& r);
-  // Answers for the callback objects of the extension interfaces
-  // (conditional orders, option extras), which this build does not reach
-  // yet: logged, not delivered.
-  void OnExtensionAnswer(Reply& r);
+  // The answers of the extension interfaces (workers/threads/ext_reply.cpp).
+  void OnOptionCombActionInsert(Reply& r);  // 6269
+  void OnThreeLegOrderInsert(Reply& r);     // 6170
+  void OnCondOrder(Reply& r);               // 6077, 6079, 6081
+  void OnCondAction(Reply& r);              // 6080, 6083
+  void OnProfitLoss(Reply& r);              // 6073, 6075
+  void OnProfitLossRemove(Reply& r);        // 6076
+  void OnAutoExecAction(Reply& r);          // 6268
+  void OnPositionLimitUpdate(Reply& r);     // 6280
+  void OnPurchaseLimitUpdate(Reply& r);     // 6282
   void OnLogout(Reply& r);
   void OnSettlementConfirm(Reply& r);
 

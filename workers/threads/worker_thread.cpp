@@ -21,26 +21,27 @@ void CTraderQueueThread::Run() {
   CMsgQueue* queue = host() != nullptr ? host()->GetQueue(queueNo_) : nullptr;
   SQZFMsgField record;
   while (!ShouldStop()) {
+    Guarded(nullptr, [this] { BeforePop(); });
+    const int waitMs = PopWaitMs();
     if (queue == nullptr) {
-      SleepMs(kQueuePopWaitMs);
+      SleepMs(waitMs > 0 ? waitMs : 1);
       continue;
     }
-    if (queue->Pop(record, kQueuePopWaitMs)) {
-      // A record that throws is dropped with a log line; the queue is served
-      // on (the callbacks are guarded already: this is the last resort).
-      try {
-        Handle(record);
-      } catch (const std::exception& e) {
-        ApiLog().Write(1, "thread %s: record of function %d (instance %d) dropped: %s", GetName(), record.FunctionNo,
-                       record.InstanceNo, e.what());
-      } catch (...) {
-        ApiLog().Write(1, "thread %s: record of function %d (instance %d) dropped: unknown exception", GetName(),
-                       record.FunctionNo, record.InstanceNo);
-      }
-    }
+    if (queue->Pop(record, waitMs)) Guarded(&record, [&] { Handle(record); });
     // The workers pass by often, also when traffic has stopped: they write
     // the process log's batched lines once these have waited long enough.
     ApiLog().FlushIfDue();
+  }
+}
+
+void CTraderQueueThread::LogEscaped(const SQZFMsgField* record, const char* what) const {
+  // A record that throws is dropped with a log line; the queue is served on
+  // (the callbacks are guarded already: this is the last resort).
+  if (record != nullptr) {
+    ApiLog().Write(1, "thread %s: record of function %d (instance %d) dropped: %s", GetName(), record->FunctionNo,
+                   record->InstanceNo, what);
+  } else {
+    ApiLog().Write(1, "thread %s: work between records failed: %s", GetName(), what);
   }
 }
 

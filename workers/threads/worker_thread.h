@@ -8,6 +8,7 @@
 // popped record.
 #pragma once
 #include <atomic>
+#include <exception>
 
 #include "runtime/thread_base.h"
 #include "session/queues/msg_field.h"
@@ -50,6 +51,26 @@ class CTraderQueueThread : public CTraderWorkerThread {
   // One popped record. The default drops it.
   virtual void Handle(SQZFMsgField& record);
 
+  // Work of the thread's own before each pop (records it held back); the
+  // default does nothing.
+  virtual void BeforePop() {}
+  // How long the next pop waits; the default kQueuePopWaitMs.
+  virtual int PopWaitMs() { return kQueuePopWaitMs; }
+
  private:
+  // Runs `work`; what escapes it is logged (with the record, when it was
+  // one record's) and the loop goes on.
+  template <typename Work>
+  void Guarded(const SQZFMsgField* record, Work&& work) {
+    try {
+      work();
+    } catch (const std::exception& e) {
+      LogEscaped(record, e.what());
+    } catch (...) {
+      LogEscaped(record, "unknown exception");
+    }
+  }
+  void LogEscaped(const SQZFMsgField* record, const char* what) const;
+
   const int queueNo_;
 };

@@ -32,6 +32,8 @@ void FillEntry(const struct stat& st, FilesEntry* out) {
 
 }  // namespace
 
+bool FilesIsAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
 bool FilesListDirectory(const std::string& dir, std::vector<FilesEntry>* out) {
   out->clear();
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());

@@ -76,6 +76,16 @@ PSECURITY_DESCRIPTOR PrivateDescriptor() {
 
 }  // namespace
 
+bool FilesIsAbsolutePath(const std::string& path) {
+  if (path.size() < 3) return false;
+  const char drive = path[0];
+  if (((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z')) && path[1] == ':') {
+    return IsSeparator(path[2]);
+  }
+  // "\\server\share\...", and the "\\?\" and "\\.\" forms.
+  return IsSeparator(path[0]) && IsSeparator(path[1]) && !IsSeparator(path[2]);
+}
+
 bool FilesListDirectory(const std::string& dir, std::vector<FilesEntry>* out) {
   out->clear();
   std::string pattern = dir.empty() ? std::string(".") : dir;

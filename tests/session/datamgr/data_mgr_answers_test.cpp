@@ -94,21 +94,21 @@ TEST_F(DataMgrAnswersTest, AccountExtraQueryGoesThroughTheSessionsChannel) {
   data_.SetLoginInfo(login);
   EXPECT_EQ(data_.QueryAccountExtra(2), 1);
   EXPECT_EQ(channel_.sent, std::vector<std::string>{"2 R||0|6052|B1||U1|pw|"});
-  EXPECT_DOUBLE_EQ(data_.GetAccountExtra()->Value, 42.25);
+  EXPECT_DOUBLE_EQ(data_.GetAccountExtraValue(), 42.25);
   channel_.result = QZI_NOT_CONNECTED;
   channel_.answer = "A|x|y|Y|7|";
   EXPECT_EQ(data_.QueryAccountExtra(2), 0) << "a failed send";
-  EXPECT_DOUBLE_EQ(data_.GetAccountExtra()->Value, 42.25);
+  EXPECT_DOUBLE_EQ(data_.GetAccountExtraValue(), 42.25);
 }
 
 TEST_F(DataMgrAnswersTest, AccountExtraAnswer) {
   EXPECT_TRUE(data_.ApplyAccountExtraAnswer("A|x|y|Y|123.5|"));
-  EXPECT_DOUBLE_EQ(data_.GetAccountExtra()->Value, 123.5);
+  EXPECT_DOUBLE_EQ(data_.GetAccountExtraValue(), 123.5);
   EXPECT_FALSE(data_.ApplyAccountExtraAnswer("A|x|y|N|-12|refused|"));
   EXPECT_FALSE(data_.ApplyAccountExtraAnswer(""));
-  EXPECT_DOUBLE_EQ(data_.GetAccountExtra()->Value, 123.5) << "left as it was";
+  EXPECT_DOUBLE_EQ(data_.GetAccountExtraValue(), 123.5) << "left as it was";
   EXPECT_TRUE(data_.ApplyAccountExtraAnswer("A|x|y|Y||"));
-  EXPECT_DOUBLE_EQ(data_.GetAccountExtra()->Value, 0.0);
+  EXPECT_DOUBLE_EQ(data_.GetAccountExtraValue(), 0.0);
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ TEST_F(DataMgrTest, OrderReferenceChecksOfPushesAreLoggedOnlyWhenTheyRaiseTheMax
   const std::string path = ApiLog().FilePath();
   SetMax("5");
   EXPECT_EQ(data_.UpdateOrderRef('0', 20, 10, "0", "", ""), kOrderRefAssigned);  // the request: 6
-  EXPECT_EQ(data_.UpdateOrderRef('0', 20, 10, "6", "", "", true), kOrderRefRefused);  // its push
-  EXPECT_EQ(data_.UpdateOrderRef('0', 20, 10, "9", "", "", true), kOrderRefCallers);  // an order unseen
+  EXPECT_EQ(data_.UpdateOrderRef('0', 20, 10, "6", "", "", nullptr, true), kOrderRefRefused);  // its push
+  EXPECT_EQ(data_.UpdateOrderRef('0', 20, 10, "9", "", "", nullptr, true), kOrderRefCallers);  // an order unseen
   EXPECT_EQ(data_.UpdateOrderRef('0', 20, 10, "4", "", ""), kOrderRefRefused);        // a refused request
   ApiLog().Close();
   std::vector<std::string> logged;
@@ -137,7 +137,7 @@ TEST_F(DataMgrTest, LocalErrorReplies) {
       ASSERT_EQ(reply.Text[i], '\0') << "the request text is cleared, byte " << i;
     }
     EXPECT_EQ(reply.RspInfo.ErrorID, c.code);
-    EXPECT_STREQ(reply.RspInfo.ErrorMsg, "正确") << "the message goes into the text line";
+    EXPECT_STREQ(reply.RspInfo.ErrorMsg, c.text) << "the callback reads the refusal's own text";
     EXPECT_EQ(reply.RequestID, 55);
     EXPECT_EQ(reply.FunctionNo, 6061);
     EXPECT_EQ(std::memcmp(reply.Record, &payload, sizeof(payload)), 0);

@@ -126,4 +126,28 @@ TEST_F(TopicCatchUpTest, ReplayedTradesWaitInTheStoredFlowsUntilTheLastCatchUpAn
   EXPECT_EQ(order, (std::vector<std::string>{"16016@ 99 ", "16005@9  ", "16005@10  ", "16016@  c"}));
 }
 
+// The same trade from the flow file's replay and from the catch-up meet
+// under one key: the replayed copy stays (the program knows it and the file
+// has it); between two catch-up copies the later one wins.
+TEST_F(TopicCatchUpTest, ACatchUpCopyNeverReplacesTheReplayedTradeOfItsKey) {
+  SQZFMsgField replayed = TopicRecord(kPushTrade, {{3, "16005"}, {4, "replayed"}});
+  replayed.RequestID = kPushFromFlowFile;
+  SQZFMsgField caught = TopicRecord(kPushTrade, {{3, "16005"}, {4, "caught up"}});
+  caught.RequestID = kPushLocal;
+  SQZFMsgField later = TopicRecord(kPushTrade, {{3, "16005"}, {4, "caught up again"}});
+  later.RequestID = kPushLocal;
+  files_.AddTradeFlow("20261228", "10", replayed);
+  files_.AddTradeFlow("20261228", "10", caught);
+  files_.AddTradeFlow("20261228", "11", caught);
+  files_.AddTradeFlow("20261228", "11", later);
+  files_.ReplayTradeFlows();
+  std::vector<std::string> texts;
+  for (const SQZFMsgField& m : host_.queues[5]) {
+    CSList f;
+    f.Parse(m.Text);
+    texts.push_back(std::string(f.GetAt(4)) + "/" + std::to_string(m.RequestID));
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"replayed/2000", "caught up again/2001"}));
+}
+
 }  // namespace

@@ -36,12 +36,20 @@ struct Instance {
   }
   // The login answer record as the login chain hands it over: the answer
   // line in the text, the login request (with its secrets) in the record.
-  SQZFMsgField LoginRecord() const {
-    SQZFMsgField m = TopicRecord(kFnLogin, {{0, "A"}, {3, "Y"}, {8, host.values.TradingDay},
+  // The second login (kFnExtLogin) carries its own request record.
+  SQZFMsgField LoginRecord(int function = kFnLogin) const {
+    SQZFMsgField m = TopicRecord(function, {{0, "A"}, {3, "Y"}, {8, host.values.TradingDay},
                                             {23, host.values.InsCacheTag},
                                             {38, std::to_string(host.values.InsCacheNo)},
                                             {43, host.values.LoginText}},
                                  1);
+    if (function == kFnExtLogin) {
+      CQZEMailLoginField login{};
+      std::strcpy(login.EMailUser, host.values.UserID.c_str());
+      std::strcpy(login.Password, kPassword);
+      std::memcpy(m.Record, &login, sizeof login);
+      return m;
+    }
     CVarneObluReqUserLoginField login{};
     std::strcpy(login.UserID, host.values.UserID.c_str());
     std::strcpy(login.Password, kPassword);
@@ -50,10 +58,10 @@ struct Instance {
     return m;
   }
   // The login's two topic steps with the flow thread running in between.
-  void Login() {
-    files->ReadInsTopicFile(LoginRecord());
+  void Login(int function = kFnLogin) {
+    files->ReadInsTopicFile(LoginRecord(function));
     host.RunFlow(*files);
-    ASSERT_TRUE(files->ReadTopicFile(LoginRecord()));
+    ASSERT_TRUE(files->ReadTopicFile(LoginRecord(function)));
     host.RunFlow(*files);
   }
 
@@ -133,6 +141,22 @@ TEST_F(TopicFilesTest, SavedRecordsAreReplayedExactlyAndInOrderAtTheNextLogin) {
   EXPECT_EQ(stored.back(), kFnLogin);
 }
 
+// A flow and a cache begun by the second login are taken up again by the
+// next login of that day, as a plain login's are.
+TEST_F(TopicFilesTest, SecondLoginFlowIsReplayedAndItsCacheReused) {
+  {
+    Instance a(dir_.path(), 1);
+    a.Login(kFnExtLogin);
+    ASSERT_TRUE(a.files->SaveTopicRecord(Order(1), false));
+    ASSERT_TRUE(a.files->SaveTopicRecord(Order(2), false));
+  }
+  Instance b(dir_.path(), 1);
+  EXPECT_EQ(b.files->ReadInsTopicFile(b.LoginRecord(kFnExtLogin)), InsCacheRead::kReused);
+  b.host.RunFlow(*b.files);
+  ASSERT_TRUE(b.files->ReadTopicFile(b.LoginRecord(kFnExtLogin)));
+  EXPECT_EQ(Texts(b.host.queues[5]), (std::vector<std::string>{"1", "2"}));
+}
+
 TEST_F(TopicFilesTest, ReuseNeedsTheSameTradingDayAndLoginText) {
   const struct {
     const char* name;
@@ -196,22 +220,32 @@ TEST_F(TopicFilesTest, RecordsBeforeTheFlowIsOpenAreKeptAndFollowTheLoginRecord)
 }
 
 TEST_F(TopicFilesTest, NoPasswordReachesEitherFile) {
-  {
-    Instance a(dir_.path(), 1);
-    a.Login();
-    a.files->SaveTopicRecord(Order(1), false);
+  // The second login's answer heads the files as a login answer does.
+  for (int function : {kFnLogin, kFnExtLogin}) {
+    SCOPED_TRACE(function);
+    const std::string dir = dir_.path() + "/" + std::to_string(function);
+    ASSERT_TRUE(qz::platform::FilesMakeDirectories(dir));
+    {
+      Instance a(dir, 1);
+      a.Login(function);
+      a.files->SaveTopicRecord(Order(1), false);
+      a.files->CloseTopicFile(false);  // writes what is buffered
+      a.files->CloseTopicFile(true);
+      EXPECT_EQ(Stored(dir, a.files->PrivateBaseName()), (std::vector<int>{function, 16002}));
+      for (int fn : Stored(dir, a.files->InstrumentBaseName())) EXPECT_EQ(fn, function);
+    }
+    std::vector<qz::platform::FilesEntry> entries;
+    ASSERT_TRUE(qz::platform::FilesListDirectory(dir + "/QZFlow", &entries));
+    int dataFiles = 0;
+    for (const auto& e : entries) {
+      std::ifstream in(dir + "/QZFlow/" + e.name, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (bytes.find("lt-1") != std::string::npos) ++dataFiles;
+      EXPECT_EQ(bytes.find(kPassword), std::string::npos) << e.name;
+      EXPECT_EQ(bytes.find(kOneTimePassword), std::string::npos) << e.name;
+    }
+    EXPECT_EQ(dataFiles, 2);  // the private flow and the instrument cache both hold the login record
   }
-  std::vector<qz::platform::FilesEntry> entries;
-  ASSERT_TRUE(qz::platform::FilesListDirectory(dir_.path() + "/QZFlow", &entries));
-  int dataFiles = 0;
-  for (const auto& e : entries) {
-    std::ifstream in(dir_.path() + "/QZFlow/" + e.name, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.find("lt-1") != std::string::npos) ++dataFiles;
-    EXPECT_EQ(bytes.find(kPassword), std::string::npos) << e.name;
-    EXPECT_EQ(bytes.find(kOneTimePassword), std::string::npos) << e.name;
-  }
-  EXPECT_EQ(dataFiles, 2);  // the private flow and the instrument cache both hold the login record
 }
 
 TEST_F(TopicFilesTest, InstrumentCacheIsReadBackOnlyWhileItQualifies) {

@@ -39,14 +39,7 @@ std::string FieldOf(const std::string& text, int index) {
 }
 
 // The channel's sends answered by the scripted back office.
-void Serve(FakeChannel& channel, FakeBackOffice& office) {
-  channel.OnSend([&office](const std::string& request, std::string* answer) {
-    std::vector<char> reply(kCommReplySize, '\0');
-    const int rc = office.Sender()(request.c_str(), reply.data(), kCommReplySize);
-    *answer = reply.data();
-    return rc;
-  });
-}
+void Serve(FakeChannel& channel, FakeBackOffice& office) { channel.AnswerWith(office.Sender()); }
 
 // `line` with some of its fields replaced.
 std::string WithFields(const std::string& line, const std::map<int, std::string>& set) {

@@ -3,12 +3,16 @@
 // filter, the notification rule and the save rule.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "session/dicts/dict_mgr.h"
 #include "session/fields/field_utils.h"
 #include "tests/support/comma_locale.h"
 #include "tests/workers/push/push_fixture.h"
 #include "workers/catchup/catchup_handlers.h"
 #include "workers/core/answer_line.h"
+#include "workers/login/login_sync_binding.h"
 #include "workers/threads/recv_thread.h"
 #include "workers/threads/rtn_thread.h"
 
@@ -101,6 +105,43 @@ TEST_F(PushTest, PricesReadTheSameUnderACommaDecimalLocale) {
   EXPECT_DOUBLE_EQ(spi_.orders[0].TriggerPrice, 71229.75);
   ASSERT_EQ(spi_.trades.size(), 1u);
   EXPECT_DOUBLE_EQ(spi_.trades[0].Price, 71230.5);
+}
+
+// A re-login binds what its synchronisation found while the push thread is
+// still dispatching the last session's pushes, which read the sequenced-push
+// flag (save rule, catch-up filter) and the trading day. Neither is seen
+// half written (a race the thread sanitizer reports otherwise).
+TEST_F(PushTest, ReloginBindingWhileDispatchingIsNoRaceAndNoTornTradingDay) {
+  constexpr int kOrders = 60;
+  std::atomic<bool> done{false};
+  std::atomic<int> bound{0};
+  std::thread relogin([&] {
+    for (int i = 0; !done.load(); ++i, ++bound) {
+      SLoginSyncContext ctx;
+      ctx.Values.SystemMode = i % 2;
+      ctx.Values.FrontID = 3;  // the pushed orders' session
+      ctx.Values.SequencedPush = i % 2;
+      ctx.Values.SyncBy6250 = i % 2;
+      SafeStrCopy(ctx.Times.TradingDay, i % 2 == 0 ? "11111111" : "22222222", 8);
+      StoreLoginSync(dm(), ctx);
+    }
+  });
+  while (bound.load() == 0) std::this_thread::yield();
+  for (int i = 1; i <= kOrders; ++i) {
+    const std::string ref = std::to_string(i);
+    Dispatch(OrderPush(ref, 1));
+    Dispatch(TradePush(ref, "T" + ref, 2));
+  }
+  done.store(true);
+  relogin.join();
+  ASSERT_EQ(spi_.trades.size(), static_cast<std::size_t>(kOrders));
+  for (const CVarneObluTradeField& t : spi_.trades) {
+    EXPECT_TRUE(std::string(t.TradingDay) == "11111111" || std::string(t.TradingDay) == "22222222") << t.TradingDay;
+  }
+  for (const CVarneObluOrderField& o : spi_.orders) {
+    EXPECT_TRUE(std::string(o.TradingDay) == "11111111" || std::string(o.TradingDay) == "22222222") << o.TradingDay;
+  }
+  Drain(kQueueFlow);
 }
 
 TEST_F(PushTest, ResentOrderAndTradeRaiseNothingAndAreNotSaved) {

@@ -11,6 +11,7 @@
 
 #include "comm/slist.h"
 #include "runtime/text_utils.h"
+#include "tests/workers/ext_spies.h"
 #include "tests/workers/worker_fakes.h"
 #include "workers/push/push_dispatch.h"
 #include "workers/threads/trade_rsp_thread.h"
@@ -212,6 +213,21 @@ class PushTest : public ::testing::Test {
   FakeHost host_;
   std::shared_ptr<FakeSession> session_;
   RecordingSpi spi_;
+};
+
+// The logged-in session of PushTest with a spy registered for each
+// extension interface.
+class ExtCallbacksTest : public PushTest {
+ protected:
+  void SetUp() override {
+    PushTest::SetUp();
+    session_->SetCosSpi(&cos_);
+    session_->SetOptionSpi(&option_);
+    session_->SetVocSpi(&voc_);
+  }
+  CosSpy cos_;
+  OptionSpy option_;
+  VocSpy voc_;
 };
 
 }  // namespace workers_test

@@ -210,4 +210,31 @@ TEST_F(LoginChain, StoppedWhileTheAnswerWaitsLeavesTheSessionUnsynchronised) {
   EXPECT_EQ(dm().GetConnectState(), kSessionFrontFound);
 }
 
+// The line drops while the chain runs: the push thread marks the session
+// disconnected and the connect thread may find the front again before the
+// chain ends. The chain then leaves the state alone and fails the login, so
+// that the program logs in again instead of being left "synchronised" on a
+// closed channel.
+TEST_F(LoginChain, ADropDuringTheChainIsNotOverwrittenByItsEnd) {
+  const struct {
+    const char* what;
+    bool reconnected;
+    int state;
+  } cases[] = {
+      {"still disconnected", false, kSessionDisconnected},
+      {"front found again", true, kSessionFrontFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dm().SetConnectState(kSessionFrontFound);
+    host_.steps.OnStep("ReadTopicFile", [&] {
+      dm().SetConnectState(kSessionDisconnected);
+      if (c.reconnected) dm().SetConnectState(kSessionFrontFound);
+    });
+    const SQZFMsgField answer = Login();
+    EXPECT_NE(answer.RspInfo.ErrorID, 0);
+    EXPECT_EQ(dm().GetConnectState(), c.state);
+  }
+}
+
 }  // namespace

@@ -127,6 +127,39 @@ TEST_F(ReplyTest, AcceptedRequestsMakeTheirPushOnlyWithoutSequencedPush) {
   EXPECT_TRUE(spi_.calls.empty());
 }
 
+// A caller's reference field filled to its width has no terminator: the
+// action's key in the local push ends with the field, whatever follows it.
+TEST_F(ReplyTest, ActionKeyEndsWithTheCallersReferenceField) {
+  // Every byte a 'Z' (the padding after the reference included), the
+  // reference all 'X'.
+  CVarneObluInputOrderActionField action;
+  std::memset(&action, 'Z', sizeof(action));
+  action.FrontID = 3;
+  action.SessionID = 7;
+  std::memset(action.OrderRef, 'X', sizeof(action.OrderRef));
+  CVarneObluInputExecOrderActionField execAction;
+  std::memset(&execAction, 'Z', sizeof(execAction));
+  execAction.FrontID = 3;
+  execAction.SessionID = 7;
+  std::memset(execAction.ExecOrderRef, 'X', sizeof(execAction.ExecOrderRef));
+  const std::string key = "3#7#" + std::string(13, 'X');
+  const struct {
+    SQZFMsgField answer;
+    int refField;
+  } cases[] = {
+      {Answer(6022, action, 0, AnswerLine(19)), 49},
+      {Answer(6102, action, 0, AnswerLine(37)), 43},
+      {Answer(6252, execAction, 0, AnswerLine(26)), 31},
+  };
+  SetSequenced(false);
+  for (const auto& c : cases) {
+    Handle(c.answer);
+    const std::vector<SQZFMsgField> pushes = Drain(kQueuePush);
+    ASSERT_EQ(pushes.size(), 1u) << c.answer.FunctionNo;
+    EXPECT_EQ(FieldOf(pushes[0].Text, c.refField), key) << c.answer.FunctionNo;
+  }
+}
+
 TEST(LocalPushLine, FieldPositionsOfTheOrderActionLine) {
   Line answer(19);
   for (int i = 0; i < 19; ++i) answer.Set(i, "a" + std::to_string(i));

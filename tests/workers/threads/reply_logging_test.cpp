@@ -61,22 +61,6 @@ TEST_F(ReplyLogTest, RecordThatCannotBeQueuedIsLoggedWithItsFunctionNumber) {
   EXPECT_TRUE(Has(Lines(), "push save: queue 6 full, record of function 16002 (instance 1) dropped"));
 }
 
-TEST_F(ReplyLogTest, RefusedBulkCancelIsLoggedWhileItsCallbackIsNotReachable) {
-  CTraderRspTradeThread thread(&host_);
-  SQZFMsgField record = MakeRecord(1, 6131, "A|0|0|120|no such order");
-  thread.Handle(record);
-  EXPECT_TRUE(Has(Lines(), "OnRspBulkCancelOrder not delivered: 120 no such order"));
-}
-
-TEST_F(ReplyLogTest, AnswersForTheExtensionCallbacksAreLoggedNotLost) {
-  CTraderRspTradeThread thread(&host_);
-  SQZFMsgField record = MakeRecord(1, 6077);
-  record.RspInfo.ErrorID = 3;
-  SafeStrCopy(record.RspInfo.ErrorMsg, "refused", 255);
-  thread.Handle(record);
-  EXPECT_TRUE(Has(Lines(), "answer of function 6077 not yet handled: 3 refused"));
-}
-
 TEST_F(ReplyLogTest, DisconnectIsLoggedWithChannelAndUser) {
   SQZFLoginInfoField login;
   std::memset(&login, 0, sizeof(login));

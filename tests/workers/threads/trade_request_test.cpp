@@ -2,6 +2,7 @@
 // the trade-reply thread.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
