@@ -34,9 +34,6 @@ namespace qz::ext {
 #define QZ_HEADER_L(investor, login) \
   QZ_TEXT((login).BrokerID), QZ_TEXT((login).ProductInfo), QZ_TEXT(investor), QZ_TEXT((login).Password)
 
-// Characters of a request text the trade channel sends.
-constexpr std::size_t kRequestTextMax = 1023;
-
 // The price check of the conditional-order and profit-and-loss inserts: at
 // least 0.00001, finite and not the largest double.
 bool IsAcceptablePrice(double price);

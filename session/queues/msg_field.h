@@ -22,6 +22,10 @@
 constexpr int kMsgTextSize = 2049;    // the text line buffer, terminator included
 constexpr int kMsgTextMax = 2048;     // characters kept in the text line
 constexpr int kMsgRecordSize = 1168;  // the record area
+// Characters of a request text the channels send: a longer text would go
+// out cut: the extension request methods refuse such a text, the
+// query-request thread answers its query with an error.
+constexpr std::size_t kRequestTextMax = 1023;
 
 struct SQZFMsgField {
   int InstanceNo;

@@ -18,11 +18,11 @@ const char kEmptyAnswerLine[] = "A|||Y|0||";
 
 namespace {
 
-constexpr std::size_t kRequestMax = 1023;  // characters of a request text sent
 const char kWaitListFullText[] = "查询请求等待数已达上限";
+const char kUnsendableText[] = "query request text missing or too long to send";
 
 std::string RequestOf(const SQZFMsgField& record) {
-  return std::string(record.Text, strnlen(record.Text, kRequestMax));
+  return std::string(record.Text, strnlen(record.Text, kRequestTextMax));
 }
 
 std::uint64_t NowMs() { return qz::platform::MonotonicMs(); }
@@ -107,13 +107,7 @@ void CTraderReqQryThread::Wait(const SQZFMsgField& record, int attempts) {
     return;
   }
   // No room to wait: the program hears of the query at once.
-  SQZFMsgField answer = record;
-  std::memset(&answer.RspInfo, 0, sizeof(answer.RspInfo));
-  answer.RspInfo.ErrorID = kQueryWaitListFull;
-  SafeStrCopy(answer.RspInfo.ErrorMsg, kWaitListFullText, sizeof(answer.RspInfo.ErrorMsg) - 1);
-  answer.IsLast = 1;
-  answer.HasRecord = 0;
-  Post(answer);
+  PostError(record, kQueryWaitListFull, kWaitListFullText);
 }
 
 void CTraderReqQryThread::TakeDue() {
@@ -139,8 +133,14 @@ void CTraderReqQryThread::TakeDue() {
 void CTraderReqQryThread::Dispatch(CWorkerSession& session, SQZFMsgField& record) {
   CTraderDataMgr* dm = session.GetDataMgr();
   if (dm == nullptr) return;
-  if (record.Text[0] == '\0' && !session.BuildQueryText(record)) {
-    ApiLog().Write(1, "[%d]query of function %d has no request text: dropped", record.InstanceNo, record.FunctionNo);
+  if ((record.Text[0] == '\0' && !session.BuildQueryText(record)) ||
+      strnlen(record.Text, sizeof(record.Text)) > kRequestTextMax) {
+    // Sent cut, the back office would read other values than the caller's;
+    // the program hears of the query instead of waiting for ever.
+    ApiLog().Write(1, "[%d]query of function %d has no request text that can be sent: answered with an error",
+                   record.InstanceNo, record.FunctionNo);
+    std::memset(record.Text, 0, sizeof(record.Text));
+    PostError(record, kQueryTextUnsendable, kUnsendableText);
     return;
   }
   Query q{session, *dm, record, kQueryChannelBase - session.GetChannelNo()};
@@ -157,6 +157,16 @@ void CTraderReqQryThread::Post(const SQZFMsgField& record) {
 char* CTraderReqQryThread::Reply() {
   reply_[0] = '\0';
   return reply_.data();
+}
+
+void CTraderReqQryThread::PostError(const SQZFMsgField& record, int code, const char* text) {
+  SQZFMsgField answer = record;
+  std::memset(&answer.RspInfo, 0, sizeof(answer.RspInfo));
+  answer.RspInfo.ErrorID = code;
+  SafeStrCopy(answer.RspInfo.ErrorMsg, text, sizeof(answer.RspInfo.ErrorMsg) - 1);
+  answer.IsLast = 1;
+  answer.HasRecord = 0;
+  Post(answer);
 }
 
 int CTraderReqQryThread::Exchange(Query& q, const std::string& request) {
@@ -257,7 +267,7 @@ void CTraderReqQryThread::DefaultQuery(Query& q) {
       // A refused position query is asked again in the plain form.
       const auto position = CallerRecord<CVarneObluQryInvestorPositionField>(q.record);
       const CHeader header(q.dm);
-      char text[kRequestMax + 1];
+      char text[kRequestTextMax + 1];
       SafeFormat(text, sizeof(text), "R||0|6014|%s||||||%.*s||1|a|", header.c_str(),
                  static_cast<int>(strnlen(position.InstrumentID, sizeof(position.InstrumentID))),
                  position.InstrumentID);

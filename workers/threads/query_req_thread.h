@@ -35,6 +35,8 @@
 extern const char kEmptyAnswerLine[];
 // The code of a query that cannot wait: kCapacity queries already wait.
 constexpr int kQueryWaitListFull = -4003;
+// The code of a query whose text cannot be made, or would be sent cut.
+constexpr int kQueryTextUnsendable = -4004;
 
 class CTraderReqQryThread : public CTraderQueueThread {
  public:
@@ -91,6 +93,8 @@ class CTraderReqQryThread : public CTraderQueueThread {
   // Makes the record the empty answer and posts it.
   void PostEmpty(Query& q);
   void Post(const SQZFMsgField& record);
+  // The query answered with an error: one is-last answer without a record.
+  void PostError(const SQZFMsgField& record, int code, const char* text);
   // The one-answer session's instruments, when not yet loaded: false with
   // the record's error block set when the load failed (`texts` name its
   // steps: all, combinations, products).

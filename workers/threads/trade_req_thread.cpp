@@ -15,10 +15,8 @@
 
 namespace {
 
-constexpr std::size_t kRequestMax = 1023;  // characters of a request text sent
-
 std::string RequestOf(const SQZFMsgField& record) {
-  return std::string(record.Text, strnlen(record.Text, kRequestMax));
+  return std::string(record.Text, strnlen(record.Text, kRequestTextMax));
 }
 
 }  // namespace
@@ -49,8 +47,8 @@ void CTraderReqTradeThread::Handle(SQZFMsgField& record) {
 }
 
 int CTraderReqTradeThread::Exchange(SQZFMsgField& record, int channel) {
-  char request[kRequestMax + 1];
-  const std::size_t length = strnlen(record.Text, kRequestMax);
+  char request[kRequestTextMax + 1];
+  const std::size_t length = strnlen(record.Text, kRequestTextMax);
   std::memcpy(request, record.Text, length);
   request[length] = '\0';
   reply_[0] = '\0';

@@ -373,4 +373,27 @@ TEST_F(QueryRequestTest, AQueryThatCannotWaitIsAnswered) {
   ExpectAnswers(Answers(), {{"R||77|6045|x|", 0, 1, kQueryWaitListFull, "查询请求等待数已达上限"}});
 }
 
+class NoTextSession : public workers_test::FakeSession {
+ public:
+  using FakeSession::FakeSession;
+  bool BuildQueryText(SQZFMsgField& /*record*/) override { return false; }
+};
+
+TEST_F(QueryRequestTest, AQueryWhoseTextCannotBeSentWholeIsAnsweredNotSentCut) {
+  const char* const kUnsendable = "query request text missing or too long to send";
+  // A caller's values printed longer than the channel sends.
+  const std::string longText = "R||77|6045|" + std::string(kRequestTextMax, '9') + "|";
+  Query(6045, longText.c_str());
+  ExpectAnswers(Answers(), {{"", 0, 1, kQueryTextUnsendable, kUnsendable}});
+  // No text could be made for the record.
+  auto session = std::make_shared<NoTextSession>(2, 5, &host_.queues);
+  session->GetDataMgr()->SetConnectState(kSessionSynchronised);
+  host_.directory.Add(session);
+  SQZFMsgField record = MakeRecord(2, 6045, "");
+  record.RequestID = 77;
+  thread_.Handle(record);
+  ExpectAnswers(Answers(), {{"", 0, 1, kQueryTextUnsendable, kUnsendable}});
+  EXPECT_TRUE(office_.Requests.empty());
+}
+
 }  // namespace
