@@ -66,7 +66,12 @@ TEST_P(TradeOnce, AReplayedTradeIsToldAsItsResumeTypeSaysAndSavedOnce) {
       SCOPED_TRACE("login " + std::to_string(login));
       // This login's own trade; its push comes after anything the login's
       // catch-up replays, so once it is told the replay is over.
-      CVarneObluInputOrderField order = e2e::LimitOrder(trading.Instrument(), trading.Exchange(), "");
+      // Each login's order has a reference of its own: the simulated front
+      // gives every login the same session, and a reference the library
+      // assigned before the catch-up told it of the earlier orders would
+      // repeat one of theirs (a real front gives a re-login a new session).
+      CVarneObluInputOrderField order =
+          e2e::LimitOrder(trading.Instrument(), trading.Exchange(), std::to_string(100 * login));
       order.Volume = login;
       ASSERT_EQ(program.api()->ReqOrderInsert(&order, 10 + login), 0);
       char tradeId[16];
