@@ -13,7 +13,6 @@ using qz::records::DescriptorOf;
 using qz::req::BoundedText;
 using qz::req::HasBadField;
 using QuazmereAPI::kReqBadField;
-using QuazmereAPI::kReqRefused;
 
 namespace {
 
@@ -212,16 +211,4 @@ int CCosApiImpl::ReqRemoveProfitAndLossOrder(CQZProfitAndLossOrderActionField* p
                     a.ProfitAndLossOrderNo, QZ_TEXT(a.OrderRef), exchange.ExchangeNo.c_str(),
                     QZ_TEXT(a.InstrumentID));
   return ctx_.QueueTrade(record);
-}
-
-// The two queries are answered on the query-reply thread, which does not
-// serve the extension interfaces yet: nothing is sent.
-int CCosApiImpl::ReqQueryConditionalOrder(CQZConditionalOrderActionField* /*pConditionalOrderAction*/,
-                                          int /*nRequestID*/) {
-  return kReqRefused;
-}
-
-int CCosApiImpl::ReqQueryProfitAndLossOrder(CQZProfitAndLossOrderActionField* /*pProfitAndLossOrderAction*/,
-                                            int /*nRequestID*/) {
-  return kReqRefused;
 }

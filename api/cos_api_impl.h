@@ -1,9 +1,11 @@
 // CCosApiImpl: the conditional-order interface of one trader instance, made
 // by its LoadExtApi kind 0 and owned by it.
 //
-// Inserts, changes and removals go to the trade-request queue and are
-// answered on the CQZCosSpi the instance holds for kind 0; the two queries
-// are not provided yet (-1, nothing sent). No request writes a trace line.
+// Inserts, changes and removals go to the trade-request queue, the two
+// queries (6078, 6074) to the query-request queue; all are answered on the
+// CQZCosSpi the instance holds for kind 0. No request writes a trace line.
+// The queries check as the others do (null, synchronised, permission; a
+// text holding "|" gives 15), with the request text made at once.
 //
 // Checks, in the order each request's contract gives: null record (-6), the
 // session synchronised (-7), the conditional-order permission (-4), the

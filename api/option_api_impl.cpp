@@ -17,23 +17,13 @@ using qz::records::DescriptorOf;
 using qz::req::BoundedText;
 using qz::req::HasBadField;
 using QuazmereAPI::kReqBadField;
-using QuazmereAPI::kReqRefused;
+using qz::ext::LegDirection;
+using qz::ext::UsedLegWithoutDirection;
 
 namespace {
 
 // The longest reference triple: two ints and a 12-digit reference.
 const char kWidestTriple[] = "-2147483648#-2147483648#999999999999";
-
-// A leg's direction as its field: a leg the combination does not use (no
-// instrument) may leave its direction NUL, which is sent as an empty field.
-std::string LegDirection(char direction) {
-  return direction == '\0' ? std::string() : std::string(1, direction);
-}
-
-// True when a used leg (one with an instrument) has a NUL direction.
-bool UsedLegWithoutDirection(const char (&instrument)[81], char direction) {
-  return direction == '\0' && !IsEmptyField(BoundedText(instrument).c_str());
-}
 
 }  // namespace
 
@@ -201,32 +191,3 @@ int COptionApiImpl::ReqThreeLegOrderInsert(CQZInputThreeLegOrderField* pInputThr
   }
   return ctx_.QueueTrade(record);
 }
-
-// The queries are answered on the query-reply thread, which does not serve
-// the extension interfaces yet: nothing is sent.
-int COptionApiImpl::ReqQryOptionFn6256(CQZQryOptionFn6256Field* /*p*/, int /*nRequestID*/) { return kReqRefused; }
-int COptionApiImpl::ReqQryOptionFn6258(CQZQryOptionFn6258Field* /*p*/, int /*nRequestID*/) { return kReqRefused; }
-int COptionApiImpl::ReqQryExecOrderVolume(CQZQryExecOrderVolumeField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
-int COptionApiImpl::ReqQryStockOptionAssignment(CQZQryStockOptionAssignmentField* /*p*/, int /*nRequestID*/) {
-  return kReqRefused;
-}
-int COptionApiImpl::ReqQryInvestorTradeLevel(CQZQryInvestorTradeLevelField* /*p*/, int /*nRequestID*/) {
-  return kReqRefused;
-}
-int COptionApiImpl::ReqQryPurchaseLimitAmtT(CQZQryOptionLimitField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
-int COptionApiImpl::ReqQryPositionLimitVolT(CQZQryOptionLimitField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
-int COptionApiImpl::ReqQryPurchaseLimitAmtS(CQZQryOptionLimitField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
-int COptionApiImpl::ReqQryPositionLimitVolS(CQZQryOptionLimitField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
-int COptionApiImpl::ReqQryHistoryOrder(CQZQryHistoryOrderField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
-int COptionApiImpl::ReqQryHistoryTrade(CQZQryHistoryTradeField* /*p*/, int /*nRequestID*/) { return kReqRefused; }
-int COptionApiImpl::ReqQryStockOptionHistoryAssignment(CQZQryStockOptionHistoryAssignmentField* /*p*/,
-                                                       int /*nRequestID*/) {
-  return kReqRefused;
-}
-int COptionApiImpl::ReqQryStockOptionDelivDetail(CQZQryStockOptionDelivDetailField* /*p*/, int /*nRequestID*/) {
-  return kReqRefused;
-}
-int COptionApiImpl::ReqQryInvestorCombinePosition(CQZQryInvestorCombinePositionField* /*p*/, int /*nRequestID*/) {
-  return kReqRefused;
-}
-int COptionApiImpl::ReqQryCombActionVolume(CQZQryCombActionVolumeField* /*p*/, int /*nRequestID*/) { return kReqRefused; }

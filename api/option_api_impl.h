@@ -4,11 +4,14 @@
 // The two limit updates, the automatic exercise action, the combination
 // insert and the three-leg insert go to the trade-request queue and are
 // answered on the CQZOptionSpi the instance holds for kind 1 (an accepted
-// combination as OnRtnCombAction). The queries are not provided yet (-1,
-// nothing sent). No request writes a trace line.
+// combination as OnRtnCombAction). The fifteen queries go to the
+// query-request queue, their request text made at once, and are answered
+// on that callback object from the query-reply thread. No request writes a
+// trace line.
 //
 // Every request refuses a null record (-6) and a session that is not
-// synchronised (-7) before it reads the record; a text holding "|" or a
+// synchronised (-7) before it reads the record (the queries 6256 and
+// 6258/6259 too); a text holding "|" or a
 // code that would print as NUL gives 15 with nothing queued; a double that
 // is not finite, or a text longer than the trade channel sends, gives -8.
 // The two inserts then check their references: a refused reference is
@@ -50,5 +53,7 @@ class COptionApiImpl final : public QuazmereAPI::CQZOptionApi {
   int ReqThreeLegOrderInsert(CQZInputThreeLegOrderField* pInputThreeLegOrder, int nRequestID) override;
 
  private:
+  // The four limit queries (6161, 6163, 6281, 6279).
+  int LimitQuery(const CQZQryOptionLimitField* query, int nRequestID, int functionNo, const char* name);
   const qz::ext::CExtContext ctx_;
 };

@@ -5,8 +5,12 @@
 // answered on the CQZVocSpi the instance holds for kind 2, its accepted
 // cancels as the orders' OnRtnOrder. The second login (ReqQZEMailLogin)
 // goes to the trade-request queue too and is answered on the trader
-// callback's OnRspUserLogin. The queries are not provided yet (-1, nothing
-// sent, no trace line).
+// callback's OnRspUserLogin. The queries go to the query-request queue,
+// their request text made at once, and are answered on the CQZVocSpi from
+// the query-reply thread; the position and strategy queries (slots 0, 1,
+// 3 to 5) write their trace line first. Every query refuses a null record (-6), a text holding "|" or a
+// printed code that is NUL (15, nothing queued) and a session that is not
+// synchronised (-7); an amount that is not finite gives -8.
 #pragma once
 #include "QZVocApi.h"
 #include "api/ext_request.h"
@@ -64,5 +68,9 @@ class CVocApiImpl final : public QuazmereAPI::CQZVocApi {
                                   int nRequestID) override;
 
  private:
+  // The two rate queries (6129, variants 61293 and 61292) and the margin
+  // query (6130, variant 61301): one of the records is given.
+  int RateQuery(const CQZQryInstrCommRateField* rate, const CQZQryInstrumentMarginRateField* margin, int nRequestID,
+                int functionNo, const char* name);
   const qz::ext::CExtContext ctx_;
 };

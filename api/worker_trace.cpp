@@ -92,6 +92,7 @@ class CApiTraceSink final : public ITraceSink {
     CTraderLog::name##_Log(record, pRspInfo, nRequestID, bIsLast);                                            \
   }
   QZ_QUERY_RESPONSES(QZ_FORWARD_QUERY_TRACE)
+  QZ_EXT_QUERY_RESPONSES(QZ_FORWARD_QUERY_TRACE)
 #undef QZ_FORWARD_QUERY_TRACE
   void OnRspInsertProfitAndLossOrder_Log(const CQZProfitAndLossOrderField* pProfitAndLossOrder,
                                          const CVarneObluRspInfoField* pRspInfo, int nRequestID,

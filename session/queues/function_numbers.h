@@ -132,13 +132,6 @@ constexpr int kFnQryInstrumentExt = 61185;      // the further-requests interfac
 constexpr int kFnBankBalancePoll = 60435;       // the polled transfer serial of a balance query
 constexpr int kFnOrderFollowUp = 61452;         // a trade's unknown order, queried before the trade
 
-// The query answers meant for the callback objects of the extension
-// interfaces (conditional orders, stock options, further requests).
-constexpr int kFnExtensionQueryAnswers[] = {
-    6253,  6262,  6078,  6074,  61292, 60262, 6034,  6104,  6167,  6093,  60901, 6035,  6036,  60362, 3001,
-    6266,  6267,  6161,  6162,  6163,  6279,  6281,  6263,  6264,  6331,  62561, 62581, 62591, 61301, 6270,
-    6271,  6274,  6275,  6276,  6277,  6278,  60181, 61142, 6317,  6318,  6319,  6320,  61293};
-
 // --- catch-up queries of a login without sequenced push (queue 1) ---------------------
 constexpr int kFnCatchUpExchangeStatus = 60261; // 6026
 constexpr int kFnCatchUpOrders = 61451;         // 6145

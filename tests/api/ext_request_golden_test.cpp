@@ -694,25 +694,25 @@ TEST_F(ExtRequestTest, RefusedLocally) {
          return e.voc->ReqQZEMailLogin(&r, 40);
        },
        15, 0, 0, ""},
-      // Queries are not provided yet: -1, nothing sent.
-      {"conditional-order query", kSessionSynchronised,
+      // The queries refuse as the others do (their texts: ext_query_golden_test.cpp).
+      {"conditional-order query before synchronisation", kSessionFrontFound,
        [](Ext& e) {
          auto r = CondAction();
          return e.cos->ReqQueryConditionalOrder(&r, 41);
        },
-       -1, 0, 0, ""},
-      {"option limit query", kSessionSynchronised,
+       -7, 6078, 7, "客户尚未登陆!"},
+      {"option limit query before synchronisation", kSessionFrontFound,
        [](Ext& e) {
          CQZQryOptionLimitField r{};
          return e.option->ReqQryPurchaseLimitAmtT(&r, 42);
        },
-       -1, 0, 0, ""},
-      {"close-strategy query", kSessionSynchronised,
+       -7, 6161, 7, "客户尚未登陆!"},
+      {"close-strategy query before synchronisation", kSessionFrontFound,
        [](Ext& e) {
          CQZQryCloseStrategyField r{};
          return e.voc->ReqQryCloseStrategy(&r, 43);
        },
-       -1, 0, 0, ""},
+       -7, 6034, 7, "客户尚未登陆!"},
   };
 
   for (const RefusalRow& row : rows) {

@@ -215,13 +215,21 @@ inline CVarneObluReqUserLoginField LoginRecord(const std::string& user = kUser) 
   return login;
 }
 
-// The login's broker and user on a request record, the rest zero.
+// The login's broker and investor on a request record without a user, the
+// rest zero.
 template <typename Record>
-Record Identified(const std::string& user = kUser) {
+Record OfInvestor(const std::string& investor = kUser) {
   Record r;
   std::memset(&r, 0, sizeof r);
   Copy(r.BrokerID, kBroker);
-  Copy(r.InvestorID, user);
+  Copy(r.InvestorID, investor);
+  return r;
+}
+
+// The login's broker and user on a request record, the rest zero.
+template <typename Record>
+Record Identified(const std::string& user = kUser) {
+  Record r = OfInvestor<Record>(user);
   Copy(r.UserID, user);
   return r;
 }

@@ -41,11 +41,7 @@ constexpr char kReplyThread[] = "CTraderRspTradeThread";
 // A request record of the logged-in broker and investor, the rest zero.
 template <typename Record>
 Record Identified() {
-  Record r;
-  std::memset(&r, 0, sizeof r);
-  Copy(r.BrokerID, e2e::kBroker);
-  Copy(r.InvestorID, e2e::kUser);
-  return r;
+  return e2e::OfInvestor<Record>();
 }
 
 std::string ExchangeNo(const char* id) {

@@ -102,6 +102,8 @@ class CosSpy : public QuazmereAPI::CQZCosSpi {
   QZ_SPY_RSP(OnRspInsertProfitAndLossOrder, CQZProfitAndLossOrderField)
   QZ_SPY_RSP(OnRspModifyProfitAndLossOrder, CQZProfitAndLossOrderField)
   QZ_SPY_RSP(OnRspRemoveProfitAndLossOrder, CQZProfitAndLossOrderActionField)
+  QZ_SPY_RSP(OnRspQueryConditionalOrder, CQZConditionalOrderField)
+  QZ_SPY_RSP(OnRspQueryProfitAndLossOrder, CQZProfitAndLossOrderField)
   QZ_SPY_RTN(OnRtnCOSNotice, CQZCOSNoticeField)
   QZ_SPY_RTN(OnRtnCOSStatus, CQZCOSStatusField)
   QZ_SPY_RTN(OnRtnPLStatus, CQZPLStatusField)
@@ -115,6 +117,8 @@ class OptionSpy : public QuazmereAPI::CQZOptionSpi {
   QZ_SPY_RSP(OnRspAutoExecOrderAction, CQZAutoExecOrderActionField)
   QZ_SPY_RSP(OnRspOptionCombActionInsert, CQZInputOptionCombActionField)
   QZ_SPY_RSP(OnRspThreeLegOrderInsert, CQZInputThreeLegOrderField)
+  QZ_SPY_RSP(OnRspQryHistoryOrder, CQZHistoryOrderField)
+  QZ_SPY_RSP(OnRspQryPurchaseLimitAmtT, CQZPurchaseLimitAmtField)
   QZ_SPY_RTN(OnRtnCombAction, CQZCombActionField)
   CallLog log;
 };
@@ -122,6 +126,9 @@ class OptionSpy : public QuazmereAPI::CQZOptionSpi {
 class VocSpy : public QuazmereAPI::CQZVocSpi {
  public:
   QZ_SPY_RSP(OnRspBulkCancelOrder, CQZBulkCancelOrderField)
+  QZ_SPY_RSP(OnRspQryQZInstrCommRate, CQZInstrCommRateField)
+  QZ_SPY_RSP(OnRspQryInvestorOpenCombinePosition, CVarneObluInvestorPositionCombineDetailField)
+  QZ_SPY_RSP(OnRspWithdrawReservedApply, CQZInputWithdrawReservedApplyField)
   QZ_SPY_RTN(OnRtnQZTradingNotice, CQZTradingNoticeField)
   CallLog log;
 };

@@ -332,6 +332,7 @@ class FakeTrace : public ITraceSink {
         (isLast ? "true" : "false") + (record == nullptr ? "|null" : ""));                                       \
   }
   QZ_QUERY_RESPONSES(FAKE_QUERY_TRACE)
+  QZ_EXT_QUERY_RESPONSES(FAKE_QUERY_TRACE)
 #undef FAKE_QUERY_TRACE
   void OnRspInsertProfitAndLossOrder_Log(const CQZProfitAndLossOrderField*, const CVarneObluRspInfoField* info,
                                          int requestId, bool) override {

@@ -50,6 +50,15 @@
   X(OnRspQryBrokerTradingAlgos, CVarneObluBrokerTradingAlgosField)              \
   X(OnRspQueryBankAccountMoneyByFuture, CVarneObluBankAccountQueryField)
 
+// The extension interfaces' query responses that have a trace line.
+#define QZ_EXT_QUERY_RESPONSES(X)                                                          \
+  X(OnRspQryInvestorOpenPosition, CVarneObluInvestorPositionDetailField)                  \
+  X(OnRspQryInvestorOpenCombinePosition, CVarneObluInvestorPositionCombineDetailField)    \
+  X(OnRspQryCloseStrategy, CQZCloseStrategyField)                                         \
+  X(OnRspQryCombStrategy, CQZCombStrategyField)                                           \
+  X(OnRspQryUserProductUrl, CQZUserProductUrlField)                                       \
+  X(OnRspQryQZTradingParams, CQZTradingParamsField)
+
 class ITraceSink {
  public:
   virtual ~ITraceSink() = default;
@@ -109,6 +118,7 @@ class ITraceSink {
   virtual void name##_Log(const Record* /*record*/, const CVarneObluRspInfoField* /*pRspInfo*/, int /*nRequestID*/, \
                           bool /*bIsLast*/) {}
   QZ_QUERY_RESPONSES(QZ_DECLARE_QUERY_TRACE)
+  QZ_EXT_QUERY_RESPONSES(QZ_DECLARE_QUERY_TRACE)
 #undef QZ_DECLARE_QUERY_TRACE
 
   virtual void OnRspFromBankToFutureByFuture_Log(const CVarneObluBankTransferField* /*pBankTransfer*/,

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "comm/slist.h"
 #include "workers/queries/query_answer.h"
@@ -117,16 +118,6 @@ void OnProduct(CQueryAnswer& a) {
 
 // --- rates ------------------------------------------------------------------------------
 
-// One hedge flag's record of an expansion: the flag and the answer fields
-// of its values.
-struct SHedgeValues {
-  char flag;
-  int fields[6];
-};
-constexpr SHedgeValues kSpeculation = {'1', {10, 9, 12, 11, 22, 21}};
-constexpr SHedgeValues kHedge = {'3', {14, 13, 16, 15, 25, 24}};
-constexpr SHedgeValues kArbitrage = {'2', {18, 17, 20, 19, 27, 26}};
-
 void OnMarginRate(CQueryAnswer& a) {
   using Record = CVarneObluInstrumentMarginRateField;
   constexpr auto callback = &CVarneObluTraderSpi::OnRspQryInstrumentMarginRate;
@@ -138,19 +129,12 @@ void OnMarginRate(CQueryAnswer& a) {
   r.Code1 = '1';
   A::Put(r.BrokerID, a.LoginBroker());
   A::Put(r.Text1, a.F(4), 15);
-  // By the request's hedge flag: all three, or one.
-  static constexpr SHedgeValues kAll[] = {kSpeculation, kHedge, kArbitrage};
-  static constexpr SHedgeValues kCovered[] = {{'4', {10, 9, 12, 11, 0, 0}}};
-  const SHedgeValues* records = nullptr;
-  std::size_t count = 0;
-  switch (a.Request<CVarneObluQryInstrumentMarginRateField>().HedgeFlag) {
-    case '\0': records = kAll, count = 3; break;
-    case '1': records = &kAll[0], count = 1; break;
-    case '3': records = &kAll[1], count = 1; break;
-    case '2': records = &kAll[2], count = 1; break;
-    case '4': records = kCovered, count = 1; break;
-    default: break;
-  }
+  // By the request's hedge flag: all three, or one; covered ('4') takes
+  // the speculation values.
+  const char asked = a.Request<CVarneObluQryInstrumentMarginRateField>().HedgeFlag;
+  std::vector<SHedgeValues> records = HedgeExpansion(asked);
+  if (asked == '4') records = {{'4', {10, 9, 12, 11, 0, 0}}};
+  const std::size_t count = records.size();
   for (std::size_t i = 0; i < count; ++i) {
     r.HedgeFlag = records[i].flag;
     r.Amount1 = a.Double(records[i].fields[0]);

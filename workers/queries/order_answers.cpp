@@ -198,19 +198,6 @@ void OnPositions(CQueryAnswer& a) {
 
 // --- 6151 and 6152 ---------------------------------------------------------------------
 
-bool IsOrdinary(const char* text) {
-  std::string word(text);
-  const std::size_t first = word.find_first_not_of(' ');
-  if (first == std::string::npos) return false;
-  word = word.substr(first, word.find_last_not_of(' ') - first + 1);
-  static const char kOrdinary[] = "ordinary";
-  if (word.size() != sizeof(kOrdinary) - 1) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(word[i])) != kOrdinary[i]) return false;
-  }
-  return true;
-}
-
 void OnPositionDetails(CQueryAnswer& a) {
   a.Deliver<CVarneObluInvestorPositionDetailField>(
       "OnRspQryInvestorPositionDetail", &CVarneObluTraderSpi::OnRspQryInvestorPositionDetail,
@@ -228,7 +215,7 @@ void OnPositionDetails(CQueryAnswer& a) {
         d.Amount1 = a.Double(18);
         A::Put(d.Text3, a.F(3), 8);  // trading day
         d.Number2 = a.Int(5);
-        d.Code1 = IsOrdinary(a.F(22)) ? '0' : '4';
+        d.Code1 = IsOrdinaryTrade(a.F(22)) ? '0' : '4';
         A::Put(d.Text4, a.F(26), 80);
         A::Put(d.Text5, a.Exchange(9));
         d.Amount6 = a.Double(19);

@@ -130,12 +130,9 @@ void OnCombActions(CQueryAnswer& a) {
         A::Put(c.TradingDay, a.F(3), 8);
         c.SettlementID = a.Int(36);
         c.SequenceNo = a.Int(34);
-        CSList parts;
-        parts.Parse(a.F(39), '#');
-        if (!a.Blank(39) && parts.GetCount() == 3) {
-          c.FrontID = AnswerInt(parts.GetAt(0));
-          c.SessionID = AnswerInt(parts.GetAt(1));
-          A::Put(c.CombActionRef, parts.GetAt(2), 12);
+        std::string reference;
+        if (a.ReferenceTriple(39, &c.FrontID, &c.SessionID, &reference)) {
+          A::Put(c.CombActionRef, reference, 12);
         } else {
           c.FrontID = BKDRHash(a.F(7));
           c.SessionID = BKDRHash(a.F(21));

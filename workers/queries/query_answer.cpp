@@ -1,5 +1,6 @@
 #include "workers/queries/query_answer.h"
 
+#include <cctype>
 #include <cfloat>
 
 #include "runtime/platform/memory.h"
@@ -93,6 +94,17 @@ std::string CQueryAnswer::TradingDay() const {
   return std::string(day, strnlen(day, 8));
 }
 
+bool CQueryAnswer::ReferenceTriple(int index, int* front, int* session, std::string* reference) const {
+  if (Blank(index)) return false;
+  CSList parts;
+  parts.Parse(F(index), '#');
+  if (parts.GetCount() != 3) return false;
+  *front = AnswerInt(parts.GetAt(0));
+  *session = AnswerInt(parts.GetAt(1));
+  *reference = parts.GetAt(2);
+  return true;
+}
+
 std::string CQueryAnswer::LoginBroker() const {
   SQZFLoginInfoField login;
   dm_.GetLoginInfo(&login);
@@ -107,4 +119,30 @@ std::string CQueryAnswer::LoginUser() const {
   std::string user(login.UserID, strnlen(login.UserID, sizeof(login.UserID) - 1));
   qz::platform::SecureZero(&login, sizeof(login));
   return user;
+}
+
+std::vector<SHedgeValues> HedgeExpansion(char requestHedgeFlag) {
+  static constexpr SHedgeValues kSpeculation = {'1', {10, 9, 12, 11, 22, 21}};
+  static constexpr SHedgeValues kHedge = {'3', {14, 13, 16, 15, 25, 24}};
+  static constexpr SHedgeValues kArbitrage = {'2', {18, 17, 20, 19, 27, 26}};
+  switch (requestHedgeFlag) {
+    case '\0': return {kSpeculation, kHedge, kArbitrage};
+    case '1': return {kSpeculation};
+    case '3': return {kHedge};
+    case '2': return {kArbitrage};
+    default: return {};
+  }
+}
+
+bool IsOrdinaryTrade(const char* text) {
+  std::string word(text);
+  const std::size_t first = word.find_first_not_of(' ');
+  if (first == std::string::npos) return false;
+  word = word.substr(first, word.find_last_not_of(' ') - first + 1);
+  static const char kOrdinary[] = "ordinary";
+  if (word.size() != sizeof(kOrdinary) - 1) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(word[i])) != kOrdinary[i]) return false;
+  }
+  return true;
 }

@@ -86,6 +86,9 @@ class CQueryAnswer {
   // Field c when d is blank, else "b c&d", at most 80 characters.
   std::string CombinationCode(int b, int c, int d) const;
   std::string TradingDay() const;
+  // Field `index` as "front#session#reference": true with the three parts
+  // when it has exactly three, false (nothing set) otherwise.
+  bool ReferenceTriple(int index, int* front, int* session, std::string* reference) const;
   // The login block's broker and user.
   std::string LoginBroker() const;
   std::string LoginUser() const;
@@ -101,10 +104,11 @@ class CQueryAnswer {
   }
 
   // --- callbacks -------------------------------------------------------------------
-  // Calls the trader callback's `callback` through the session's one way to
-  // the program (CallTrader: inside the callback gate, guarded), then the
-  // trace line (when `trace` is given) with the same arguments; nothing at
-  // all once the release has begun.
+  // Calls `callback` of the callback object it belongs to (the trader's or
+  // an extension interface's) through the session's one way to the program
+  // (inside the callback gate, guarded), then the trace line (when `trace`
+  // is given) with the same arguments; nothing at all once the release has
+  // begun.
   template <typename Record, typename Callback, typename Trace>
   void Respond(const char* name, const Record* record, bool isLast, Callback callback, Trace trace);
   // Steps 1 and 2 of the pattern: true (and answered) for an error or an
@@ -133,10 +137,19 @@ using TraceOf = void (ITraceSink::*)(const Record*, const CVarneObluRspInfoField
 template <typename Record>
 constexpr TraceOf<Record> kNoTrace = nullptr;
 
+// The callback interface a response operation belongs to.
+template <typename Member>
+struct SpiOf;
+template <typename Spi, typename Function>
+struct SpiOf<Function Spi::*> {
+  using type = Spi;
+};
+
 template <typename Record, typename Callback, typename Trace>
 void CQueryAnswer::Respond(const char* name, const Record* record, bool isLast, Callback callback, Trace trace) {
-  session_.CallTrader(
-      name, [&](QuazmereAPI::CVarneObluTraderSpi& spi) { (spi.*callback)(record, &info_, requestId_, isLast); },
+  using Spi = typename SpiOf<Callback>::type;
+  session_.CallCallback<Spi>(
+      name, [&](Spi& spi) { (spi.*callback)(record, &info_, requestId_, isLast); },
       [&] {
         if (trace != nullptr) (host_.Trace().*trace)(record, &info_, requestId_, isLast);
       });
@@ -158,6 +171,21 @@ void CQueryAnswer::Deliver(const char* name, Callback callback, Trace trace, Fil
   Respond(name, &record, isLast_, callback, trace);
 }
 
+// One hedge flag's record of an expansion by the request's hedge flag: the
+// flag and the answer fields of its values (rates of 6130 and its kin).
+struct SHedgeValues {
+  char flag;
+  int fields[6];
+};
+// The records an answer line expands to: speculation, hedge and arbitrage
+// ('1', '3', '2') for a request without a hedge flag, that flag's alone for
+// one of them, none for any other.
+std::vector<SHedgeValues> HedgeExpansion(char requestHedgeFlag);
+
+// A position's trade type: true when the text, blanks around it removed,
+// is "ordinary" in any case.
+bool IsOrdinaryTrade(const char* text);
+
 // The handlers of the query answers, by function number, as the files of
 // workers/queries/ give them.
 using QueryAnswerHandler = void (*)(CQueryAnswer&);
@@ -174,3 +202,7 @@ std::vector<SQueryAnswerEntry> BankAnswers();
 // Lock positions, exchange margin rates, combination actions, option trade
 // costs, requests for quote, and the answers the library gives itself.
 std::vector<SQueryAnswerEntry> OtherAnswers();
+// The conditional-order and stock-option interfaces' answers.
+std::vector<SQueryAnswerEntry> OptionAnswers();
+// The further-requests interface's answers.
+std::vector<SQueryAnswerEntry> VocAnswers();

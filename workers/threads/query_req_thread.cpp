@@ -9,6 +9,7 @@
 #include "runtime/platform/clock.h"
 #include "runtime/platform/memory.h"
 #include "runtime/text_utils.h"
+#include "session/queues/ext_query_numbers.h"
 #include "session/queues/queue_post.h"
 #include "session/queues/request_record.h"
 #include "workers/login/instrument_load.h"
@@ -59,6 +60,9 @@ CTraderReqQryThread::CTraderReqQryThread(CWorkerHost* host)
   handlers_[kFnQryContractBank] = &CTraderReqQryThread::ContractBanks;
   handlers_[kFnQryAccountregister] = &CTraderReqQryThread::ContractBanks;
   for (int fn : {kFnQryTransferSerial, kFnQryExecOrder, kFnQryLock}) handlers_[fn] = &CTraderReqQryThread::FilteredQuery;
+  // The exchange margin rates of one hedge flag: only that flag's lines, the
+  // last of them last (and an empty answer when none is).
+  handlers_[kFnQryExchangeMarginRate] = &CTraderReqQryThread::FilteredQuery;
   for (int fn : {kFnQryInstrumentMarketData, kFnMaxOrderVolume, kFnQryMarginMonitorKey, kFnCombMaxOrderVolume,
                  kFnQueryBankAccount, 6253, 6093, 6331, kFnQryLockPosition, 6271, 6274, 6277, 6317, 6318}) {
     handlers_[fn] = &CTraderReqQryThread::SingleAnswer;
@@ -248,8 +252,9 @@ void CTraderReqQryThread::LocalAnswer(Query& q) {
 
 void CTraderReqQryThread::DefaultQuery(Query& q) {
   const int fn = q.record.FunctionNo;
-  if (fn == kFnQryTradingAccount || fn == kFnQryTradingAccountExt) {
-    // The account's extra value rides with its answer.
+  if (fn == kFnQryTradingAccount || fn == kFnQryTradingAccountExt || fn == kFnQryQZTradingAccount) {
+    // The account's extra value rides with its answer (the further-requests
+    // interface's account too: read before its answer, never stale).
     const CHeader header(q.dm);
     std::string request = std::string("R||0|6052|") + header.c_str() + "|";
     char* reply = Reply();
@@ -332,7 +337,15 @@ void CTraderReqQryThread::FilteredQuery(Query& q) {
     bank.assign(asked.BankID, strnlen(asked.BankID, sizeof(asked.BankID)));
     if (bank == " ") bank.clear();
   }
+  // The line's hedge code (f8) of a margin-rate request's hedge flag; none:
+  // every line.
+  char hedgeCode = '\0';
+  if (fn == kFnQryExchangeMarginRate) {
+    const char asked = CallerRecord<CVarneObluQryExchangeMarginRateField>(q.record).HedgeFlag;
+    hedgeCode = asked == '1' ? '0' : asked == '2' ? '2' : asked == '3' ? '1' : '\0';
+  }
   auto keep = [&](const CAnswerLine& record) {
+    if (fn == kFnQryExchangeMarginRate) return hedgeCode == '\0' || record.Field(8)[0] == hedgeCode;
     if (fn == kFnQryExecOrder) return Starts(record.Field(33), '1', '2');
     if (fn == kFnQryLock) return Starts(record.Field(33), '3', '4');
     const std::string kind = record.Field(17);

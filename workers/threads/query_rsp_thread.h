@@ -5,9 +5,9 @@
 // then writes the trace line. The field maps are in workers/queries/.
 //
 // Every callback of a record runs inside the instance's callback gate, so
-// that none runs once Release has returned. Answers meant for the callback
-// objects of the extension interfaces are logged and dropped until those
-// interfaces exist; any other function number is dropped without a word.
+// that none runs once Release has returned; the answers of the extension
+// interfaces' queries go to those interfaces' callback objects. Any other
+// function number is dropped without a word.
 #pragma once
 #include <map>
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "session/queues/ext_query_numbers.h"
 #include "tests/workers/fake_back_office.h"
 #include "tests/workers/worker_fakes.h"
 #include "workers/threads/query_req_thread.h"
@@ -143,13 +144,24 @@ TEST_F(QueryRequestTest, ARefusedPositionQueryIsAskedAgainInThePlainForm) {
 }
 
 TEST_F(QueryRequestTest, AnAccountQueryFetchesTheExtraValueFirst) {
-  office_.Answer(6052, "A|||Y|12.5|");
-  office_.Records(6114, {"A|||acc|"});
-  Query(6114, "R||77|6114|B1|other#QZF|U1|pw|1|");
-  ASSERT_GE(office_.Requests.size(), 2u);
-  EXPECT_EQ(office_.Requests[0], "R||0|6052|B1|other#QZF|U1|pw|");
-  EXPECT_DOUBLE_EQ(dm()->GetAccountExtraValue(), 12.5);
-  EXPECT_EQ(Answers().size(), 1u);
+  // The trader's account, and the further-requests interface's.
+  const struct {
+    int function;
+    const char* extra;
+    double value;
+  } accounts[] = {{6114, "12.5", 12.5}, {kFnQryQZTradingAccount, "7.5", 7.5}};
+  for (const auto& account : accounts) {
+    const int function = account.function;
+    SCOPED_TRACE(function);
+    office_.Requests.clear();
+    office_.Answer(6052, std::string("A|||Y|") + account.extra + "|");
+    office_.Records(6114, {"A|||acc|"});
+    Query(function, "R||77|6114|B1|other#QZF|U1|pw|1|");
+    ASSERT_GE(office_.Requests.size(), 2u);
+    EXPECT_EQ(office_.Requests[0], "R||0|6052|B1|other#QZF|U1|pw|");
+    EXPECT_DOUBLE_EQ(dm()->GetAccountExtraValue(), account.value);
+    EXPECT_EQ(Answers().size(), 1u);
+  }
 }
 
 // --- the instruments of a session synchronised by the one-answer query ----------------------
@@ -397,3 +409,27 @@ TEST_F(QueryRequestTest, AQueryWhoseTextCannotBeSentWholeIsAnsweredNotSentCut) {
 }
 
 }  // namespace
+
+// Exchange margin rates asked for one hedge flag keep that flag's lines (f8:
+// '0' speculation, '2' arbitrage, '1' hedge), the last one kept last; none
+// kept is an empty answer. Without a hedge flag every line goes.
+TEST_F(QueryRequestTest, MarginRatesOfOneHedgeFlagEndWithTheLastLineKept) {
+  const std::vector<std::string> rows = {RowWith(8, "0", "s1"), RowWith(8, "1", "h1"), RowWith(8, "0", "s2"),
+                                         RowWith(8, "2", "a1")};
+  office_.Records(6128, rows);
+  CVarneObluQryExchangeMarginRateField speculation{};
+  speculation.HedgeFlag = '1';
+  Query(kFnQryExchangeMarginRate, "R||77|6128|x|", speculation);
+  ExpectAnswers(Answers(), {{rows[0], 1, 0, 0, "正确"}, {rows[2], 1, 1, 0, "正确"}});
+  CVarneObluQryExchangeMarginRateField hedge{};
+  hedge.HedgeFlag = '3';
+  office_.Records(6128, {rows[0], rows[3]});
+  Query(kFnQryExchangeMarginRate, "R||77|6128|x|", hedge);
+  ExpectAnswers(Answers(), {{kEmptyAnswerLine, 0, 1, 0, "正确"}});
+  office_.Records(6128, rows);
+  Query(kFnQryExchangeMarginRate, "R||77|6128|x|");
+  const std::vector<Out> all = Answers();
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[3].isLast, 1);
+}
+
