@@ -8,6 +8,7 @@
 #include "api/voc_api_impl.h"
 #include "api/trader_api_mgr.h"
 #include "api/trader_log.h"
+#include "runtime/api_log.h"
 #include "securelogin/cvl_api.h"
 #include "session/queues/request_record.h"
 
@@ -36,6 +37,9 @@ void CTraderApiImpl::Release() {
   // Nothing of this object may be touched after the call: the manager may
   // have deleted it.
   if (mgr_ != nullptr) mgr_->ReleaseTraderApi(session_.InstanceNo);
+  // Every line of the session is in the file when Release returns (the log
+  // is closed already when this was the last instance).
+  ApiLog().Flush();
 }
 
 int CTraderApiImpl::Init() {

@@ -39,22 +39,33 @@ bool Tracing() { return ApiLog().Level() <= kTraceLevel; }
 // longer than its payload limit, and the process log may lengthen a line (an
 // empty piece between two "|" is stored as a blank), so a line that could
 // end up too long is cut to what the file takes instead of being lost.
+//
+// Trace lines wait in the process log's batch; error lines are written at once.
 void Emit(int level, const std::string& line) {
+  auto write = [level](const char* text) {
+    if (level == kTraceLevel) {
+      ApiLog().WriteTextBatched(level, text);
+    } else {
+      ApiLog().WriteText(level, text);
+    }
+  };
   if (line.size() * 2 + 32 <= kQlgMaxPayload) {
-    ApiLog().WriteText(level, line.c_str());
+    write(line.c_str());
     return;
   }
   std::string stored = CAPILog::MaskLine(line.c_str());
   // One short of the limit: a cut right after a "|" leaves an empty last
   // piece, which the process log turns into one blank.
   if (stored.size() > kQlgMaxPayload) stored.resize(kQlgMaxPayload - 1);
-  ApiLog().WriteText(level, stored.c_str());
+  write(stored.c_str());
 }
 void Emit(const std::string& line) { Emit(kTraceLevel, line); }
 
 // "CTraderLog::<op>_Log:$"
 std::string MemberHead(const char* op) {
-  std::string line = "CTraderLog::";
+  std::string line;
+  line.reserve(1024);  // a record's line, grown once rather than field by field
+  line += "CTraderLog::";
   line += op;
   line += "_Log:$";
   return line;

@@ -79,6 +79,19 @@ void BM_DesOurs(benchmark::State& state) {
 }
 BENCHMARK(BM_DesOurs);
 
+// The same blocks through the body cipher's ECB loop.
+void BM_DesOursEcb(benchmark::State& state) {
+  std::vector<uint8_t> data = Blocks();
+  SDesKeySchedule schedule;
+  DesBuildSchedule(kKey, &schedule);
+  for (auto _ : state) {
+    DesEncryptEcbWith(schedule, data.data(), kBlocks);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kBlocks * 8);
+}
+BENCHMARK(BM_DesOursEcb);
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 void BM_DesOpenssl(benchmark::State& state) {

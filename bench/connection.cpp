@@ -1,8 +1,9 @@
 // Connection benchmarks over loopback against the simulated front:
 //   RequestRoundTrip   one request and its answer (protocol 1257: LZO + DES
-//                      with rotating keys), median and p99 per iteration
-//   RawTcpPingPong     the same number of bytes each way over a bare socket,
-//                      the floor the connection is measured against
+//                      with rotating keys), median and p99 per iteration,
+//                      each followed by a raw TCP ping-pong moving the same
+//                      package sizes over a bare socket (raw_), the floor the
+//                      connection is measured against
 //   PushThroughput     pushes per second from the front to the caller's
 //                      QZI_ReceivePushData_B2C
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "bench/raw_ping_pong.h"
+#include "bench/spin_budget.h"
 #include "comm/qzi_api.h"
 #include "runtime/platform/clock.h"
 #include "runtime/platform/net.h"
@@ -81,35 +83,49 @@ void RequestRoundTrip(benchmark::State& state) {
   }
   const std::string request = "R||1|6060|9999||u1001|pw|" + Payload() + "|";
   char reply[8193];
-  std::vector<double> micros;
+  auto send = [&] { return QZI_SendToServer_B2C(0, 6060, request.c_str(), reply, nullptr, -2) == 0; };
+  for (int i = 0; i < 200; ++i) {
+    if (!send()) {
+      state.SkipWithError("request failed");
+      return;
+    }
+  }
+  // The packages one request really moves, as the front saw them.
+  const std::vector<simfront::FrontStamp> stamps = line.front->Stamps();
+  if (stamps.empty() || stamps.back().OutBytes.empty()) {
+    state.SkipWithError("the front stamped no request");
+    return;
+  }
+  bench::RawPingPong raw;
+  if (!raw.Open(stamps.back().InBytes, stamps.back().OutBytes)) {
+    state.SkipWithError("raw ping-pong could not connect");
+    return;
+  }
+  for (int i = 0; i < 200; ++i) raw.RoundTripMicros();
+  std::vector<double> micros, floor;
   micros.reserve(200000);
+  floor.reserve(200000);
   for (auto _ : state) {
     const std::uint64_t start = qz::platform::MonotonicNs();
-    if (QZI_SendToServer_B2C(0, 6060, request.c_str(), reply, nullptr, -2) != 0) {
+    if (!send()) {
       state.SkipWithError("request failed");
       break;
     }
     micros.push_back(static_cast<double>(qz::platform::MonotonicNs() - start) / 1000.0);
+    floor.push_back(raw.RoundTripMicros());
   }
+  const double rawP50 = bench::Percentile(floor, 50);
+  state.counters["ratio_p50"] = rawP50 > 0 ? bench::Percentile(micros, 50) / rawP50 : 0;
+  state.counters["bytes_out"] = stamps.back().InBytes;
+  state.counters["bytes_back"] = stamps.back().OutBytes.front();
   ReportLatency(state, micros);
+  ReportLatency(state, floor, "raw_");
 }
 // 0x204E9: protocol 1257 (LZO, DES with rotating keys) as the trader side
 // opens it; 0x203E8: protocol 1000 (framed, no cipher, no compression).
+// Each request is followed by a raw TCP ping-pong of the same package sizes
+// (raw_), the floor the connection is measured against.
 BENCHMARK(RequestRoundTrip)->Arg(0x204E9)->Arg(0x203E8)->UseRealTime();
-
-void RawTcpPingPong(benchmark::State& state) {
-  // About the bytes a request package of RequestRoundTrip takes on the wire.
-  bench::RawPingPong raw;
-  if (!raw.Open(static_cast<int>(state.range(0)))) {
-    state.SkipWithError("connect failed");
-    return;
-  }
-  std::vector<double> micros;
-  micros.reserve(200000);
-  for (auto _ : state) micros.push_back(raw.RoundTripMicros());
-  ReportLatency(state, micros);
-}
-BENCHMARK(RawTcpPingPong)->Arg(176)->UseRealTime();
 
 void PushThroughput(benchmark::State& state) {
   Line line{simfront::Scenario(), static_cast<int>(state.range(0))};

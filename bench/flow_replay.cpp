@@ -6,6 +6,7 @@
 // sequence of its own.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 
 #include "QZTradeApi.h"
 #include "bench/bench_orders.h"
+#include "bench/spin_budget.h"
 #include "runtime/index_file_queue.h"
 #include "session/queues/msg_field.h"
 #include "tools/simfront/login_chain_scenario.h"
@@ -31,6 +33,8 @@ using namespace QuazmereAPI;
 constexpr auto kWait = std::chrono::seconds(120);
 constexpr const char* kUser = "10001";
 
+// Counts callbacks without a lock; a waiter is woken only when the count it
+// waits for is reached, not on every callback (a replay makes 100,000).
 class Spi : public CVarneObluTraderSpi {
  public:
   void OnFrontConnected() override { Bump(&connected); }
@@ -42,25 +46,30 @@ class Spi : public CVarneObluTraderSpi {
   }
   void OnRtnOrder(const CVarneObluOrderField*) override { Bump(&orders); }
 
-  bool WaitFor(const long* counter, long value) {
+  bool WaitFor(std::atomic<long>* counter, long value) {
     std::unique_lock<std::mutex> hold(mutex);
-    return changed.wait_for(hold, kWait, [&] { return *counter >= value; });
+    awaited.store(counter);
+    wanted.store(value);
+    const bool reached = changed.wait_for(hold, kWait, [&] { return counter->load() >= value; });
+    awaited.store(nullptr);
+    return reached;
   }
-  long Get(const long* counter) {
+  long Get(const std::atomic<long>* counter) const { return counter->load(); }
+
+  std::atomic<long> connected{0}, logins{0}, logouts{0}, orders{0};
+
+ private:
+  void Bump(std::atomic<long>* counter) {
+    const long now = counter->fetch_add(1) + 1;
+    if (awaited.load() != counter || now < wanted.load()) return;
     std::lock_guard<std::mutex> hold(mutex);
-    return *counter;
+    changed.notify_all();
   }
 
   std::mutex mutex;
   std::condition_variable changed;
-  long connected = 0, logins = 0, logouts = 0, orders = 0;
-
- private:
-  void Bump(long* counter) {
-    std::lock_guard<std::mutex> hold(mutex);
-    ++*counter;
-    changed.notify_all();
-  }
+  std::atomic<std::atomic<long>*> awaited{nullptr};
+  std::atomic<long> wanted{0};
 };
 
 using benchorders::Copy;

@@ -6,12 +6,36 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
+#include "bench/raw_ping_pong.h"
+#include "bench/spin_budget.h"
+#include "runtime/platform/clock.h"
 #include "tests/e2e/e2e_program.h"
 #include "tools/simfront/login_chain_scenario.h"
 #include "tools/simfront/sim_front.h"
 
 namespace {
+
+// The floor of a login that fetches `records` records one round trip each:
+// that many raw TCP round trips of the fetch's package sizes (as the front
+// saw the last fetch), in milliseconds, and the login's ratio to it.
+void ReportFloor(benchmark::State& state, const simfront::Front& front, int records, double loginMs) {
+  simfront::FrontStamp fetch;
+  for (const simfront::FrontStamp& s : front.Stamps()) {
+    if (s.Function == 0 && !s.OutBytes.empty()) fetch = s;
+  }
+  bench::RawPingPong raw;
+  if (fetch.OutBytes.empty() || !raw.Open(fetch.InBytes, fetch.OutBytes)) return;
+  std::vector<double> micros;
+  for (int i = 0; i < 2200; ++i) {
+    const double us = raw.RoundTripMicros();
+    if (i >= 200 && us >= 0) micros.push_back(us);
+  }
+  const double floorMs = records * bench::Percentile(micros, 50) / 1000.0;
+  state.counters["floor_ms"] = floorMs;
+  state.counters["ratio_to_floor"] = floorMs > 0 ? loginMs / floorMs : 0;
+}
 
 void RunLogins(benchmark::State& state, const simfront::LoginChainOptions& options) {
   simfront::Front front{simfront::LoginChainScenario(options).Build()};
@@ -19,6 +43,8 @@ void RunLogins(benchmark::State& state, const simfront::LoginChainOptions& optio
     state.SkipWithError("front did not start");
     return;
   }
+  double loginMs = 0;
+  int logins = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto program = std::make_unique<e2e::Program>();
@@ -28,7 +54,10 @@ void RunLogins(benchmark::State& state, const simfront::LoginChainOptions& optio
       state.SkipWithError("no OnFrontConnected");
       break;
     }
+    const std::uint64_t start = qz::platform::MonotonicNs();
     const e2e::LoginAnswer answer = program->Login();
+    loginMs += static_cast<double>(qz::platform::MonotonicNs() - start) / 1e6;
+    ++logins;
     state.PauseTiming();
     program.reset();
     state.ResumeTiming();
@@ -37,6 +66,7 @@ void RunLogins(benchmark::State& state, const simfront::LoginChainOptions& optio
       break;
     }
   }
+  if (!options.ShortPath && logins > 0) ReportFloor(state, front, options.InstrumentCount, loginMs / logins);
 }
 
 void BM_LoginShortPath(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "comm/comm_wrappers.h"
+#include "bench/spin_budget.h"
 #include "tools/simfront/login_chain_scenario.h"
 #include "tools/simfront/sim_front.h"
 #include "workers/login/login_loaders.h"

@@ -1,13 +1,24 @@
 // The order road through the public interface against the simulated front
 // on loopback, after a real login (sequenced push):
 //   OrderRoundTrip     ReqOrderInsert to the order's first OnRtnOrder, one
-//                      order at a time after a warm-up: median and p99, and
-//                      beside it a raw TCP ping-pong of the request's size in
-//                      the same run (ratio_p50 is the figure to watch)
+//                      order at a time after a warm-up, each followed by a
+//                      raw TCP ping-pong that moves the same packages (the
+//                      request out, the answer and the push back) with the
+//                      same wait: the road (p50_us, p99_us), the front's own
+//                      time per order as it stamps it (front_), the
+//                      library's share, road minus front (lib_), the raw
+//                      figures (raw_) and their ratios (ratio_p50,
+//                      lib_ratio_p50, ratio_p99), the time of the
+//                      ReqOrderInsert call itself (insert_call_); then the
+//                      library's CPU time per order (cpu_us_per_order); with
+//                      the library's spinning off (spin_us:0) and at its
+//                      default
 //   SustainedOrders    orders sent back to back: orders per second until the
 //                      last one's first OnRtnOrder
 //   TradePushes        fills pushed by the front: pushes per second reaching
 //                      OnRtnTrade
+//   IdleLibrary        the process's CPU time per second while a logged-in
+//                      library has nothing to do
 // QZ_BENCH_ORDERS sets the number of orders (and fills) per run; 2000 by
 // default, e.g. QZ_BENCH_ORDERS=10000 for the full figure.
 #include <benchmark/benchmark.h>
@@ -24,7 +35,11 @@
 #include "QZTradeApi.h"
 #include "bench/bench_orders.h"
 #include "bench/raw_ping_pong.h"
+#include "bench/spin_budget.h"
 #include "runtime/platform/clock.h"
+#include "runtime/platform/thread.h"
+#include "runtime/spin_wait.h"
+#include "session/queues/function_numbers.h"
 #include "tools/simfront/trading_front.h"
 
 namespace {
@@ -69,6 +84,8 @@ class Session {
   }
 
   bool ok() const { return ok_; }
+  // How long the last RoundTrip's ReqOrderInsert call took, in microseconds.
+  double LastInsertMicros() const { return lastInsertUs_; }
   CountingSpi& spi() { return spi_; }
   simfront::TradingFront& trading() { return trading_; }
 
@@ -82,6 +99,7 @@ class Session {
     const long before = spi_.orders.load(std::memory_order_acquire);
     const std::uint64_t start = qz::platform::MonotonicNs();
     if (!Insert()) return -1;
+    lastInsertUs_ = static_cast<double>(qz::platform::MonotonicNs() - start) / 1000.0;
     if (!SpinUntil([&] { return spi_.orders.load(std::memory_order_acquire) > before; })) return -1;
     return static_cast<double>(qz::platform::MonotonicNs() - start) / 1000.0;
   }
@@ -102,13 +120,17 @@ class Session {
   std::string dir_;
   QuazmereAPI::CVarneObluTraderApi* api_ = nullptr;
   CVarneObluInputOrderField order_{};
+  double lastInsertUs_ = 0;
   bool ok_ = false;
 };
 
-// The size of the last insert request line the front received.
-int LastRequestSize(const simfront::Front& front) {
-  const std::vector<std::string> log = front.RequestLog();
-  return log.empty() ? 256 : static_cast<int>(log.back().size());
+// The front's stamps of the order inserts it has answered so far.
+std::vector<simfront::FrontStamp> InsertStamps(const simfront::Front& front) {
+  std::vector<simfront::FrontStamp> inserts;
+  for (simfront::FrontStamp& s : front.Stamps()) {
+    if (s.Function == kFnOrderInsert) inserts.push_back(std::move(s));
+  }
+  return inserts;
 }
 
 // Logged in and warmed up with kWarmUp orders; false (the run skipped) when not.
@@ -126,41 +148,105 @@ bool WarmedUp(benchmark::State& state, Session& session) {
   return true;
 }
 
+// The library's CPU time per order: what the process used while `orders`
+// orders went round, less the caller's thread (it spins on the callback
+// counter) and the front's session thread.
+double LibraryCpuMicrosPerOrder(Session& session, int orders) {
+  simfront::Front& front = session.trading().front;
+  const std::size_t stamped = InsertStamps(front).size();
+  const std::uint64_t process = qz::platform::ProcessCpuNs();
+  const std::uint64_t caller = qz::platform::ThreadCpuNs();
+  const std::uint64_t frontCpu = front.SessionCpuNs();
+  for (int i = 0; i < orders; ++i) {
+    if (session.RoundTrip() < 0) return -1;
+  }
+  // The front's CPU is read when it closes its last stamp.
+  SpinUntil([&] { return InsertStamps(front).size() >= stamped + static_cast<std::size_t>(orders); });
+  const std::uint64_t callerUsed = qz::platform::ThreadCpuNs() - caller;
+  const std::uint64_t frontUsed = front.SessionCpuNs() - frontCpu;
+  const std::uint64_t processUsed = qz::platform::ProcessCpuNs() - process;
+  const std::uint64_t others = callerUsed + frontUsed;
+  return processUsed > others ? static_cast<double>(processUsed - others) / 1000.0 / orders : 0;
+}
+
+// One order round trip, then one raw ping-pong of the same bytes, n times:
+// both see the same machine at the same moments. The raw client sends the
+// order's request package and waits, as the program here does for its
+// OnRtnOrder (yielding), for the answer's and the push's packages.
 void OrderRoundTrip(benchmark::State& state) {
   const int n = Orders();
+  const int budgetBefore = qz::SpinBudgetUs();
+  qz::SetSpinBudgetUs(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     Session session;
     if (!WarmedUp(state, session)) return;
-    std::vector<double> road;
-    road.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      const double us = session.RoundTrip();
-      if (us < 0) {
-        state.SkipWithError("an order had no OnRtnOrder");
-        return;
-      }
-      road.push_back(us);
+    simfront::Front& front = session.trading().front;
+    const std::vector<simfront::FrontStamp> warm = InsertStamps(front);
+    if (warm.empty() || warm.back().OutBytes.empty()) {
+      state.SkipWithError("the front stamped no order");
+      return;
     }
-    const int size = LastRequestSize(session.trading().front);
+    const simfront::FrontStamp sizes = warm.back();
     bench::RawPingPong raw;
-    if (!raw.Open(size)) {
+    if (!raw.Open(sizes.InBytes, sizes.OutBytes, bench::RawPingPong::Wait::kSpin)) {
       state.SkipWithError("raw ping-pong could not connect");
       return;
     }
-    std::vector<double> floor;
-    floor.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < kWarmUp; ++i) raw.RoundTripMicros();
-    for (int i = 0; i < n; ++i) floor.push_back(raw.RoundTripMicros());
-    const double roadP50 = bench::Percentile(road, 50);
+    front.ClearStamps();
+    std::vector<double> road, floor, calls;
+    road.reserve(static_cast<std::size_t>(n));
+    floor.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const double us = session.RoundTrip();
+      const double rawUs = raw.RoundTripMicros();
+      if (us < 0 || rawUs < 0) {
+        state.SkipWithError("an order had no OnRtnOrder, or the raw ping-pong failed");
+        return;
+      }
+      road.push_back(us);
+      floor.push_back(rawUs);
+      calls.push_back(session.LastInsertMicros());
+    }
+    SpinUntil([&] { return InsertStamps(front).size() >= static_cast<std::size_t>(n); });
+    const std::vector<simfront::FrontStamp> stamps = InsertStamps(front);
+    if (stamps.size() != static_cast<std::size_t>(n)) {
+      state.SkipWithError("the front did not stamp every order");
+      return;
+    }
+    std::vector<double> frontShare, library;
+    for (int i = 0; i < n; ++i) {
+      const double f = static_cast<double>(stamps[static_cast<std::size_t>(i)].Ns) / 1000.0;
+      frontShare.push_back(f);
+      library.push_back(road[static_cast<std::size_t>(i)] - f);
+    }
     const double rawP50 = bench::Percentile(floor, 50);
+    const double rawP99 = bench::Percentile(floor, 99);
+    state.counters["ratio_p50"] = rawP50 > 0 ? bench::Percentile(road, 50) / rawP50 : 0;
+    state.counters["lib_ratio_p50"] = rawP50 > 0 ? bench::Percentile(library, 50) / rawP50 : 0;
+    state.counters["ratio_p99"] = rawP99 > 0 ? bench::Percentile(road, 99) / rawP99 : 0;
     bench::ReportLatency(state, road);
     bench::ReportLatency(state, floor, "raw_");
-    state.counters["ratio_p50"] = rawP50 > 0 ? roadP50 / rawP50 : 0;
+    bench::ReportLatency(state, library, "lib_");
+    bench::ReportLatency(state, frontShare, "front_");
+    bench::ReportLatency(state, calls, "insert_call_");
+    state.counters["cpu_us_per_order"] = LibraryCpuMicrosPerOrder(session, n / 2 > 0 ? n / 2 : 1);
     state.counters["orders"] = n;
-    state.counters["bytes"] = size;
+    state.counters["bytes_out"] = sizes.InBytes;
+    int back = 0;
+    for (int b : sizes.OutBytes) back += b;
+    state.counters["bytes_back"] = back;
   }
+  qz::SetSpinBudgetUs(budgetBefore);
 }
-BENCHMARK(OrderRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// range(0): the spin budget of the library's waits in microseconds (0: off).
+BENCHMARK(OrderRoundTrip)
+    ->Arg(0)
+    ->Arg(qz::kDefaultSpinBudgetUs)
+    ->ArgName("spin_us")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Times send() and the wait until `counter` reaches `target`; reports n per
 // second as "<name>_per_s". False (the run skipped) when it never got there.
@@ -219,5 +305,23 @@ void TradePushes(benchmark::State& state) {
   }
 }
 BENCHMARK(TradePushes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A logged-in library with nothing to do, after orders have kept its
+// threads busy: the CPU the whole process uses while it idles, per second
+// (the front and the program sleep meanwhile).
+void IdleLibrary(benchmark::State& state) {
+  for (auto _ : state) {
+    Session session;
+    if (!WarmedUp(state, session)) return;
+    // Long enough for every wait to have run into its time-out once.
+    qz::platform::SleepMs(500);
+    const std::uint64_t wall = qz::platform::MonotonicNs();
+    const std::uint64_t cpu = qz::platform::ProcessCpuNs();
+    qz::platform::SleepMs(2000);
+    const double seconds = static_cast<double>(qz::platform::MonotonicNs() - wall) / 1e9;
+    state.counters["cpu_ms_per_s"] = static_cast<double>(qz::platform::ProcessCpuNs() - cpu) / 1e6 / seconds;
+  }
+}
+BENCHMARK(IdleLibrary)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

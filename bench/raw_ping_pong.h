@@ -1,15 +1,18 @@
 #pragma once
 // A raw TCP ping-pong over loopback: the floor a benchmark of the library's
-// own round trips is measured against. An echo thread sends back every
-// message of `size` bytes it receives.
+// own round trips is measured against. The client sends one message of
+// `out` bytes; the echo thread reads it whole and answers with one send per
+// entry of `back` (as a front sends an answer and then a push); the round
+// trip ends when all of them have arrived.
 //
 //   RawPingPong raw;
-//   if (!raw.Open(176)) ...;
+//   if (!raw.Open(144, {160, 184}, RawPingPong::Wait::kSpin)) ...;
 //   const double us = raw.RoundTripMicros();
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -28,7 +31,8 @@ inline void ReportLatency(benchmark::State& state, std::vector<double>& micros, 
   state.counters[std::string(prefix) + "p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
 }
 
-inline double Percentile(std::vector<double> micros, int percent) {
+// The given percentile of the samples (sorts them).
+inline double Percentile(std::vector<double>& micros, int percent) {
   if (micros.empty()) return 0;
   std::sort(micros.begin(), micros.end());
   return micros[std::min(micros.size() - 1, micros.size() * static_cast<std::size_t>(percent) / 100)];
@@ -36,6 +40,11 @@ inline double Percentile(std::vector<double> micros, int percent) {
 
 class RawPingPong {
  public:
+  // How the client waits for the answer: asleep in the kernel, or looking
+  // again and again, yielding between looks (as a program that spins on its
+  // callbacks' counters).
+  enum class Wait { kBlock, kSpin };
+
   RawPingPong() = default;
   RawPingPong(const RawPingPong&) = delete;
   RawPingPong& operator=(const RawPingPong&) = delete;
@@ -47,10 +56,14 @@ class RawPingPong {
   }
 
   // Starts the echo peer and connects to it. False when it cannot.
-  bool Open(int size) {
-    size_ = size;
-    message_.assign(static_cast<std::size_t>(size), 'r');
-    back_.assign(static_cast<std::size_t>(size), '\0');
+  bool Open(int out, std::vector<int> back, Wait wait = Wait::kBlock) {
+    out_ = out;
+    back_ = std::move(back);
+    if (out_ <= 0 || back_.empty()) return false;
+    backTotal_ = std::accumulate(back_.begin(), back_.end(), 0);
+    wait_ = wait;
+    message_.assign(static_cast<std::size_t>(out_), 'r');
+    received_.assign(static_cast<std::size_t>(backTotal_), '\0');
     NetError err;
     listener_ = netListenLoopback(0, 4, &port_, &err);
     if (listener_ == kNetInvalidHandle) return false;
@@ -61,17 +74,29 @@ class RawPingPong {
     netParseDotted("127.0.0.1", &loopback);
     if (netConnect(client_, loopback, port_, &err) != NetStatus::kOk) return false;
     netSetNoDelay(client_, true, &err);
+    if (wait_ == Wait::kSpin) netSetNonBlocking(client_, true, &err);
     return true;
   }
+  bool Open(int size) { return Open(size, {size}); }
 
-  // One message there and back, in microseconds (negative when it failed).
+  // One message there and the answers back, in microseconds (negative when
+  // it failed).
   double RoundTripMicros() {
     NetError err;
     const std::uint64_t start = qz::platform::MonotonicNs();
-    if (netSend(client_, message_.data(), message_.size(), &err) <= 0) return -1;
+    int sent = 0;
+    while (sent < out_) {
+      const long n = netSend(client_, message_.data() + sent, static_cast<std::size_t>(out_ - sent), &err);
+      if (n <= 0 && err.status != NetStatus::kWouldBlock) return -1;
+      if (n > 0) sent += static_cast<int>(n);
+    }
     int got = 0;
-    while (got < size_) {
-      const long n = netRecv(client_, back_.data() + got, static_cast<std::size_t>(size_ - got), &err);
+    while (got < backTotal_) {
+      const long n = netRecv(client_, received_.data() + got, static_cast<std::size_t>(backTotal_ - got), &err);
+      if (n < 0 && err.status == NetStatus::kWouldBlock) {
+        qz::platform::SleepMs(0);
+        continue;
+      }
       if (n <= 0) return -1;
       got += static_cast<int>(n);
     }
@@ -85,15 +110,20 @@ class RawPingPong {
     e->peer_ = netAccept(e->listener_, &err);
     if (e->peer_ == kNetInvalidHandle) return;
     netSetNoDelay(e->peer_, true, &err);
-    std::vector<char> buffer(static_cast<std::size_t>(e->size_));
+    std::vector<char> in(static_cast<std::size_t>(e->out_));
+    std::vector<char> answer(static_cast<std::size_t>(e->backTotal_), 'a');
     for (;;) {
       int got = 0;
-      while (got < e->size_) {
-        const long n = netRecv(e->peer_, buffer.data() + got, static_cast<std::size_t>(e->size_ - got), &err);
+      while (got < e->out_) {
+        const long n = netRecv(e->peer_, in.data() + got, static_cast<std::size_t>(e->out_ - got), &err);
         if (n <= 0) return;
         got += static_cast<int>(n);
       }
-      if (netSend(e->peer_, buffer.data(), buffer.size(), &err) <= 0) return;
+      const char* at = answer.data();
+      for (const int size : e->back_) {
+        if (netSend(e->peer_, at, static_cast<std::size_t>(size), &err) != size) return;
+        at += size;
+      }
     }
   }
 
@@ -103,9 +133,12 @@ class RawPingPong {
   std::uint16_t port_ = 0;
   qz::platform::Thread thread_;
   bool started_ = false;
-  int size_ = 0;
+  int out_ = 0;
+  std::vector<int> back_;
+  int backTotal_ = 0;
+  Wait wait_ = Wait::kBlock;
   std::vector<char> message_;
-  std::vector<char> back_;
+  std::vector<char> received_;
 };
 
 }  // namespace bench

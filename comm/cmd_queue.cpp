@@ -25,10 +25,15 @@ CCmdQueue::CCmdQueue(const char* name, int capacity) {
 
 int CCmdQueue::Limit() const { return capacity_ > 0 ? capacity_ : kMaxEntries; }
 
+void CCmdQueue::ChangedLocked() {
+  CountedLocked();
+  if (sleepers_ > 0) changed_.Broadcast();
+}
+
 template <typename Ready>
 int CCmdQueue::WaitLocked(Ready ready, qz::platform::Event* abort1, qz::platform::Event* abort2,
-                          std::int64_t timeoutMs, bool abortsAnnounced, bool readyFirst) {
-  const std::uint64_t start = qz::platform::MonotonicMs();
+                          std::int64_t timeoutMs, bool abortsAnnounced, std::uint64_t startNs, bool readyFirst) {
+  const std::uint64_t start = startNs / 1000000;
   for (;;) {
     if (readyFirst && ready()) return kOk;
     if (IsSet(abort1)) return kAbort1;
@@ -41,11 +46,13 @@ int CCmdQueue::WaitLocked(Ready ready, qz::platform::Event* abort1, qz::platform
       slice = left;
     }
     if (!abortsAnnounced && (abort1 != nullptr || abort2 != nullptr)) slice = slice < 0 ? kAbortPollMs : std::min(slice, kAbortPollMs);
+    ++sleepers_;
     if (slice < 0) {
       changed_.Wait(mutex_);
     } else {
       changed_.WaitUntil(mutex_, qz::platform::MonotonicDeadline(slice));
     }
+    --sleepers_;
   }
 }
 
@@ -64,14 +71,14 @@ int CCmdQueue::Push(std::uint32_t tag, const void* bytes, int length, qz::platfo
     if (capacity_ >= 0) {
       const int limit = Limit();
       const int rc = WaitLocked([&]() QZ_REQUIRES(mutex_) { return static_cast<int>(entries_.size()) < limit; },
-                                abort1, abort2, timeoutMs, abortsAnnounced);
+                                abort1, abort2, timeoutMs, abortsAnnounced, qz::platform::MonotonicNs());
       if (rc != kOk) return rc;
     } else if (static_cast<int>(entries_.size()) >= -capacity_) {
       entries_.pop_front();
       dropped = true;
     }
     entries_.push_back(Entry{tag, std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(length))});
-    changed_.Broadcast();
+    ChangedLocked();
   }
   if (dropped) QziLog(0, "Queue[%s] deleted a element.", name_);
   return kOk;
@@ -79,12 +86,21 @@ int CCmdQueue::Push(std::uint32_t tag, const void* bytes, int length, qz::platfo
 
 int CCmdQueue::Take(std::uint32_t* tag, char* buffer, int bufferSize, int* length, qz::platform::Event* abort1,
                     qz::platform::Event* abort2, std::int64_t timeoutMs, bool lineOnly, bool abortsAnnounced) {
+  const std::uint64_t start = qz::platform::MonotonicNs();
+  const bool waiting = count_.load(std::memory_order_acquire) > 0;
+  const bool caught = waiting || takeSpin_.Spin([this] { return count_.load(std::memory_order_acquire) > 0; },
+                                                timeoutMs, start);
   qz::platform::MutexHold hold(mutex_);  // by scope: the split of an entry may throw
   // An entry that is there is taken even when an abort event was signalled
   // after it came: an answer that arrived just before its line dropped
   // still answers its request.
   const int rc = WaitLocked([&]() QZ_REQUIRES(mutex_) { return !entries_.empty(); }, abort1, abort2, timeoutMs,
-                            abortsAnnounced, /*readyFirst=*/true);
+                            abortsAnnounced, start, /*readyFirst=*/true);
+  if (waiting) {
+    takeSpin_.Waited(0, false);
+  } else if (!caught) {
+    takeSpin_.Waited(qz::platform::MonotonicNs() - start, rc == kTimeout);
+  }
   if (rc != kOk) return rc;
   Entry& front = entries_.front();
   std::size_t take = front.bytes.size();
@@ -113,7 +129,7 @@ int CCmdQueue::Take(std::uint32_t* tag, char* buffer, int bufferSize, int* lengt
   } else {
     entries_.pop_front();
   }
-  changed_.Broadcast();
+  ChangedLocked();
   return kOk;
 }
 
@@ -135,7 +151,7 @@ int CCmdQueue::GetCount() const {
 void CCmdQueue::Clear() {
   qz::platform::MutexHold hold(mutex_);
   entries_.clear();
-  changed_.Broadcast();
+  ChangedLocked();
 }
 
 void CCmdQueue::WakeWaiters() {

@@ -15,11 +15,17 @@
 // once when it was set before the call, and otherwise within a few
 // milliseconds; a caller whose abort events are all announced (whoever sets
 // them calls WakeWaiters afterwards) says so and is woken at once instead.
+//
+// A taker whose recent entries came quickly spins on the entry count for a
+// short time before it sleeps (runtime/spin_wait.h); only sleepers are
+// woken, so a push that finds no sleeper makes no system call.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <string>
 
 #include "runtime/platform/sync.h"
+#include "runtime/spin_wait.h"
 
 class CCmdQueue {
  public:
@@ -67,17 +73,25 @@ class CCmdQueue {
   };
   int Take(std::uint32_t* tag, char* buffer, int bufferSize, int* length, qz::platform::Event* abort1,
            qz::platform::Event* abort2, std::int64_t timeoutMs, bool lineOnly, bool abortsAnnounced);
-  // Waits until ready() or an abort or the deadline; with readyFirst,
-  // ready() is looked at before the abort events.
+  // Waits until ready() or an abort or timeoutMs after startNs
+  // (MonotonicNs); with readyFirst, ready() is looked at before the abort
+  // events.
   template <typename Ready>
   int WaitLocked(Ready ready, qz::platform::Event* abort1, qz::platform::Event* abort2, std::int64_t timeoutMs,
-                 bool abortsAnnounced, bool readyFirst = false) QZ_REQUIRES(mutex_);
+                 bool abortsAnnounced, std::uint64_t startNs, bool readyFirst = false) QZ_REQUIRES(mutex_);
   int Limit() const;
+  // Wakes the sleepers, when there are any.
+  void ChangedLocked() QZ_REQUIRES(mutex_);
+  // Keeps the unlocked mirror of the entry count current.
+  void CountedLocked() QZ_REQUIRES(mutex_) { count_.store(static_cast<int>(entries_.size()), std::memory_order_release); }
 
   char name_[20];
   int capacity_;  // constant after construction
 
   mutable qz::platform::Mutex mutex_;
-  qz::platform::CondVar changed_;  // signalled on every change of entries_
+  qz::platform::CondVar changed_;  // signalled on a change of entries_ while anyone sleeps
   std::deque<Entry> entries_ QZ_GUARDED_BY(mutex_);
+  int sleepers_ QZ_GUARDED_BY(mutex_) = 0;  // waiters inside changed_
+  std::atomic<int> count_{0};               // entries_.size(), readable without the lock
+  qz::CSpinWaiter takeSpin_;                // the takers' side
 };

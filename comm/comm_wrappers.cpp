@@ -218,23 +218,25 @@ int CommOpen(int channel, const char* host, unsigned port, int proxyType, const 
 int CommSendChecked(int channel, const char* request, char* reply) {
   if (!ValidChannel(channel)) return QZI_BAD_CONNECTION_NUMBER;
   if (request == nullptr || reply == nullptr) return QZI_BAD_ARGUMENT;
-  CSList fields;
-  fields.Parse(request);
+  // The fields are read and the line is joined again as a field list would,
+  // in one pass over the text.
   const char* customer = S().channels[channel].customer;
-  const char* given = fields.GetAt(kCustomerField);
-  const bool same = (IsEmptyText(customer) && IsEmptyText(given)) || std::strcmp(customer, given) == 0;
+  const std::string given = ListField(request, kCustomerField).str();
+  const bool same = (IsEmptyText(customer) && IsEmptyText(given.c_str())) || given == customer;
   if (!same) return kCommCustomerMismatch;
-  fields.SetAt(1, S().mac);
   char joined[kJoinedSize];
-  if (fields.GetBuff(joined, false) < 0) return QZI_BAD_ARGUMENT;
-  return QZI_SendToServer_B2C(channel, static_cast<int>(ParseDecimal(fields.GetAt(3))), joined, reply, nullptr, -2);
+  if (JoinListReplacing(request, 1, S().mac, joined, sizeof joined) < 0) return QZI_BAD_ARGUMENT;
+  return QZI_SendToServer_B2C(channel, static_cast<int>(ParseDecimal(ListField(request, 3).str().c_str())), joined,
+                              reply, nullptr, -2);
 }
 
+// The echo of every request, answer and push waits in the process log's
+// batch; the error lines are written at once.
 int CommSend(int channel, const char* request, char* reply) {
-  ApiLog().Write(1, "[%d]%s", channel, request != nullptr ? request : "");
+  ApiLog().WriteBatched(1, "[%d]%s", channel, request != nullptr ? request : "");
   const int rc = CommSendChecked(channel, request, reply);
   if (rc == 0) {
-    ApiLog().Write(1, "[%d]%s", channel, reply);
+    ApiLog().WriteBatched(1, "[%d]%s", channel, reply);
   } else {
     ApiLog().Write(1, "[%d]QZI_SendToServer_B2C error:%s\n", channel, ErrorText(rc).c_str());
   }
@@ -246,7 +248,7 @@ int CommReceivePush(int* channel, char* buffer, int* length, QziEvent* abort, in
   const int rc = QZI_ReceivePushData_B2C(&from, buffer, length, abort, timeoutMs);
   if (channel != nullptr) *channel = from;
   if (rc == 0) {
-    ApiLog().Write(1, "[%d]%s", from, buffer != nullptr ? buffer : "");
+    ApiLog().WriteBatched(1, "[%d]%s", from, buffer != nullptr ? buffer : "");
   } else if (rc != QZI_TIMEOUT) {
     ApiLog().Write(1, "[%d]QZI_ReceivePushData_B2C error:%s\n", from, ErrorText(rc).c_str());
   }

@@ -6,12 +6,6 @@ namespace {
 
 // Bit positions are numbered 1..n from the most significant bit, as in the
 // standard's tables.
-constexpr uint8_t kInitialPerm[64] = {
-    58, 50, 42, 34, 26, 18, 10, 2, 60, 52, 44, 36, 28, 20, 12, 4,
-    62, 54, 46, 38, 30, 22, 14, 6, 64, 56, 48, 40, 32, 24, 16, 8,
-    57, 49, 41, 33, 25, 17, 9,  1, 59, 51, 43, 35, 27, 19, 11, 3,
-    61, 53, 45, 37, 29, 21, 13, 5, 63, 55, 47, 39, 31, 23, 15, 7};
-
 constexpr uint8_t kRoundPerm[32] = {16, 7,  20, 21, 29, 12, 28, 17, 1,  15, 23,
                                     26, 5,  18, 31, 10, 2,  8,  24, 14, 32, 27,
                                     3,  9,  19, 13, 30, 6,  22, 11, 4,  25};
@@ -62,19 +56,27 @@ constexpr uint8_t kSBoxes[8][64] = {
      7,  11, 4,  1, 9,  12, 14, 2,  0,  6,  10, 13, 15, 3,  5,  8,
      2,  1,  14, 7, 4,  10, 8,  13, 15, 12, 9,  0,  3,  5,  6,  11}};
 
-inline uint64_t Bit64(int position) { return uint64_t{1} << (64 - position); }
-
-// Tables derived once from the standard's tables so that the per-block work
-// is table look-ups: the two block permutations nibble by nibble (small
-// enough to stay in the first-level cache), and each S-box merged with the
-// round permutation.
+// Tables derived once from the standard's tables, so that the per-block work
+// is table look-ups and shifts:
+//  - each S-box merged with the round permutation P and turned by one bit
+//    (the halves are kept turned left by one bit during the rounds, which
+//    puts every S-box's six expansion bits inside one byte of a word);
+//  - the key schedule's second permutation on 7-bit pieces of the 56 bits
+//    left by the first, each landing on its bits of the two merged round-key
+//    words (below).
+//
+// The merged round key of one round is two words: the six key bits of
+// S-boxes 1, 3, 5 and 7 in the low six bits of the bytes of the first (S1
+// in the top byte), those of S-boxes 2, 4, 6 and 8 likewise in the second.
+// With R turned left by one bit, R turned right by four more holds the
+// expansion inputs of S-boxes 1, 3, 5 and 7 in the same places, and R
+// itself those of 2, 4, 6 and 8: a round is two XORs with its key words and
+// eight look-ups.
 struct SDesTables {
-  uint64_t initial[16][16];
-  uint64_t final[16][16];
   uint32_t sp[8][64];
   // Key schedule: the first key permutation byte by byte (56 bits, its bit 1
-  // at 2^55), and the second on 7-bit pieces of those 56 bits (48 bits, its
-  // bit 1 at 2^47).
+  // at 2^55), and the second on 7-bit pieces of those 56 bits into the two
+  // merged words (the first in the high half).
   uint64_t keyPerm1[8][256];
   uint64_t keyPerm2[8][128];
 
@@ -89,14 +91,12 @@ struct SDesTables {
     std::memset(keyPerm2, 0, sizeof keyPerm2);
     for (int o = 0; o < 48; ++o) {
       const int src = kKeyPerm2[o] - 1;  // 0..55
+      const int box = o / 6;             // 0..7: S1..S8
+      const int shift = 24 - 8 * (box / 2) + (5 - o % 6) + (box % 2 == 0 ? 32 : 0);
       for (int v = 0; v < 128; ++v) {
-        if (v & (0x40 >> (src % 7))) keyPerm2[src / 7][v] |= uint64_t{1} << (47 - o);
+        if (v & (0x40 >> (src % 7))) keyPerm2[src / 7][v] |= uint64_t{1} << shift;
       }
     }
-    uint8_t finalPerm[64];
-    for (int o = 0; o < 64; ++o) finalPerm[kInitialPerm[o] - 1] = static_cast<uint8_t>(o + 1);
-    BuildBytePerm(kInitialPerm, initial);
-    BuildBytePerm(finalPerm, final);
     for (int box = 0; box < 8; ++box) {
       for (int in = 0; in < 64; ++in) {
         int row = ((in >> 4) & 2) | (in & 1);
@@ -106,20 +106,7 @@ struct SDesTables {
         for (int o = 0; o < 32; ++o) {
           if (s & (uint32_t{1} << (32 - kRoundPerm[o]))) p |= uint32_t{1} << (31 - o);
         }
-        sp[box][in] = p;
-      }
-    }
-  }
-
-  // perm[o] names the input bit that lands on output bit o+1.
-  static void BuildBytePerm(const uint8_t perm[64], uint64_t table[16][16]) {
-    std::memset(table, 0, sizeof(uint64_t) * 16 * 16);
-    for (int o = 0; o < 64; ++o) {
-      int src = perm[o] - 1;
-      int nibble = src / 4;
-      int mask = 0x8 >> (src % 4);
-      for (int v = 0; v < 16; ++v) {
-        if (v & mask) table[nibble][v] |= Bit64(o + 1);
+        sp[box][in] = (p << 1) | (p >> 31);
       }
     }
   }
@@ -130,44 +117,78 @@ const SDesTables& Tables() {
   return tables;
 }
 
-inline uint64_t Permute(const uint64_t table[16][16], uint64_t x) {
-  uint64_t r = 0;
-#pragma GCC unroll 16
-  for (int n = 0; n < 16; ++n) r |= table[n][(x >> (60 - 4 * n)) & 0xF];
-  return r;
+inline uint32_t Load32BE(const uint8_t* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+inline void Store32BE(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v >> 24);
+  p[1] = static_cast<uint8_t>(v >> 16);
+  p[2] = static_cast<uint8_t>(v >> 8);
+  p[3] = static_cast<uint8_t>(v);
+}
+inline uint32_t RotL(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+inline uint32_t RotR(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+
+// The initial permutation as five exchanges on the block's two halves (as
+// read big-endian): in each, the bits of one half selected by mask after a
+// shift right trade places with the bits of the other half selected by
+// mask. Each exchange undoes itself, so the final permutation is the same
+// exchanges backwards.
+struct SSwapStep {
+  bool leftShifted;  // the left half is the shifted one
+  int shift;
+  uint32_t mask;
+};
+constexpr SSwapStep kSwapNetwork[5] = {
+    {true, 4, 0x0f0f0f0fu}, {true, 16, 0x0000ffffu}, {false, 2, 0x33333333u},
+    {false, 8, 0x00ff00ffu}, {true, 1, 0x55555555u},
+};
+
+inline void Swap(uint32_t& l, uint32_t& r, const SSwapStep& step) {
+  uint32_t& a = step.leftShifted ? l : r;
+  uint32_t& b = step.leftShifted ? r : l;
+  const uint32_t t = ((a >> step.shift) ^ b) & step.mask;
+  b ^= t;
+  a ^= t << step.shift;
 }
 
-inline uint32_t RoundFunction(const SDesTables& t, uint32_t r, const uint8_t k[8]) {
-  // Expansion: S-box j reads bits 4j .. 4j+5 of r, wrapping at both ends.
-  // With r framed by its last bit in front and its first bit behind (34
-  // bits), box j's six bits sit at 28 - 4j.
-  uint64_t e = (static_cast<uint64_t>(r & 1) << 33) | (static_cast<uint64_t>(r) << 1) | (r >> 31);
-  uint32_t f = 0;
-#pragma GCC unroll 8
-  for (int j = 0; j < 8; ++j) f |= t.sp[j][((e >> (28 - 4 * j)) & 0x3F) ^ k[j]];
-  return f;
+inline void InitialPermutation(uint32_t& l, uint32_t& r) {
+#pragma GCC unroll 5
+  for (const SSwapStep& step : kSwapNetwork) Swap(l, r, step);
+}
+inline void FinalPermutation(uint32_t& l, uint32_t& r) {
+#pragma GCC unroll 5
+  for (int i = 4; i >= 0; --i) Swap(l, r, kSwapNetwork[i]);
+}
+
+inline uint32_t RoundFunction(const uint32_t sp[8][64], uint32_t r, const uint32_t* k) {
+  const uint32_t a = RotR(r, 4) ^ k[0];
+  const uint32_t b = r ^ k[1];
+  return sp[0][(a >> 24) & 0x3F] | sp[2][(a >> 16) & 0x3F] | sp[4][(a >> 8) & 0x3F] | sp[6][a & 0x3F] |
+         sp[1][(b >> 24) & 0x3F] | sp[3][(b >> 16) & 0x3F] | sp[5][(b >> 8) & 0x3F] | sp[7][b & 0x3F];
 }
 
 template <bool kDecrypt>
 void Crypt(const SDesKeySchedule& schedule, const uint8_t in[8], uint8_t out[8]) {
   const SDesTables& t = Tables();
-  uint64_t x = 0;
-  for (int i = 0; i < 8; ++i) x = (x << 8) | in[i];
-  x = Permute(t.initial, x);
-  uint32_t l = static_cast<uint32_t>(x >> 32);
-  uint32_t r = static_cast<uint32_t>(x);
+  uint32_t l = Load32BE(in);
+  uint32_t r = Load32BE(in + 4);
+  InitialPermutation(l, r);
+  l = RotL(l, 1);
+  r = RotL(r, 1);
 #pragma GCC unroll 16
   for (int i = 0; i < 16; ++i) {
-    const uint8_t* k = schedule.round[kDecrypt ? 15 - i : i];
-    uint32_t next = l ^ RoundFunction(t, r, k);
+    const uint32_t next = l ^ RoundFunction(t.sp, r, schedule.words + 2 * (kDecrypt ? 15 - i : i));
     l = r;
     r = next;
   }
-  x = Permute(t.final, (static_cast<uint64_t>(r) << 32) | l);
-  for (int i = 7; i >= 0; --i) {
-    out[i] = static_cast<uint8_t>(x);
-    x >>= 8;
-  }
+  // The halves leave exchanged: the last round does not swap them.
+  uint32_t left = RotR(r, 1);
+  uint32_t right = RotR(l, 1);
+  FinalPermutation(left, right);
+  Store32BE(out, left);
+  Store32BE(out + 4, right);
 }
 
 SDesKeySchedule g_schedule;  // GUARDED_BY(DesLock())
@@ -186,11 +207,10 @@ void DesBuildSchedule(const uint8_t key[8], SDesKeySchedule* schedule) {
     c = ((c << shift) | (c >> (28 - shift))) & 0x0FFFFFFF;
     d = ((d << shift) | (d >> (28 - shift))) & 0x0FFFFFFF;
     const uint64_t joined = (static_cast<uint64_t>(c) << 28) | d;  // 56 bits, bit 1 at 2^55
-    uint64_t sub = 0;
-    for (int k = 0; k < 8; ++k) sub |= t.keyPerm2[k][(joined >> (49 - 7 * k)) & 0x7F];
-    for (int j = 0; j < 8; ++j) {
-      schedule->round[round][j] = static_cast<uint8_t>((sub >> (42 - 6 * j)) & 0x3F);
-    }
+    uint64_t words = 0;
+    for (int k = 0; k < 8; ++k) words |= t.keyPerm2[k][(joined >> (49 - 7 * k)) & 0x7F];
+    schedule->words[2 * round] = static_cast<uint32_t>(words >> 32);
+    schedule->words[2 * round + 1] = static_cast<uint32_t>(words);
   }
 }
 
@@ -200,6 +220,14 @@ void DesEncryptBlockWith(const SDesKeySchedule& schedule, const uint8_t in[8], u
 
 void DesDecryptBlockWith(const SDesKeySchedule& schedule, const uint8_t in[8], uint8_t out[8]) {
   Crypt<true>(schedule, in, out);
+}
+
+void DesEncryptEcbWith(const SDesKeySchedule& schedule, uint8_t* data, int blocks) {
+  for (int i = 0; i < blocks; ++i) Crypt<false>(schedule, data + 8 * i, data + 8 * i);
+}
+
+void DesDecryptEcbWith(const SDesKeySchedule& schedule, uint8_t* data, int blocks) {
+  for (int i = 0; i < blocks; ++i) Crypt<true>(schedule, data + 8 * i, data + 8 * i);
 }
 
 const SDesKeySchedule& CDesKeyCache::For(const uint8_t key[8]) {

@@ -14,9 +14,10 @@
 
 #include "runtime/locks.h"
 
-// Round keys: for each of the 16 rounds the eight 6-bit S-box inputs.
+// Round keys, two merged words per round (see des.cpp): the key bits of
+// S-boxes 1, 3, 5, 7 in the first word, of 2, 4, 6, 8 in the second.
 struct SDesKeySchedule {
-  uint8_t round[16][8];
+  uint32_t words[32];
 };
 
 constexpr int kDesBlockSize = 8;
@@ -25,6 +26,9 @@ constexpr int kDesStandardMode = 0;
 void DesBuildSchedule(const uint8_t key[8], SDesKeySchedule* schedule);
 void DesEncryptBlockWith(const SDesKeySchedule& schedule, const uint8_t in[8], uint8_t out[8]);
 void DesDecryptBlockWith(const SDesKeySchedule& schedule, const uint8_t in[8], uint8_t out[8]);
+// Electronic code book in place over `blocks` 8-byte blocks.
+void DesEncryptEcbWith(const SDesKeySchedule& schedule, uint8_t* data, int blocks);
+void DesDecryptEcbWith(const SDesKeySchedule& schedule, uint8_t* data, int blocks);
 
 // A schedule remembered with the key it was built from, so that a key used
 // for many blocks or packages is expanded once. Used by one thread at a time

@@ -153,7 +153,7 @@ int EncryptBody(int cipherKind, const uint8_t* key, uint8_t* buffer, int length,
   if (cipherKind == 2 && xorWord != 0) XorWords(buffer, padded, xorWord);
   SDesKeySchedule local;
   const SDesKeySchedule& s = ScheduleFor(key, schedule, &local);
-  for (int i = 0; i < padded; i += kDesBlockSize) DesEncryptBlockWith(s, buffer + i, buffer + i);
+  DesEncryptEcbWith(s, buffer, padded / kDesBlockSize);
   return padded;
 }
 
@@ -163,14 +163,14 @@ int DecryptBody(int cipherKind, const uint8_t* key, uint8_t* buffer, int length,
   if (length < 0 || length % kDesBlockSize != 0) return -1;
   SDesKeySchedule local;
   const SDesKeySchedule& s = ScheduleFor(key, schedule, &local);
-  for (int i = 0; i < length; i += kDesBlockSize) DesDecryptBlockWith(s, buffer + i, buffer + i);
+  DesDecryptEcbWith(s, buffer, length / kDesBlockSize);
   if (cipherKind == 2 && xorWord != 0) XorWords(buffer, length, xorWord);
   return length;
 }
 
 bool MakePackageKey(uint8_t key[kPackageKeyTextLength]) {
   uint32_t r = 0;
-  if (!qz::platform::RandomBytes(&r, sizeof r)) return false;
+  if (!qz::platform::RandomBytesBuffered(&r, sizeof r)) return false;
   uint32_t value = 10000000u + r % 8999999u;
   for (int i = kPackageKeyTextLength - 1; i >= 0; --i) {
     key[i] = static_cast<uint8_t>('0' + value % 10);

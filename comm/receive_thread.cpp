@@ -233,9 +233,23 @@ int CReceiveThread::Idle() {
   return mode;
 }
 
+int CReceiveThread::WaitForLine(int* osError) {
+  const int fd = conn_.LineFd();
+  const int tickMs = conn_.Settings().TickMs;
+  const std::uint64_t start = qz::platform::MonotonicNs();
+  int events = 0;
+  // While packages come quickly, look at the line without sleeping first.
+  if (spin_.Spin([&] { return (events = PollWithWake(fd, wake_, 0, osError)) != 0; }, tickMs, start)) return events;
+  const std::uint64_t spentMs = (qz::platform::MonotonicNs() - start) / 1000000;
+  const int left = tickMs < 0 ? tickMs : (spentMs >= static_cast<std::uint64_t>(tickMs) ? 0 : tickMs - static_cast<int>(spentMs));
+  events = PollWithWake(fd, wake_, left, osError);
+  spin_.Waited(qz::platform::MonotonicNs() - start, events == 0);
+  return events;
+}
+
 int CReceiveThread::Receive() {
   int osError = 0;
-  const int events = PollWithWake(conn_.LineFd(), wake_, conn_.Settings().TickMs, &osError);
+  const int events = WaitForLine(&osError);
   if (events < 0) {
     QziLog(0, "[%d]%s WSAEnumNetworkEvents return %d ErrorCode=%d", number_, conn_.Name(), events, osError);
     return BreakLine();

@@ -21,6 +21,7 @@
 #include "runtime/locks.h"
 #include "runtime/platform/sync.h"
 #include "runtime/platform/wake_poll.h"
+#include "runtime/spin_wait.h"
 
 class CSpxSocket;
 
@@ -46,6 +47,8 @@ class CReceiveThread : public ZTThread {
   void Acknowledge();
   int Idle();
   int Receive();
+  // Waits up to a tick for the line or a command (PollWithWake's result).
+  int WaitForLine(int* osError);
   int Lost();
   bool Bind();
   void ClearBookkeeping();
@@ -72,6 +75,7 @@ class CReceiveThread : public ZTThread {
   qz::platform::Event commandWaiting_{/*manualReset=*/true, /*initiallySet=*/false};
 
   int mode_ = kCommandIdle;
+  qz::CSpinWaiter spin_;
   // Heartbeat bookkeeping, in ticks.
   int missed_ = 0;
   int idle_ = 0;

@@ -36,18 +36,30 @@ CSList& CSList::operator=(const CSList& other) {
 }
 
 void CSList::Clear() {
-  for (auto& value : heap_) value.reset();
+  // Lists are made for every line, and almost no field needs a heap copy.
+  if (anyHeap_) {
+    for (auto& value : heap_) value.reset();
+    anyHeap_ = false;
+  }
   overflow_.clear();
   count_ = 0;
 }
 
 bool CSList::Store(int slot, const char* text, std::size_t length) {
-  heap_[slot].reset();
+  if (anyHeap_) heap_[slot].reset();
   if (length < static_cast<std::size_t>(kInlineSize)) {
     std::memcpy(inline_[slot], text, length);
     inline_[slot][length] = '\0';
     return true;
   }
+  if (heap_.empty()) {
+    try {
+      heap_.resize(kInlineFields);
+    } catch (...) {
+      return false;
+    }
+  }
+  anyHeap_ = true;
   heap_[slot].reset(new (std::nothrow) char[length + 1]);
   if (!heap_[slot]) return false;
   std::memcpy(heap_[slot].get(), text, length);
@@ -92,7 +104,7 @@ bool CSList::Parse(const char* text, char separator) {
 
 const char* CSList::GetAt(int index) const {
   if (index < 0 || index >= count_) return kBlank;
-  if (index < kInlineFields) return heap_[index] ? heap_[index].get() : inline_[index];
+  if (index < kInlineFields) return anyHeap_ && heap_[index] ? heap_[index].get() : inline_[index];
   return overflow_[static_cast<std::size_t>(index - kInlineFields)].c_str();
 }
 

@@ -65,7 +65,10 @@ class CSList {
   bool Append(const char* text, std::size_t length);
 
   int count_ = 0;
+  bool anyHeap_ = false;  // a field of the inline range has (had) a heap copy since the last Clear
   char inline_[kInlineFields][kInlineSize];
-  std::unique_ptr<char[]> heap_[kInlineFields];  // set when the field is 100 characters or longer
+  // Heap copies of the first 100 fields that are 100 characters or longer;
+  // the slots are made with the first such field (most lists never need one).
+  std::vector<std::unique_ptr<char[]>> heap_;
   std::vector<std::string> overflow_;            // fields 100 and above, in order
 };

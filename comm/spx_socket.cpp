@@ -637,11 +637,11 @@ int CSpxSocket::TestServer(const SServerAddrField& record, int timeoutMs) {
 // ---- requests ---------------------------------------------------------------
 
 void CSpxSocket::PrepareRequest(const char* text, char* out, int outSize) {
-  CSList fields;
-  fields.Parse(text, '|');
-  const std::string key1 = StripBlanks(std::string(fields.GetAt(1)).substr(0, 99));
-  const std::string key2 = StripBlanks(std::string(fields.GetAt(2)).substr(0, 99));
-  if (ParseDecimal(fields.GetAt(3)) != 0) {
+  // The fields are read as a field list would store them, and the line is
+  // joined again with field 5 replaced, in one pass without the list.
+  const std::string key1 = StripBlanks(ListField(text, 1).str().substr(0, 99));
+  const std::string key2 = StripBlanks(ListField(text, 2).str().substr(0, 99));
+  if (ParseDecimal(ListField(text, 3).str().c_str()) != 0) {
     CopyText(key1_, sizeof key1_, key1);
     CopyText(key2_, sizeof key2_, key2);
     hasKey_ = true;
@@ -659,7 +659,7 @@ void CSpxSocket::PrepareRequest(const char* text, char* out, int outSize) {
     CSectionGuard guard(settingsLock_);
     loginValue = loginValue_;
   }
-  const std::string field5 = fields.GetAt(5);
+  const std::string field5 = ListField(text, 5).str();
   std::string value = loginValue;
   const std::size_t hash = field5.substr(0, 19).find('#');
   if (hash != std::string::npos && loginValue.find('#') != std::string::npos) {
@@ -667,9 +667,8 @@ void CSpxSocket::PrepareRequest(const char* text, char* out, int outSize) {
     const std::size_t second = tail.size() > 2 ? tail.find('#', 1) : std::string::npos;
     if (second != std::string::npos) value = (loginValue + tail.substr(second)).substr(0, 19);
   }
-  fields.SetAt(5, value.c_str());
   // Joined again as it stands (an empty field travels as a blank).
-  fields.GetBuff(out, static_cast<std::size_t>(outSize), false);
+  JoinListReplacing(text, 5, value.c_str(), out, static_cast<std::size_t>(outSize));
 }
 
 bool CSpxSocket::CheckReply(const char* answer) {

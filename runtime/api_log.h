@@ -3,8 +3,21 @@
 // named <name>_<NN>_<YYYYMMDD>_<seq>.qlg, where NN is a file number that this
 // process claims for as long as the log is open, so that several processes
 // logging into the same folder never share a file.
+//
+// Write and WriteText put the line in the file before they return. The lines
+// written on every request and push (the call trace, the echo of requests,
+// answers and pushes) go through WriteBatched and WriteTextBatched instead:
+// they are gathered in memory and written in batches, at the latest
+// QlgOptions::batch_age_ms after the oldest of them when lines keep coming,
+// and by FlushIfDue (which the worker threads call between records and when
+// their waits run out) when they stop; every line written at once takes the
+// batch before it along, Flush writes it, and so does Close. A crash can
+// therefore lose the batched lines of its last moments, never a line written
+// at once. The file's format is the same either way.
 #pragma once
 
+#include <atomic>
+#include <cstdarg>
 #include <memory>
 #include <string>
 
@@ -35,6 +48,15 @@ class CAPILog {
   void Write(int level, const char* format, ...) QZ_PRINTF_LIKE(3, 4);
   // The same for a ready text, which is never taken as a format.
   void WriteText(int level, const char* text);
+  // As Write and WriteText, but the line may wait in the batch.
+  void WriteBatched(int level, const char* format, ...) QZ_PRINTF_LIKE(3, 4);
+  void WriteTextBatched(int level, const char* text);
+
+  // Writes the batched lines (and the file's header) now.
+  void Flush();
+  // Writes the batched lines when the oldest has waited long enough; cheap
+  // otherwise. For threads that pass by often.
+  void FlushIfDue();
 
   void Close();
 
@@ -51,12 +73,20 @@ class CAPILog {
   // password) of a 6011 login when it holds one; every empty field becomes
   // " ". Returns the joined line (at most kApiLogLineSize - 1 characters).
   static std::string MaskLine(const char* line);
+  // The same into out (size bytes, at least 1); returns the length.
+  static size_t MaskLineInto(const char* line, char* out, size_t size);
 
  private:
+  void Line(int level, const char* text, CQZLog::When when);
+  void VLine(int level, CQZLog::When when, const char* format, va_list args);
+
   CQZLog file_;  // internally locked
 
+  // Read without the lock by every line.
+  std::atomic<int> level_{0};
+  std::atomic<bool> open_{false};
+
   mutable CMUTEX mutex_;  // guards the members below
-  int level_ = 0;
   int keep_days_ = 0;
   int file_number_ = -1;
   std::unique_ptr<CMUTEX_ex> claim_;  // the claimed file number, null while closed

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "runtime/byte_order.h"
+#include "runtime/platform/clock.h"
 #include "runtime/text_utils.h"
 
 const char kQlgDefaultKeyText[] = "qzlmtwrkx";
@@ -69,7 +70,26 @@ bool QlgHeader::IsValid() const {
 void QlgXor(uint8_t* data, size_t length, const char* text, size_t text_limit) {
   const size_t n = text != nullptr ? strnlen(text, text_limit) : 0;
   if (n == 0) return;
-  for (size_t i = 0, j = 0; i < length; ++i) {
+  // Every log record is scrambled: eight bytes at a time against the text
+  // repeated, whose place in the repetition advances by eight modulo its
+  // length with each word.
+  constexpr size_t kWord = sizeof(uint64_t);
+  size_t i = 0;
+  if (n <= 64 && length >= kWord) {
+    uint8_t repeated[64 + kWord];
+    for (size_t k = 0; k < n + kWord; ++k) repeated[k] = static_cast<uint8_t>(text[k % n]);
+    size_t at = 0;  // where data[i] falls in the repetition
+    for (; i + kWord <= length; i += kWord) {
+      uint64_t word, mask;
+      std::memcpy(&word, data + i, kWord);
+      std::memcpy(&mask, repeated + at, kWord);
+      word ^= mask;
+      std::memcpy(data + i, &word, kWord);
+      at += kWord;
+      while (at >= n) at -= n;
+    }
+  }
+  for (size_t j = i % n; i < length; ++i) {
     data[i] ^= static_cast<uint8_t>(text[j]);
     if (++j == n) j = 0;
   }
@@ -95,6 +115,7 @@ void QlgUnscrambleHeader(uint8_t bytes[kQlgHeaderSize], const std::string& key_t
 
 CQZLog::CQZLog(QlgOptions options) : options_(std::move(options)), random_(std::random_device{}()) {
   CPMUTEX hold(mutex_);
+  if (options_.batch_bytes > 0) pending_.reserve(options_.batch_bytes + kQlgMaxRecord);
   SetUpFreshLocked();
 }
 
@@ -293,11 +314,38 @@ void CQZLog::CloseFileLocked() {
 
 bool CQZLog::FlushLocked() {
   if (!file_.IsOpen() || mode_ != kWriting) return false;
+  WritePendingLocked();  // on failure the header goes back to what the file holds
   uint8_t bytes[kQlgHeaderSize];
   header_.Encode(bytes);
   QlgScrambleHeader(bytes, options_.key_text);
   header_tick_ms_ = Now().tick_ms;
   return file_.WriteAt(bytes, sizeof(bytes), 0);
+}
+
+bool CQZLog::WritePendingLocked() {
+  if (pending_.empty()) return true;
+  const bool ok = file_.WriteAt(pending_.data(), pending_.size(), disk_offset_);
+  if (!ok) {
+    header_.write_offset = disk_offset_;
+    header_.end_offset = disk_end_offset_;
+    header_.record_count = disk_record_count_;
+    header_.packet_count = disk_packet_count_;
+  }
+  pending_.clear();
+  pending_since_ms_.store(0, std::memory_order_release);
+  return ok;
+}
+
+void CQZLog::FlushIfDue() {
+  const uint64_t since = pending_since_ms_.load(std::memory_order_acquire);
+  if (since == 0 || qz::platform::MonotonicMs() + 1 - since < options_.batch_age_ms) return;
+  CPMUTEX hold(mutex_);
+  if (mode_ != kWriting || !file_.IsOpen()) return;
+  if (Now().tick_ms - header_tick_ms_ >= options_.header_interval_ms) {
+    FlushLocked();
+  } else {
+    WritePendingLocked();
+  }
 }
 
 bool CQZLog::Flush() {
@@ -341,13 +389,25 @@ void PutDigits(char* out, uint64_t value, int digits) {
 }  // namespace
 
 bool CQZLog::WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t kind) {
-  return WriteRecordLocked(payload, length, kind, Now());
+  return WriteRecordLocked(payload, length, kind, Now(), When::kNow);
 }
 
-bool CQZLog::WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t kind, const TimeSnapshot& now) {
+bool CQZLog::WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t kind, const TimeSnapshot& now,
+                               When when) {
   if (payload == nullptr || length < 1 || length > kQlgMaxPayload || !file_.IsOpen()) return false;
-  uint8_t record[kQlgMaxRecord];
   const size_t size = kQlgRecordFixed + length;
+  const size_t limit = options_.batch_bytes;
+  // A failed write of the batch drops it; this record still goes on.
+  if (!pending_.empty() && pending_.size() + size > limit) WritePendingLocked();
+  if (pending_.empty()) {
+    disk_offset_ = header_.write_offset;
+    disk_end_offset_ = header_.end_offset;
+    disk_record_count_ = header_.record_count;
+    disk_packet_count_ = header_.packet_count;
+  }
+  const size_t at = pending_.size();
+  pending_.resize(at + size);
+  uint8_t* record = pending_.data() + at;
   PutLE16(record, static_cast<uint16_t>(length + 20));
   PutLE16(record + 2, kind);
   // The stamp "%08d %02d:%02d:%02d": tick count modulo 10^8, local time of day.
@@ -364,16 +424,21 @@ bool CQZLog::WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t k
   static_assert(kQlgStampSize == 18, "stamp layout");
   std::memcpy(record + kQlgRecordFixed, payload, length);
   QlgXor(record + 2, size - 2, header_.key, sizeof(header_.key));
-  if (!file_.WriteAt(record, size, header_.write_offset)) return false;
   record_tick_ms_ = now.tick_ms;
   ++header_.record_count;
   if (kind == kKindPacket) ++header_.packet_count;
   header_.write_offset += static_cast<uint32_t>(size);
   header_.end_offset = header_.write_offset;
+  const uint64_t nowMs = qz::platform::MonotonicMs() + 1;
+  if (at == 0) pending_since_ms_.store(nowMs, std::memory_order_release);
+  if (when == When::kNow || pending_.size() >= limit ||
+      nowMs - pending_since_ms_.load(std::memory_order_relaxed) >= options_.batch_age_ms) {
+    return WritePendingLocked();
+  }
   return true;
 }
 
-bool CQZLog::PrintText(const char* text) {
+bool CQZLog::PrintText(const char* text, When when) {
   CPMUTEX hold(mutex_);
   if (mode_ == kReading) return true;
   if (mode_ != kWriting || !file_.IsOpen()) return false;
@@ -381,7 +446,7 @@ bool CQZLog::PrintText(const char* text) {
   RollOverIfDueLocked(now);
   if (mode_ != kWriting) return false;
   if (!WriteRecordLocked(reinterpret_cast<const uint8_t*>(text), text != nullptr ? std::strlen(text) : 0,
-                         kKindText, now)) {
+                         kKindText, now, when)) {
     return false;
   }
   if (record_tick_ms_ - header_tick_ms_ >= options_.header_interval_ms) FlushLocked();

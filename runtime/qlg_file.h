@@ -15,6 +15,13 @@
 // The key text is a setting (QlgOptions::key_text); writer and reader must
 // use the same one.
 //
+// Records may be written at once or gathered in memory and written in
+// batches (PrintText's `when`): a batch goes to the file when the next
+// record would not fit (QlgOptions::batch_bytes), when its oldest record is
+// QlgOptions::batch_age_ms old (looked at with every record and by
+// FlushIfDue), with every record written at once, and before every header
+// rewrite; the header never counts a record that is not in the file.
+//
 // The header's offsets and counters are rewritten at open, flush, roll-over
 // and close, and after a record once QlgOptions::header_interval_ms has
 // passed since the last rewrite, not after every record. A file whose
@@ -27,14 +34,17 @@
 // then counted from the data start.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "runtime/locks.h"
 #include "runtime/platform/cformat.h"
 #include "runtime/platform/files.h"
+#include "runtime/platform/thread_annotations.h"
 #include "runtime/time_utils.h"
 
 constexpr size_t kQlgHeaderSize = 560;
@@ -62,6 +72,10 @@ struct QlgOptions {
   // After a record the header is rewritten when this many milliseconds of
   // the tick count have passed since its last rewrite (0: after every record).
   uint64_t header_interval_ms = 1000;
+  // Largest batch of records held in memory (0: every record is written at
+  // once), and the age of its oldest record at which a batch is written.
+  size_t batch_bytes = 64 * 1024;
+  uint64_t batch_age_ms = 5;
 };
 
 // The header in plain form.
@@ -100,6 +114,8 @@ struct QlgRecord {
 class CQZLog {
  public:
   enum Mode { kClosed = 0, kWriting = 1, kReading = 2 };
+  // When a record goes to the file.
+  enum class When { kNow, kBatched };
   enum class ReadResult { kRecord, kEnd, kDamaged };
 
   explicit CQZLog(QlgOptions options = QlgOptions());
@@ -117,14 +133,19 @@ class CQZLog {
   bool Open(const char* path = nullptr);
 
   // One kind-0 record holding text exactly as given (never taken as a
-  // format). False when no file is open or the record cannot be written;
-  // true without writing in read mode.
-  bool PrintText(const char* text);
+  // format). kNow: in the file when the call returns (with every batched
+  // record before it). False when no file is open or the record cannot be
+  // written (a batched record's write failing later is not reported); true
+  // without writing in read mode.
+  bool PrintText(const char* text, When when = When::kNow);
   // printf-style: the text printed into 10,240 bytes, then PrintText.
   bool Print(const char* format, ...) QZ_PRINTF_LIKE(2, 3);
 
-  // Rewrites the header.
+  // Writes the batched records and rewrites the header.
   bool Flush();
+  // Writes the batched records when the oldest is batch_age_ms old. Cheap
+  // when there are none: meant to be called often, from any thread.
+  void FlushIfDue();
   // Writes "QLG is closed!" and the header, closes the file and sets the
   // object up afresh (new key, no name).
   void Close();
@@ -142,27 +163,31 @@ class CQZLog {
   QlgHeader header() const;
 
  private:
-  void SetUpFreshLocked();
-  void ComputeNameLocked();
-  bool OpenForWritingLocked();
-  void CloseFileLocked();
-  bool FlushLocked();
-  void RollOverIfDueLocked(const TimeSnapshot& now);
-  bool WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t kind);
-  bool WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t kind, const TimeSnapshot& now);
+  void SetUpFreshLocked() QZ_REQUIRES(mutex_);
+  void ComputeNameLocked() QZ_REQUIRES(mutex_);
+  bool OpenForWritingLocked() QZ_REQUIRES(mutex_);
+  void CloseFileLocked() QZ_REQUIRES(mutex_);
+  bool FlushLocked() QZ_REQUIRES(mutex_);
+  // Writes the batch; on failure it is dropped and the header's offsets and
+  // counters go back to what the file holds.
+  bool WritePendingLocked() QZ_REQUIRES(mutex_);
+  void RollOverIfDueLocked(const TimeSnapshot& now) QZ_REQUIRES(mutex_);
+  bool WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t kind) QZ_REQUIRES(mutex_);
+  bool WriteRecordLocked(const uint8_t* payload, size_t length, uint16_t kind, const TimeSnapshot& now,
+                         When when) QZ_REQUIRES(mutex_);
   // The local time of wall_seconds, worked out once per second.
-  const LocalTimeParts& LocalPartsLocked(int64_t wall_seconds);
+  const LocalTimeParts& LocalPartsLocked(int64_t wall_seconds) QZ_REQUIRES(mutex_);
   // Moves the write offset (and the counters) over the whole records that
   // the file holds from `from` on; `from` is the data start (counters from
   // zero) or the header's write offset (counters continued). A header's
   // write offset at which no record starts is not trusted: the records are
   // then counted from the data start.
-  void TakeInRecordsLocked(uint32_t from, uint64_t size);
+  void TakeInRecordsLocked(uint32_t from, uint64_t size) QZ_REQUIRES(mutex_);
   // What starts at offset of a file of size bytes: a whole record as a
   // writer makes it (its length within bounds, its stamp well formed); one
   // cut off by the end of the file (a torn tail); or none at all.
   enum class RecordAt { kWhole, kTorn, kNone };
-  RecordAt RecordAtLocked(uint64_t offset, uint64_t size, uint32_t* follow, uint16_t* kind);
+  RecordAt RecordAtLocked(uint64_t offset, uint64_t size, uint32_t* follow, uint16_t* kind) QZ_REQUIRES(mutex_);
   TimeSnapshot Now() const;
 
   // Constant after construction.
@@ -182,6 +207,16 @@ class CQZLog {
   uint64_t read_offset_ = kQlgHeaderSize;
   uint64_t header_tick_ms_ = 0;  // tick count of the last header rewrite
   uint64_t record_tick_ms_ = 0;  // tick count of the last record written
+  // The batch: whole scrambled records for the file from disk_offset_ on;
+  // header_ already counts them, disk_* hold the values without them.
+  std::vector<uint8_t> pending_ QZ_GUARDED_BY(mutex_);
+  uint32_t disk_offset_ QZ_GUARDED_BY(mutex_) = kQlgHeaderSize;
+  uint32_t disk_record_count_ QZ_GUARDED_BY(mutex_) = 0;
+  uint32_t disk_packet_count_ QZ_GUARDED_BY(mutex_) = 0;
+  uint32_t disk_end_offset_ QZ_GUARDED_BY(mutex_) = kQlgHeaderSize;
+  // MonotonicMs of the batch's oldest record + 1; 0 while there is no batch.
+  // Read without the lock by FlushIfDue.
+  std::atomic<uint64_t> pending_since_ms_{0};
   int64_t local_second_ = INT64_MIN;  // the second local_parts_ belong to
   LocalTimeParts local_parts_;
 };

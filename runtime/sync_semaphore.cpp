@@ -2,9 +2,15 @@
 
 #include <new>
 
+#include "runtime/platform/clock.h"
+
 namespace {
 
 int ClampMaximum(int maximum) { return (maximum < 1 || maximum > CSyncSemaphore::kMaxCount) ? CSyncSemaphore::kMaxCount : maximum; }
+
+// The platform semaphore only counts wake-ups of sleepers: at most one per
+// waiting thread.
+constexpr int kMaxSleepers = 1 << 30;
 
 }  // namespace
 
@@ -18,31 +24,74 @@ CSyncSemaphore::CSyncSemaphore(const char* name, int initialCount, int maximumCo
   }
   int initial = initialCount < 0 ? 0 : initialCount;
   if (initial > maximum_) initial = maximum_;
-  semaphore_.reset(new (std::nothrow) qz::platform::Semaphore(initial, maximum_));
-  if (semaphore_ && !semaphore_->Valid()) semaphore_.reset();
+  count_.store(initial);
+  sleepers_.reset(new (std::nothrow) qz::platform::Semaphore(0, kMaxSleepers));
+  if (sleepers_ && !sleepers_->Valid()) sleepers_.reset();
 }
 
 CSyncSemaphore::~CSyncSemaphore() = default;
 
+bool CSyncSemaphore::TryTake() {
+  int now = count_.load(std::memory_order_relaxed);
+  while (now > 0) {
+    if (count_.compare_exchange_weak(now, now - 1, std::memory_order_acquire, std::memory_order_relaxed)) return true;
+  }
+  return false;
+}
+
 int CSyncSemaphore::Wait(int timeoutMs) {
-  if (!semaphore_ || broken_.load(std::memory_order_acquire) || timeoutMs < 0) return kWaitError;
-  switch (semaphore_->Wait(timeoutMs)) {
+  if (!sleepers_ || broken_.load(std::memory_order_acquire) || timeoutMs < 0) return kWaitError;
+  if (TryTake()) {
+    spin_.Waited(0, false);
+    return kTaken;
+  }
+  if (timeoutMs == 0) return kTimedOut;
+  const std::uint64_t start = qz::platform::MonotonicNs();
+  if (spin_.Spin([this] { return TryTake(); }, timeoutMs, start)) return kTaken;
+  // Count this waiter against the semaphore; a unit that came meanwhile is
+  // taken by that alone.
+  if (count_.fetch_sub(1, std::memory_order_acquire) > 0) {
+    spin_.Waited(qz::platform::MonotonicNs() - start, false);
+    return kTaken;
+  }
+  const int rc = Sleep(timeoutMs, start);
+  spin_.Waited(qz::platform::MonotonicNs() - start, rc == kTimedOut);
+  return rc;
+}
+
+int CSyncSemaphore::Sleep(int timeoutMs, std::uint64_t startNs) {
+  const std::uint64_t spentMs = (qz::platform::MonotonicNs() - startNs) / 1000000;
+  const std::int64_t left = spentMs >= static_cast<std::uint64_t>(timeoutMs) ? 0 : timeoutMs - static_cast<std::int64_t>(spentMs);
+  switch (sleepers_->Wait(left)) {
     case qz::platform::WaitResult::kSignalled:
       return kTaken;
     case qz::platform::WaitResult::kTimeout:
-      return kTimedOut;
+      break;
     default:
+      // The claim stays counted; the wake-up a post owes it is left for the
+      // next sleeper, which is what a lost waiter amounts to.
       return kWaitError;
   }
+  // Give the claim back; when the count is no longer negative a post has
+  // already counted this waiter as woken, and its wake-up is on the way.
+  int now = count_.load(std::memory_order_relaxed);
+  while (now < 0) {
+    if (count_.compare_exchange_weak(now, now + 1, std::memory_order_relaxed)) return kTimedOut;
+  }
+  return sleepers_->Wait(qz::platform::kInfinite) == qz::platform::WaitResult::kSignalled ? kTaken : kWaitError;
 }
 
 int CSyncSemaphore::Post() {
-  if (!semaphore_ || broken_.load(std::memory_order_acquire)) return kPostError;
-  switch (semaphore_->Post()) {
+  if (!sleepers_ || broken_.load(std::memory_order_acquire)) return kPostError;
+  int now = count_.load(std::memory_order_relaxed);
+  do {
+    if (now >= maximum_) return kAtMaximum;
+  } while (!count_.compare_exchange_weak(now, now + 1, std::memory_order_release, std::memory_order_relaxed));
+  // Nobody asleep (a spinning waiter is not): no system call.
+  if (now >= 0) return kPosted;
+  switch (sleepers_->Post()) {
     case qz::platform::Semaphore::PostResult::kPosted:
       return kPosted;
-    case qz::platform::Semaphore::PostResult::kAtMaximum:
-      return kAtMaximum;
     default:
       // The object stays allocated (another thread may be inside it) but no
       // operation will use it again.

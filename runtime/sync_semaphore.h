@@ -1,10 +1,21 @@
 #pragma once
 // CSyncSemaphore: a counting semaphore with numeric results, the blocking
 // half of the ring queues.
+//
+// The count lives in an atomic word; the kernel is asked only to put a
+// waiter to sleep and to wake it. A count of n > 0 holds n units; a count
+// of -n means n waiters are asleep (or on their way to sleep) in the
+// platform semaphore, so a post that finds the count negative wakes one of
+// them and a post that finds it at 0 or above makes no system call. Before
+// it sleeps a waiter may spin on the count for a short time (see
+// runtime/spin_wait.h): a spinning waiter is no sleeper, so the post that
+// hands it its unit skips the wake-up.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "runtime/platform/sync.h"
+#include "runtime/spin_wait.h"
 
 class CSyncSemaphore {
  public:
@@ -41,8 +52,18 @@ class CSyncSemaphore {
   const char* GetName() const { return name_; }
 
  private:
-  std::unique_ptr<qz::platform::Semaphore> semaphore_;  // null when creation failed
-  std::atomic<bool> broken_{false};                     // set by a failed post
+  // Takes a unit when one is there, without waiting.
+  bool TryTake();
+  // Sleeps for a unit already counted against (the count was lowered by
+  // this waiter); on a time-out gives its claim back, unless a post has
+  // meanwhile been made for it, which it then takes.
+  int Sleep(int timeoutMs, std::uint64_t startNs);
+
+  // The kernel half: counts the wake-ups owed to sleepers.
+  std::unique_ptr<qz::platform::Semaphore> sleepers_;  // null when creation failed
+  std::atomic<int> count_;
+  std::atomic<bool> broken_{false};  // set by a failed post
+  qz::CSpinWaiter spin_;
   char name_[64];
   int maximum_;
 };

@@ -14,6 +14,11 @@ std::uint64_t MonotonicMs();
 // measuring short intervals.
 std::uint64_t MonotonicNs();
 
+// CPU time consumed so far, in nanoseconds: by the calling thread, and by the
+// whole process (all its threads). For measuring what work costs, not when.
+std::uint64_t ThreadCpuNs();
+std::uint64_t ProcessCpuNs();
+
 // Milliseconds since the system started, truncated to 32 bits: wraps after
 // about 49.7 days, so compare tick counts only by unsigned difference.
 std::uint32_t TickCount();

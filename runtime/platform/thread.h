@@ -11,8 +11,19 @@
 
 namespace qz::platform {
 
-// The system's id of the calling thread.
+// The system's id of the calling thread (where asking for it costs a system
+// call, asked once per thread and then remembered).
 std::uint32_t CurrentThreadId();
+
+// The number of processors this process may run on (at least 1).
+int UsableCoreCount();
+
+// The machine's run-queue length averaged over the last minute, per online
+// processor (1.0: every processor busy on average). Windows keeps no such
+// average: there it is the share of the processors' time not idle since the
+// previous call (at most 1.0, reached when none was idle). False when the
+// system does not tell.
+bool LoadPerCore(double* perCore);
 
 // Suspends the calling thread for at least ms milliseconds (0 yields).
 void SleepMs(std::int64_t ms);

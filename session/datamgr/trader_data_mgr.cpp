@@ -181,7 +181,7 @@ SQZFLoginTimeField CTraderDataMgr::GetLoginTimes() const {
 // --- order references ------------------------------------------------------
 
 int CTraderDataMgr::UpdateOrderRef(char kind, int frontId, int sessionId, const char* ref1,
-                                   const char* ref2, const char* ref3, std::int64_t* assigned) {
+                                   const char* ref2, const char* ref3, std::int64_t* assigned, bool fromPush) {
   if (session_ == nullptr) return kOrderRefOtherSession;
   CSectionGuard guard(sessionLock_);
   if (sessionId != session_->SessionID || frontId != session_->FrontID) {
@@ -192,37 +192,46 @@ int CTraderDataMgr::UpdateOrderRef(char kind, int frontId, int sessionId, const 
   const std::int64_t r1 = ParseDecimal(ref1);
   const std::int64_t r2 = ParseDecimal(ref2);
   const std::int64_t r3 = ParseDecimal(ref3);
-  ApiLog().Write(0, "[%d]Update OrderRef:%lld#%lld#%lld#%lld", session_->ChannelNo,
-                 static_cast<long long>(maximum), static_cast<long long>(r1),
-                 static_cast<long long>(r2), static_cast<long long>(r3));
-  auto store = [this](std::int64_t value) {
-    SafeFormat(session_->MaxOrderRef, sizeof(session_->MaxOrderRef), "%lld",
-               static_cast<long long>(value));
-  };
+  std::int64_t next = maximum;  // MaxOrderRef after the check
+  int result = kOrderRefRefused;
   if (kind != '1') {
     if (r1 == 0) {
-      if (maximum >= kMaxOrderRefValue) return kOrderRefRefused;
-      store(maximum + 1);
-      if (assigned != nullptr) *assigned = maximum + 1;
-      return kOrderRefAssigned;
+      if (maximum < kMaxOrderRefValue) {
+        next = maximum + 1;
+        result = kOrderRefAssigned;
+      }
+    } else if (r1 > maximum && r1 <= kMaxOrderRefValue) {
+      next = r1;
+      result = kOrderRefCallers;
     }
-    if (r1 <= maximum || r1 > kMaxOrderRefValue) return kOrderRefRefused;
-    store(r1);
-    return kOrderRefCallers;
+  } else if (r1 == 0 && r2 == 0 && r3 == 0) {
+    if (maximum <= kMaxOrderRefValue - 3) {
+      next = maximum + 3;
+      result = kOrderRefAssigned;
+    }
+  } else {
+    const std::int64_t largest = std::max({r1, r2, r3});
+    if (r1 > maximum && r2 > maximum && r3 > maximum && r1 != r2 && r1 != r3 && r2 != r3 &&
+        largest <= kMaxOrderRefValue) {
+      next = largest;
+      result = kOrderRefCallers;
+    }
   }
-  if (r1 == 0 && r2 == 0 && r3 == 0) {
-    if (maximum > kMaxOrderRefValue - 3) return kOrderRefRefused;
-    store(maximum + 3);
-    if (assigned != nullptr) *assigned = maximum + 1;
-    return kOrderRefAssigned;
+  // A push names an order the session already counted: its check is worth
+  // a line only when it raises the maximum (an order of this session the
+  // library had not seen). Every request's check is logged.
+  if (!fromPush || next != maximum) {
+    ApiLog().WriteBatched(0, "[%d]Update OrderRef:%lld#%lld#%lld#%lld", session_->ChannelNo,
+                          static_cast<long long>(maximum), static_cast<long long>(r1),
+                          static_cast<long long>(r2), static_cast<long long>(r3));
   }
-  const std::int64_t largest = std::max({r1, r2, r3});
-  if (r1 > maximum && r2 > maximum && r3 > maximum && r1 != r2 && r1 != r3 && r2 != r3 &&
-      largest <= kMaxOrderRefValue) {
-    store(largest);
-    return kOrderRefCallers;
+  if (next != maximum) {
+    SafeFormat(session_->MaxOrderRef, sizeof(session_->MaxOrderRef), "%lld", static_cast<long long>(next));
   }
-  return kOrderRefRefused;
+  // The first reference given out, taken under the same lock (kind '1' gives
+  // out three from it).
+  if (result == kOrderRefAssigned && assigned != nullptr) *assigned = maximum + 1;
+  return result;
 }
 
 // --- common local error reply ------------------------------------------------

@@ -163,9 +163,11 @@ class CTraderDataMgr {
   // never cut. When the library assigns (kOrderRefAssigned) and `assigned`
   // is given, *assigned is the first reference given out, taken under the
   // same lock: kind '1' gives out *assigned, +1 and +2, any other kind
-  // *assigned alone, so concurrent requests never share one.
+  // *assigned alone, so concurrent requests never share one. The check is
+  // logged ("Update OrderRef"), for a reference that came with a push
+  // (fromPush) only when it raised the maximum.
   int UpdateOrderRef(char kind, int frontId, int sessionId, const char* ref1, const char* ref2,
-                     const char* ref3, std::int64_t* assigned = nullptr);
+                     const char* ref3, std::int64_t* assigned = nullptr, bool fromPush = false);
 
   // --- common local error reply -------------------------------------------
   // Copies `request`, sets its ErrorID to `code` and both its text line and

@@ -1,23 +1,49 @@
 #include "session/tables/table_keys.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
-
-#include "runtime/platform/cformat.h"
+#include <utility>
 
 namespace qztable {
 namespace {
 
-QZ_PRINTF_LIKE(1, 2) std::string PrintKey(const char* format, ...) {
-  char buffer[kMaxKeyLength + 1];
-  va_list args;
-  va_start(args, format);
-  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (n < 0) buffer[0] = '\0';
-  return std::string(buffer);  // up to the first NUL, like the printed text
-}
+// A key as printf would print it into kMaxKeyLength characters, built
+// directly: every record stored or looked up makes one or two.
+class CKey {
+ public:
+  CKey() { key_.reserve(kMaxKeyLength); }
+  CKey& Text(FieldText t) {
+    if (!ended_) {
+      // "%.*s": up to the length, or a NUL before it (no length: the NUL).
+      const std::size_t limit = t.length >= 0 ? static_cast<std::size_t>(t.length) : std::strlen(t.text);
+      std::size_t n = 0;
+      while (n < limit && t.text[n] != '\0') ++n;
+      key_.append(t.text, n);
+    }
+    return *this;
+  }
+  CKey& Bar() { return Char('|'); }
+  // A NUL character ends the key, as it ends a printed text.
+  CKey& Char(char c) {
+    if (c == '\0') ended_ = true;
+    if (!ended_) key_.push_back(c);
+    return *this;
+  }
+  CKey& Int(int value) {
+    char digits[16];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+    if (!ended_) key_.append(digits, static_cast<std::size_t>(r.ptr - digits));
+    return *this;
+  }
+  std::string Done() {
+    if (key_.size() > kMaxKeyLength) key_.resize(kMaxKeyLength);
+    return std::move(key_);
+  }
+
+ private:
+  std::string key_;
+  bool ended_ = false;
+};
 
 }  // namespace
 
@@ -33,22 +59,20 @@ bool SameText(FieldText a, FieldText b) {
 
 std::string KeyText(FieldText a) { return std::string(a.text, static_cast<std::size_t>(a.length)); }
 
-std::string KeyTextText(FieldText a, FieldText b) {
-  return PrintKey("%.*s|%.*s", a.length, a.text, b.length, b.text);
-}
+std::string KeyTextText(FieldText a, FieldText b) { return CKey().Text(a).Bar().Text(b).Done(); }
 
-std::string KeyTextChar(FieldText a, char c) { return PrintKey("%.*s|%c", a.length, a.text, c); }
+std::string KeyTextChar(FieldText a, char c) { return CKey().Text(a).Bar().Char(c).Done(); }
 
 std::string KeyRefFrontSession(FieldText ref, int frontId, int sessionId) {
-  return PrintKey("%.*s|%d|%d", ref.length, ref.text, frontId, sessionId);
+  return CKey().Text(ref).Bar().Int(frontId).Bar().Int(sessionId).Done();
 }
 
 std::string KeyTextTextChar(FieldText a, FieldText b, char c) {
-  return PrintKey("%.*s|%.*s|%c", a.length, a.text, b.length, b.text, c);
+  return CKey().Text(a).Bar().Text(b).Bar().Char(c).Done();
 }
 
 std::string KeyTextTextText(FieldText a, FieldText b, FieldText c) {
-  return PrintKey("%.*s|%.*s|%.*s", a.length, a.text, b.length, b.text, c.length, c.text);
+  return CKey().Text(a).Bar().Text(b).Bar().Text(c).Done();
 }
 
 }  // namespace qztable

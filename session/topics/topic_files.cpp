@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "QZTradeApiStruct.h"
 #include "QZTradeApiStructVoc.h"
+#include "comm/line_fields.h"
 #include "comm/slist.h"
 #include "runtime/api_log.h"
 #include "runtime/text_utils.h"
@@ -486,17 +488,31 @@ bool CTopicFiles::Subscribe() {
   return true;
 }
 
+namespace {
+
+// Piece `index` of text cut at `separator`, read as a field list reads it
+// ("" for a piece the text does not have).
+std::string Piece(const std::string& text, char separator, int index) {
+  std::size_t begin = 0;
+  for (int i = 0; i < index; ++i) {
+    begin = text.find(separator, begin);
+    if (begin == std::string::npos) return std::string();
+    ++begin;
+  }
+  const std::size_t end = text.find(separator, begin);
+  return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+}  // namespace
+
+// Every server push passes by during a catch-up: its two fields are read
+// from the line as they stand, without splitting all of it.
 void CTopicFiles::TrackTopicSequence(const SQZFMsgField& record) {
-  CSList fields;
-  fields.Parse(record.Text);
-  const int flow = AnswerInt(fields.GetAt(1));
+  const int flow = AnswerInt(ListField(record.Text, 1).str().c_str());
   if (flow != 1 && flow != 2) return;
-  CSList halves, before, after;
-  halves.Parse(fields.GetAt(2), '/');
-  before.Parse(halves.GetAt(0), ',');
-  after.Parse(halves.GetAt(1), ',');
-  const long long sequence = ParseDecimal(before.GetAt(1));
-  const long long mark = ParseDecimal(after.GetAt(0));
+  const std::string sequenceText = ListField(record.Text, 2).str();
+  const long long sequence = ParseDecimal(Piece(Piece(sequenceText, '/', 0), ',', 1).c_str());
+  const long long mark = ParseDecimal(Piece(Piece(sequenceText, '/', 1), ',', 0).c_str());
   CPMUTEX hold(topic_mutex_);
   std::int64_t& last = flow == 2 ? state_.lastSequence2 : state_.lastSequence1;
   std::int64_t& catchUpMark = flow == 2 ? state_.catchUpMark2 : state_.catchUpMark1;

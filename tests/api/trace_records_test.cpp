@@ -1,7 +1,12 @@
 // Golden trace lines of representative records: every field in order, the
 // members with their own selection, and the masking of secrets.
+#include <cstdio>
 #include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
 
+#include "api/trace_fields.h"
 #include "api/trader_log.h"
 #include "runtime/text_utils.h"
 #include "tests/api/trace_log_fixture.h"
@@ -9,6 +14,30 @@
 namespace {
 
 using TraceRecordsTest = TraceLogTest;
+
+// Numbers of trace lines print exactly as printf's "%lld" and "%f" would.
+TEST(TraceNumbers, PrintAsPrintfDoes) {
+  const long long ints[] = {0, 1, -1, 42, -2147483648LL, 2147483647LL, 9223372036854775807LL,
+                            -9223372036854775807LL - 1};
+  for (long long v : ints) {
+    std::string line;
+    qz::trace::AppendInt(&line, v);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%lld|", v);
+    EXPECT_EQ(line, expected) << v;
+  }
+  const double doubles[] = {0.0, -0.0, 1.0, -1.5, 3000.0, 3812.4, 0.1, 1e-7, 5e-7, 0.0000005, 2.5e-6, 1.0000005,
+                            123456789.123456789, 1e15, 1e22, 1.7976931348623157e308, -1.7976931348623157e308,
+                            4.9e-324, std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  for (double v : doubles) {
+    std::string line;
+    qz::trace::AppendDouble(&line, v);
+    std::vector<char> expected(400);
+    std::snprintf(expected.data(), expected.size(), "%f|", v);
+    EXPECT_EQ(line, expected.data()) << v;
+  }
+}
 
 TEST_F(TraceRecordsTest, LoginRequestMasksBothPasswords) {
   CVarneObluReqUserLoginField login{};

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "comm/crc16.h"
 #include "comm/des.h"
@@ -27,6 +28,28 @@ TEST(CodecCrc16, KnownValuesInStoredForm) {
     uint16_t crc = Crc16(reinterpret_cast<const uint8_t*>(c.input.data()), static_cast<int>(c.input.size()));
     EXPECT_EQ(crc & 0xFF, c.first) << c.input;
     EXPECT_EQ(crc >> 8, c.second) << c.input;
+  }
+}
+
+// The CRC folds eight bytes at a time: every length and alignment gives the
+// value of the plain bit-by-bit definition.
+TEST(CodecCrc16, MatchesTheBitwiseDefinitionAtEveryLengthAndOffset) {
+  auto bitwise = [](const uint8_t* data, int length) {
+    uint16_t crc = 0;
+    for (int i = 0; i < length; ++i) {
+      crc = static_cast<uint16_t>(crc ^ (data[i] << 8));
+      for (int b = 0; b < 8; ++b) crc = static_cast<uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+    }
+    return static_cast<uint16_t>((crc << 8) | (crc >> 8));
+  };
+  std::mt19937 rng(16);
+  std::vector<uint8_t> data(400);
+  for (uint8_t& b : data) b = static_cast<uint8_t>(rng());
+  for (int offset = 0; offset < 8; ++offset) {
+    for (int length = 0; length <= 300; ++length) {
+      ASSERT_EQ(Crc16(data.data() + offset, length), bitwise(data.data() + offset, length))
+          << "offset " << offset << ", length " << length;
+    }
   }
 }
 
@@ -85,6 +108,34 @@ TEST(CodecDes, MatchesOpensslOnRandomKeysAndBlocks) {
   }
 }
 #endif  // QZ_TEST_WITH_OPENSSL
+
+// The body cipher's ECB over any count of blocks gives OpenSSL's bytes (where
+// the target has OpenSSL for the tests; elsewhere those of the single-block
+// cipher, which the check vector pins), and deciphering gives the plain text
+// back.
+TEST(CodecDes, EcbOverManyBlocksMatchesOpensslBothWays) {
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 600; ++i) {
+    const int blocks = 1 + i % 13;
+    uint8_t key[8];
+    const uint64_t k = rng();
+    std::memcpy(key, &k, 8);
+    std::vector<uint8_t> plain(static_cast<size_t>(blocks) * 8), theirs(plain.size());
+    for (uint8_t& b : plain) b = static_cast<uint8_t>(rng());
+    SDesKeySchedule schedule;
+    DesBuildSchedule(key, &schedule);
+#ifdef QZ_TEST_WITH_OPENSSL
+    for (int b = 0; b < blocks; ++b) OpensslDes(key, &plain[8 * b], &theirs[8 * b]);
+#else
+    for (int b = 0; b < blocks; ++b) DesEncryptBlockWith(schedule, &plain[8 * b], &theirs[8 * b]);
+#endif
+    std::vector<uint8_t> ours = plain;
+    DesEncryptEcbWith(schedule, ours.data(), blocks);
+    ASSERT_EQ(ours, theirs) << "case " << i << ", " << blocks << " blocks";
+    DesDecryptEcbWith(schedule, ours.data(), blocks);
+    ASSERT_EQ(ours, plain) << "case " << i;
+  }
+}
 
 TEST(CodecDes, ParityBitsAreIgnored) {
   const uint8_t key[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};

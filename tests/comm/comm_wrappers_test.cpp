@@ -56,7 +56,11 @@ class CommWrappersTest : public ::testing::Test {
   int Open(int channel, const std::string& login = Login()) {
     return CommOpen(channel, "127.0.0.1", front_->Port(), 0, "", 0, "", "", login.c_str(), reply_);
   }
-  static std::vector<std::string> LogLines() { return ReadLog(ApiLog().FilePath()).Texts(); }
+  // The live log: its batched lines are written first.
+  static std::vector<std::string> LogLines() {
+    ApiLog().Flush();
+    return ReadLog(ApiLog().FilePath()).Texts();
+  }
   static bool Logged(const std::string& text) {
     for (const std::string& line : LogLines()) {
       if (line.find(text) != std::string::npos) return true;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
+
+#include "comm/line_fields.h"
 
 namespace {
 
@@ -147,6 +150,36 @@ TEST(SList, CopyIsDeep) {
   ASSERT_EQ(copy.GetCount(), 121);
   EXPECT_EQ(std::string(copy.GetAt(0)), std::string(150, 'L'));
   EXPECT_STREQ(copy.GetAt(120), "v119");
+}
+
+// The one-pass readers and joiner of request lines give what the field list
+// gives: the same fields (empty ones as a blank, long ones cut) and the same
+// joined text or failure, for lines of every shape.
+TEST(SList, OnePassFieldsAndJoinMatchTheList) {
+  std::mt19937 rng(2101);
+  const std::vector<std::string> pieces = {"", "", "a", " b ", "6021", "88001234", "x|", std::string(4100, 'w'),
+                                           std::string(120, 'q')};
+  for (int i = 0; i < 600; ++i) {
+    std::string line;
+    const int count = 1 + static_cast<int>(rng() % (i % 50 == 0 ? 130 : 12));
+    for (int f = 0; f < count; ++f) {
+      if (f > 0) line += '|';
+      line += pieces[rng() % pieces.size()];
+    }
+    const int index = static_cast<int>(rng() % 14);
+    const std::string value = rng() % 3 == 0 ? "" : "MAC-" + std::to_string(i);
+    const std::size_t size = rng() % 4 == 0 ? 1 + rng() % 64 : 8192;
+    CSList list;
+    ASSERT_TRUE(list.Parse(line.c_str()));
+    for (int f = 0; f < 14; ++f) {
+      ASSERT_EQ(ListField(line.c_str(), f).str(), list.GetAt(f)) << "line " << i << ", field " << f;
+    }
+    list.SetAt(index, value.c_str());
+    std::vector<char> expected(size, '#'), ours(size, '#');
+    const int listResult = list.GetBuff(expected.data(), size, false);
+    ASSERT_EQ(JoinListReplacing(line.c_str(), index, value.c_str(), ours.data(), size), listResult) << "line " << i;
+    ASSERT_STREQ(ours.data(), expected.data()) << "line " << i;
+  }
 }
 
 }  // namespace

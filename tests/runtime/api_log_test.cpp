@@ -85,9 +85,43 @@ TEST(ApiLogMask, RequestLinesTable) {
       {"a||b", "a| |b"},
       {"a|", "a| "},
       {"", " "},
+      {"|a", " |a"},
+      {"||", " | | "},
       {"100%s|%n%d", "100%s|%n%d"},
   };
   for (const Case& c : cases) EXPECT_EQ(CAPILog::MaskLine(c.in), c.out) << c.in;
+}
+
+// Into a small buffer a line is cut, never overrun: the cut line is the
+// start of the whole one.
+TEST(ApiLogMask, IntoASmallBufferGivesThePrefix) {
+  const char* lines[] = {"a||b|c||", "[3]R|a|b|6011|u|v|w|secret|x", "||||", "plain text"};
+  for (const char* line : lines) {
+    const std::string whole = CAPILog::MaskLine(line);
+    for (size_t size = 1; size <= whole.size() + 2; ++size) {
+      std::vector<char> out(size + 1, '#');
+      const size_t n = CAPILog::MaskLineInto(line, out.data(), size);
+      EXPECT_EQ(std::string(out.data(), n), whole.substr(0, size - 1)) << line << " / " << size;
+      EXPECT_EQ(out[n], '\0');
+      EXPECT_EQ(out[size], '#');
+    }
+  }
+}
+
+// Records are scrambled word by word: every length of data and of text gives
+// the byte-by-byte definition.
+TEST(QlgScramble, XorMatchesTheBytewiseDefinition) {
+  const std::string text = "k3y-TEXT_of_twenty-one";
+  for (size_t keyLength = 1; keyLength <= text.size(); ++keyLength) {
+    const std::string key = text.substr(0, keyLength);
+    for (size_t length = 0; length <= 100; ++length) {
+      std::vector<uint8_t> data(length), expected(length);
+      for (size_t i = 0; i < length; ++i) data[i] = expected[i] = static_cast<uint8_t>(i * 37 + keyLength);
+      for (size_t i = 0; i < length; ++i) expected[i] ^= static_cast<uint8_t>(key[i % keyLength]);
+      QlgXor(data.data(), length, key.c_str(), 64);
+      ASSERT_EQ(data, expected) << "key length " << keyLength << ", length " << length;
+    }
+  }
 }
 
 class ApiLogTest : public ::testing::Test {
@@ -129,6 +163,55 @@ TEST_F(ApiLogTest, LinesAreMaskedFilteredAndStoredAsData) {
     EXPECT_EQ(r.kind, 0);
     EXPECT_EQ(r.stamp, "12345678 12:00:00");
   }
+}
+
+// Lines of the hot paths wait in the batch: a reader of the live file sees
+// neither them nor a header that counts them, until a line written at once
+// takes them along (in order), or Flush or Close writes them.
+TEST_F(ApiLogTest, BatchedLinesReachTheFileInOrderWithTheNextImmediateLineFlushOrClose) {
+  QlgOptions options = clock_.Options();
+  options.batch_age_ms = 1000000;  // never by age here
+  CAPILog log(options);
+  ASSERT_TRUE(log.Open(dir_.path().c_str(), "QZTradeAPI", 0, 3));
+  const std::string path = FileOf(0, 20190301, 0);
+  log.WriteBatched(0, "a%d", 1);
+  log.WriteTextBatched(0, "b|");
+  LogContents live = ReadLog(path);
+  EXPECT_EQ(live.Texts(), std::vector<std::string>{"QLG is opened..."});
+  EXPECT_EQ(live.header.record_count, 1u);
+  log.Write(1, "c");
+  EXPECT_EQ(ReadLog(path).Texts(), (std::vector<std::string>{"QLG is opened...", "a1", "b| ", "c"}));
+  log.WriteBatched(0, "d");
+  log.Flush();
+  live = ReadLog(path);
+  EXPECT_EQ(live.Texts().back(), "d");
+  EXPECT_EQ(live.header.record_count, 5u);
+  log.WriteBatched(0, "e");
+  log.Close();
+  EXPECT_EQ(ReadLog(path).Texts(), Framed({"a1", "b| ", "c", "d", "e"}));
+}
+
+TEST_F(ApiLogTest, AFullBatchGoesOutByItselfAndAnOldOneByFlushIfDue) {
+  QlgOptions options = clock_.Options();
+  options.batch_bytes = 200;  // two records of 72 bytes
+  options.batch_age_ms = 20;
+  CAPILog log(options);
+  ASSERT_TRUE(log.Open(dir_.path().c_str(), "QZTradeAPI", 0, 3));
+  const std::string path = FileOf(0, 20190301, 0);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 10; ++i) {
+    lines.push_back(std::string(49, static_cast<char>('a' + i)) + std::to_string(i));
+    log.WriteTextBatched(0, lines.back().c_str());
+  }
+  std::vector<std::string> texts = ReadLog(path).Texts();
+  ASSERT_GE(texts.size(), 1u + 8u);
+  texts.erase(texts.begin());
+  EXPECT_EQ(texts, std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(texts.size())));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  log.FlushIfDue();
+  texts = ReadLog(path).Texts();
+  texts.erase(texts.begin());
+  EXPECT_EQ(texts, lines);
 }
 
 TEST_F(ApiLogTest, HeaderAndFileMode) {

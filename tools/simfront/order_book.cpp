@@ -40,6 +40,31 @@ enum InsertField {
 // Field of the 6022 request text: the order's local number.
 constexpr int kCancelLocalId = 15;
 
+// The fields, each followed by "|".
+std::string JoinWithTrailingBar(const std::vector<std::string>& fields) {
+  std::size_t size = 0;
+  for (const std::string& f : fields) size += f.size() + 1;
+  std::string out;
+  out.reserve(size);
+  for (const std::string& f : fields) {
+    out += f;
+    out += '|';
+  }
+  return out;
+}
+
+// The fields of a request line as Request::Field reads them, split once.
+std::vector<std::string> SplitStripped(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t bar = line.find('|', begin);
+    fields.push_back(StripBlanks(line.substr(begin, bar == std::string::npos ? std::string::npos : bar - begin)));
+    if (bar == std::string::npos) return fields;
+    begin = bar + 1;
+  }
+}
+
 // A line of `count` fields, set by number, with a trailing separator.
 class Line {
  public:
@@ -49,11 +74,7 @@ class Line {
     return *this;
   }
   const std::vector<std::string>& Fields() const { return fields_; }
-  std::string Join() const {
-    std::string out;
-    for (const std::string& f : fields_) out += f + "|";
-    return out;
-  }
+  std::string Join() const { return JoinWithTrailingBar(fields_); }
 
  private:
   std::vector<std::string> fields_;
@@ -79,6 +100,12 @@ struct OrderBook::State {
   struct Order {
     int session = 0;
     Request entry;  // the 6021 request
+    std::vector<std::string> entryFields;  // its fields, stripped, split once
+    // Field i of the entry ("" when absent), as Request::Field reads it.
+    const std::string& Field(int i) const {
+      static const std::string kNone;
+      return i >= 0 && static_cast<std::size_t>(i) < entryFields.size() ? entryFields[static_cast<std::size_t>(i)] : kNone;
+    }
     std::string localId;
     std::string sysId;
     std::string insertTime;
@@ -118,6 +145,7 @@ struct OrderBook::State {
   // user's orders go there (a re-login moves them to its new connection).
   void NoteSession(const Request& r) { userSession[r.Field(kInvestor)] = r.Session; }
   std::vector<std::string> OrderFields(const Order& o) const;
+  std::vector<std::string> OrderLineFields(Order& o, int push);
   std::string OrderLine(Order& o, int push);
   std::string TradeLine(Order& o, int lots, double price);
   void Push(const Order& o, const std::string& line);
@@ -144,7 +172,7 @@ struct OrderBook::State {
 };
 
 std::vector<std::string> OrderBook::State::OrderFields(const Order& o) const {
-  const Request& e = o.entry;
+  const Order& e = o;
   Line line(54);
   line.Set(0, "B").Set(1, "2").Set(5, "0");
   line.Set(6, e.Field(kInvestor)).Set(8, o.localId).Set(9, e.Field(kExchangeNo)).Set(11, e.Field(kInstrument));
@@ -159,18 +187,18 @@ std::vector<std::string> OrderBook::State::OrderFields(const Order& o) const {
   return line.Fields();
 }
 
-std::string OrderBook::State::OrderLine(Order& o, int push) {
+std::vector<std::string> OrderBook::State::OrderLineFields(Order& o, int push) {
   o.notify += 1;
   std::vector<std::string> fields = OrderFields(o);
   fields[2] = Sequence();
   fields[3] = std::to_string(push);
-  std::string line;
-  for (const std::string& f : fields) line += f + "|";
-  return line;
+  return fields;
 }
 
+std::string OrderBook::State::OrderLine(Order& o, int push) { return JoinWithTrailingBar(OrderLineFields(o, push)); }
+
 std::string OrderBook::State::TradeLine(Order& o, int lots, double price) {
-  const Request& e = o.entry;
+  const Order& e = o;
   o.notify += 1;
   ++nextTrade;
   Line line(52);
@@ -224,6 +252,7 @@ Answer OrderBook::State::Insert(const Request& r) {
   Order o;
   o.session = r.Session;
   o.entry = r;
+  o.entryFields = SplitStripped(r.Line);
   o.localId = std::to_string(++nextOrder);
   char sysId[24];
   std::snprintf(sysId, sizeof sysId, "SYS%08d", nextOrder);
@@ -237,24 +266,12 @@ Answer OrderBook::State::Insert(const Request& r) {
 
   // The answer: the order's values where the client reads them (fields 4
   // to 32 are the push's 8 to 36, fields 33 to 41 its 41 to 49).
-  std::string pushed = OrderLine(stored, 15002);
+  const std::vector<std::string> fields = OrderLineFields(stored, 15002);
   Line answer(42);
   answer.Set(0, "A").Set(1, r.Field(1)).Set(2, r.Field(2)).Set(3, "Y");
-  {
-    std::vector<std::string> fields;
-    std::string field;
-    for (char c : pushed) {
-      if (c == '|') {
-        fields.push_back(field);
-        field.clear();
-      } else {
-        field += c;
-      }
-    }
-    for (int i = 4; i <= 32; ++i) answer.Set(i, fields[static_cast<std::size_t>(i + 4)]);
-    for (int i = 33; i <= 41; ++i) answer.Set(i, fields[static_cast<std::size_t>(i + 8)]);
-  }
-  Push(stored, pushed);
+  for (int i = 4; i <= 32; ++i) answer.Set(i, fields[static_cast<std::size_t>(i + 4)]);
+  for (int i = 33; i <= 41; ++i) answer.Set(i, fields[static_cast<std::size_t>(i + 8)]);
+  Push(stored, JoinWithTrailingBar(fields));
   const int atOnce = market ? volume : (rules.LimitFillVolume < volume ? rules.LimitFillVolume : volume);
   if (atOnce > 0) FillLocked(stored, atOnce, stored.price);
   return Answer::Raw(answer.Join());
@@ -269,7 +286,7 @@ Answer OrderBook::State::Cancel(const Request& r) {
   if (o.status == kFilled || o.status == kCancelled) return Answer::Error(kBookOrderClosed, "报单已经成交或撤销");
   o.status = kCancelled;
   o.cancelTime = Clock();
-  const Request& e = o.entry;
+  const Order& e = o;
   // The answer: the fields the client reads of a cancel.
   Line answer(19);
   answer.Set(0, "A").Set(1, r.Field(1)).Set(2, r.Field(2)).Set(3, "Y").Set(5, o.localId);

@@ -69,6 +69,12 @@ void Front::AcceptLoop() {
 
 std::shared_ptr<Session> Front::SessionAt(int index, int timeoutMs) {
   std::shared_ptr<Session> found;
+  if (timeoutMs <= 0) {
+    mutex_.Lock();
+    if (index >= 0 && index < static_cast<int>(sessions_.size())) found = sessions_[static_cast<std::size_t>(index)];
+    mutex_.Unlock();
+    return found;
+  }
   WaitUntil(
       [&] {
         mutex_.Lock();
@@ -135,6 +141,35 @@ void Front::Record(const Request& request) {
   ++version_;
   changed_.Broadcast();
   mutex_.Unlock();
+}
+
+void Front::Stamp(FrontStamp stamp) {
+  // Enough for any benchmark; a long test run does not grow without end.
+  constexpr std::size_t kMaxStamps = 1 << 20;
+  mutex_.Lock();
+  if (stamps_.size() < kMaxStamps) stamps_.push_back(std::move(stamp));
+  mutex_.Unlock();
+}
+
+std::vector<FrontStamp> Front::Stamps() const {
+  mutex_.Lock();
+  std::vector<FrontStamp> copy = stamps_;
+  mutex_.Unlock();
+  return copy;
+}
+
+void Front::ClearStamps() {
+  mutex_.Lock();
+  stamps_.clear();
+  mutex_.Unlock();
+}
+
+std::uint64_t Front::SessionCpuNs() const {
+  mutex_.Lock();
+  std::uint64_t total = 0;
+  for (const std::shared_ptr<Session>& session : sessions_) total += session->CpuNs();
+  mutex_.Unlock();
+  return total;
 }
 
 void Front::Changed() {

@@ -60,8 +60,16 @@ class Front {
   // predicate is re-evaluated whenever the front or a session changes.
   bool WaitUntil(const std::function<bool()>& predicate, int timeoutMs = 10000);
 
+  // What the front spent on each request so far (FrontStamp), in the order
+  // the stamps were closed, and a fresh start.
+  std::vector<FrontStamp> Stamps() const;
+  void ClearStamps();
+  // CPU time all session threads had used at their last stamp.
+  std::uint64_t SessionCpuNs() const;
+
   // For sessions.
   void Record(const Request& request);
+  void Stamp(FrontStamp stamp);
   void Changed();
   void NoteDrop();
 
@@ -80,6 +88,7 @@ class Front {
   qz::platform::CondVar changed_;
   std::vector<std::shared_ptr<Session>> sessions_;
   std::vector<Request> log_;
+  std::vector<FrontStamp> stamps_;
   std::uint64_t version_ = 0;
   bool stopping_ = false;
   bool refusing_ = false;

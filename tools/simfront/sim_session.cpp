@@ -37,14 +37,25 @@ SHandshakeRequestInfo Session::Hello() const {
   return copy;
 }
 
-void Session::Control(std::function<void()> action) {
+void Session::Control(std::function<void()> action, std::string push) {
   mutex_.Lock();
-  controls_.push_back(std::move(action));
+  // The session drains every control once woken: only the first of a run
+  // needs to wake it.
+  const bool first = controls_.empty();
+  controls_.push_back(SControl{std::move(action), std::move(push)});
   mutex_.Unlock();
-  wake_.Raise();
+  if (first) wake_.Raise();
 }
 
-void Session::Push(const std::string& line) { SendData(line, 0); }
+void Session::Push(const std::string& line) {
+  // A push made by a handler on the session's own thread goes out right
+  // behind the answer it is handling, in the same send.
+  if (runningThread_.load() == qz::platform::CurrentThreadId()) {
+    ownPushes_.push_back(line);
+    return;
+  }
+  Control(nullptr, line);
+}
 
 void Session::SendData(const std::string& bytes, std::uint32_t sequence) {
   Control([this, bytes, sequence] {
@@ -66,19 +77,26 @@ void Session::SetSilent(bool silent) {
 void Session::SendMalformed() {
   Control([this] {
     std::uint8_t bad[kPackageHeadSize] = {0x83, 0x09, 0, 1, 0, 0, 5, 0, 5, 0, 1, 0, 0, 0, 0xDE, 0xAD};
-    SendRaw(bad, sizeof bad);
+    Queue(bad, sizeof bad);
   });
 }
 
 void Session::Close() {
+  Flush();  // what was made before the close still leaves
   if (handle_ != kNetInvalidHandle) {
     netClose(handle_);
     handle_ = kNetInvalidHandle;
   }
 }
 
-bool Session::SendRaw(const void* bytes, std::size_t length) {
-  const char* p = static_cast<const char*>(bytes);
+void Session::Queue(const void* bytes, std::size_t length) {
+  out_.append(static_cast<const char*>(bytes), length);
+}
+
+bool Session::Flush() {
+  if (out_.empty()) return handle_ != kNetInvalidHandle;
+  const char* p = out_.data();
+  std::size_t length = out_.size();
   while (length > 0 && handle_ != kNetInvalidHandle) {
     NetError err;
     const long n = netSend(handle_, p, length, &err);
@@ -87,12 +105,15 @@ bool Session::SendRaw(const void* bytes, std::size_t length) {
         netPoll(handle_, kNetWritable, 100, &err);
         continue;
       }
+      out_.clear();
       Close();
       return false;
     }
     p += n;
     length -= static_cast<std::size_t>(n);
   }
+  out_.clear();
+  if (stampOpen_) lastSendNs_ = qz::platform::MonotonicNs();
   return handle_ != kNetInvalidHandle;
 }
 
@@ -102,7 +123,43 @@ bool Session::SendPackage(std::uint8_t type, const char* data, int length, std::
   std::uint8_t out[kMaxPackageLength];
   int outLength = 0;
   if (!keys_.Pack(data, length, &head, out, sizeof out, &outLength)) return false;
-  return SendRaw(out, static_cast<std::size_t>(outLength));
+  Queue(out, static_cast<std::size_t>(outLength));
+  if (stampOpen_) stamp_.OutBytes.push_back(outLength);
+  return handle_ != kNetInvalidHandle;
+}
+
+void Session::SendOwnPushes() {
+  for (const std::string& line : ownPushes_) {
+    SendPackage(kPackageServerData, line.data(), static_cast<int>(line.size()), 0);
+  }
+  ownPushes_.clear();
+}
+
+void Session::OpenStamp(int function, int inBytes) {
+  if (stampOpen_) CloseStamp();
+  stampOpen_ = true;
+  stamp_ = FrontStamp();
+  stamp_.Session = number_;
+  stamp_.Function = function;
+  stamp_.InBytes = inBytes;
+  stampStartNs_ = readNs_;
+  lastSendNs_ = 0;
+}
+
+void Session::CloseStampWhenDone() {
+  if (!stampOpen_) return;
+  mutex_.Lock();
+  const bool due = !controls_.empty();
+  mutex_.Unlock();
+  if (!due) CloseStamp();
+}
+
+void Session::CloseStamp() {
+  stampOpen_ = false;
+  const std::uint64_t end = lastSendNs_ != 0 ? lastSendNs_ : qz::platform::MonotonicNs();
+  stamp_.Ns = end > stampStartNs_ ? end - stampStartNs_ : 0;
+  cpuNs_.store(qz::platform::ThreadCpuNs());
+  front_.Stamp(std::move(stamp_));
 }
 
 void Session::Answer(const std::string& line, std::uint32_t sequence, int delayMs) {
@@ -137,7 +194,7 @@ void Session::OnHandshake(const char* data, int length, std::uint32_t sequence) 
   }
   std::uint8_t out[128];
   const int n = BuildHandshakeReply(reply, out, sizeof out);
-  if (n < 0 || !SendPackage(kPackageHandshakeReply, reinterpret_cast<const char*>(out), n, sequence)) {
+  if (n < 0 || !SendPackage(kPackageHandshakeReply, reinterpret_cast<const char*>(out), n, sequence) || !Flush()) {
     Close();
     return;
   }
@@ -191,6 +248,7 @@ void Session::OnRequest(const char* data, int length, std::uint32_t sequence) {
       Answer(echo + "N|" + std::to_string(answer.Code) + "|" + answer.Text + "|", answerSequence, answer.DelayMs);
       break;
   }
+  SendOwnPushes();
   if (answer.Drop == DropWhen::kAfterAnswer) {  // a delayed answer never leaves
     front_.NoteDrop();
     Close();
@@ -202,7 +260,7 @@ void Session::OnPackage(const SReceivedPackage& package, const char* data) {
     case EReceivedKind::kHeartbeat:
       heartbeats_.fetch_add(1);
       front_.Changed();
-      if (!silent_) SendRaw(package.Answer, kPackageHeadSize);
+      if (!silent_) Queue(package.Answer, kPackageHeadSize);
       return;
     case EReceivedKind::kDropped:
       heartbeatAnswers_.fetch_add(1);
@@ -212,6 +270,8 @@ void Session::OnPackage(const SReceivedPackage& package, const char* data) {
       if (package.Head.Type == kPackageHandshake) {
         OnHandshake(data, package.DataLength, package.Head.Sequence);
       } else {
+        OpenStamp(std::atoi(LineField(data, 3).c_str()),
+                  kPackageHeadSize + GetPaddedLength(package.Head.CipherKind, package.Head.BodyLength));
         OnRequest(data, package.DataLength, package.Head.Sequence);
       }
       return;
@@ -225,6 +285,7 @@ bool Session::ReadSome() {
   const long n = netRecv(handle_, space, static_cast<std::size_t>(room), &err);
   if (n < 0 && err.status == NetStatus::kWouldBlock) return true;
   if (n <= 0) return false;
+  readNs_ = qz::platform::MonotonicNs();
   assembly_.CommitWritten(static_cast<int>(n));
   static thread_local char data[kMaxPlainLength + 8];
   for (;;) {
@@ -238,9 +299,11 @@ bool Session::ReadSome() {
 }
 
 void Session::Run() {
+  runningThread_.store(qz::platform::CurrentThreadId());
   const int heartbeatMs = scenario_.ServerHeartbeatMs();
   if (heartbeatMs > 0) nextHeartbeatMs_ = qz::platform::MonotonicMs() + static_cast<std::uint64_t>(heartbeatMs);
   while (!stop_.load() && handle_ != kNetInvalidHandle) {
+    CloseStampWhenDone();
     std::uint64_t now = qz::platform::MonotonicMs();
     std::uint64_t wait = 50;
     for (const Delayed& d : delayed_) wait = std::min(wait, d.dueMs > now ? d.dueMs - now : 0);
@@ -254,15 +317,21 @@ void Session::Run() {
           mutex_.Unlock();
           break;
         }
-        std::function<void()> action = std::move(controls_.front());
+        SControl control = std::move(controls_.front());
         controls_.pop_front();
         mutex_.Unlock();
-        action();
+        if (control.action) {
+          control.action();
+        } else {
+          SendPackage(kPackageServerData, control.push.data(), static_cast<int>(control.push.size()), 0);
+        }
         if (handle_ == kNetInvalidHandle) break;
       }
     }
     if (handle_ == kNetInvalidHandle) break;
     if ((events & (qz::platform::kPollSocketReadable | qz::platform::kPollSocketClosed)) && !ReadSome()) break;
+    // Answers and pushes made while reading leave together.
+    if (!Flush()) break;
     now = qz::platform::MonotonicMs();
     for (std::size_t i = 0; i < delayed_.size();) {
       if (delayed_[i].dueMs <= now) {
@@ -277,7 +346,9 @@ void Session::Run() {
       nextHeartbeatMs_ = now + static_cast<std::uint64_t>(heartbeatMs);
       if (!silent_) SendPackage(kPackageHeartbeat, nullptr, 0, heartbeatSequence_++);
     }
+    if (!Flush()) break;
   }
+  if (stampOpen_) CloseStamp();
   Close();
   ended_.store(true);
   front_.Changed();

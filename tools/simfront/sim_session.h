@@ -25,6 +25,18 @@ namespace simfront {
 
 class Front;
 
+// What the front spent on one request: from the moment the bytes that
+// completed it were read to the last package sent for it (its answer and the
+// pushes its handler made), with the sizes of those packages on the wire.
+// Benchmarks charge this time to the front, not to the library.
+struct FrontStamp {
+  int Session = 0;
+  int Function = 0;
+  std::uint64_t Ns = 0;
+  int InBytes = 0;            // the request's package
+  std::vector<int> OutBytes;  // the packages sent for it, in order
+};
+
 class Session {
  public:
   Session(int number, NetHandle handle, const Scenario& scenario, Front& front, bool silent = false);
@@ -54,6 +66,8 @@ class Session {
   // The client's handshake request has come (answered or not).
   bool HelloReceived() const { return helloReceived_.load(); }
   SHandshakeRequestInfo Hello() const;
+  // CPU time the session's thread had used when it last closed a stamp.
+  std::uint64_t CpuNs() const { return cpuNs_.load(); }
 
  private:
   struct Delayed {
@@ -63,15 +77,25 @@ class Session {
   };
   static void Entry(void* self);
   void Run();
-  void Control(std::function<void()> action);
+  // Carries out action on the session's thread, or sends push (when action
+  // is empty), in the order given.
+  void Control(std::function<void()> action, std::string push = std::string());
   bool ReadSome();
   void OnPackage(const SReceivedPackage& package, const char* data);
   void OnHandshake(const char* data, int length, std::uint32_t sequence);
   void OnRequest(const char* data, int length, std::uint32_t sequence);
   void Answer(const std::string& line, std::uint32_t sequence, int delayMs);
+  // Packs a package into the bytes to send; Flush sends them, so that what
+  // one request, one run of controls or one tick makes leaves in one send.
   bool SendPackage(std::uint8_t type, const char* data, int length, std::uint32_t sequence);
-  bool SendRaw(const void* bytes, std::size_t length);
+  void Queue(const void* bytes, std::size_t length);
+  bool Flush();
+  void SendOwnPushes();
   void Close();
+  void OpenStamp(int function, int inBytes);
+  // Closes the open stamp once nothing more is due for its request.
+  void CloseStampWhenDone();
+  void CloseStamp();
 
   const int number_;
   const Scenario& scenario_;
@@ -80,8 +104,12 @@ class Session {
   qz::platform::WakeSignal wake_;
   qz::platform::Thread thread_;
 
-  mutable qz::platform::Mutex mutex_;            // guards controls_ and hello_
-  std::deque<std::function<void()>> controls_;
+  struct SControl {
+    std::function<void()> action;
+    std::string push;
+  };
+  mutable qz::platform::Mutex mutex_;  // guards controls_ and hello_
+  std::deque<SControl> controls_;
   SHandshakeRequestInfo hello_;
 
   std::atomic<bool> stop_{false};
@@ -91,6 +119,8 @@ class Session {
   std::atomic<bool> helloReceived_{false};
   std::atomic<int> heartbeats_{0};
   std::atomic<int> heartbeatAnswers_{0};
+  std::atomic<std::uint64_t> cpuNs_{0};
+  std::atomic<std::uint32_t> runningThread_{0};  // the session thread's id, once it runs
 
   // The session thread's own state.
   bool silent_ = false;
@@ -102,6 +132,13 @@ class Session {
   std::vector<Delayed> delayed_;
   std::uint32_t heartbeatSequence_ = 1;
   std::uint64_t nextHeartbeatMs_ = 0;
+  std::string out_;                     // packed, not sent yet
+  std::vector<std::string> ownPushes_;  // pushed by a handler while it answers
+  std::uint64_t readNs_ = 0;  // when the last bytes were read
+  bool stampOpen_ = false;
+  FrontStamp stamp_;
+  std::uint64_t stampStartNs_ = 0;
+  std::uint64_t lastSendNs_ = 0;
 };
 
 }  // namespace simfront

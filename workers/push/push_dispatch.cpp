@@ -1,6 +1,6 @@
 #include "workers/push/push_dispatch.h"
 
-#include "comm/slist.h"
+#include "comm/line_fields.h"
 #include "runtime/api_log.h"
 #include "runtime/locks.h"
 #include "session/fields/field_utils.h"
@@ -15,9 +15,7 @@ bool PassesCatchUpFilter(CTraderDataMgr& dm, const SQZFMsgField& record) {
   if (!dm.IsCatchingUp(1) && !dm.IsCatchingUp(2)) return true;
   const int fn = record.FunctionNo;
   if (fn == kPushConditionalOrder || fn == kPushNotice || fn == kPushChannelLost) return true;
-  CSList fields;
-  fields.Parse(record.Text);
-  if (IsEmptyField(fields.GetAt(2))) return false;
+  if (IsEmptyField(ListField(record.Text, 2).str().c_str())) return false;
   dm.TrackTopicSequence(record);
   return true;
 }

@@ -111,7 +111,7 @@ bool HandleExecOrderPush(SPushContext& c) {
   CSList f;
   f.Parse(c.record.Text);
   const SRecordKey key = ParseRecordKey(f, 31, 9, 27, 8);
-  c.dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "");
+  c.dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "", nullptr, /*fromPush=*/true);
   const char submitStatus = Code(f, 11, c.record.FunctionNo == kPushExecOrderAction ? ECodeMap::kSubmitStatusCancelToApi : ECodeMap::kSubmitStatusInsertToApi);
   if (Int(f, kKindField) < kFirstLockKind) return HandleExecOrder(c, f, key, submitStatus);
   return HandleLock(c, f, key, submitStatus);

@@ -27,12 +27,18 @@ struct SRecordKey {
 
 inline SRecordKey ParseRecordKey(const CSList& f, int keyField, int frontField, int sessionField, int refField) {
   SRecordKey key;
-  CSList parts;
-  parts.Parse(f.GetAt(keyField), '#');
-  if (parts.GetCount() == 3) {
-    key.frontId = AnswerInt(parts.GetAt(0));
-    key.sessionId = AnswerInt(parts.GetAt(1));
-    SafeStrCopy(key.orderRef, parts.GetAt(2), 12);
+  // Exactly three "#" parts, each read as a field list reads a part (an
+  // empty one as a blank), found without building a list for them.
+  const char* text = f.GetAt(keyField);
+  const char* first = std::strchr(text, '#');
+  const char* second = first != nullptr ? std::strchr(first + 1, '#') : nullptr;
+  if (second != nullptr && std::strchr(second + 1, '#') == nullptr) {
+    auto part = [](const char* begin, const char* end) {
+      return begin == end ? std::string(" ") : std::string(begin, static_cast<std::size_t>(end - begin));
+    };
+    key.frontId = AnswerInt(part(text, first).c_str());
+    key.sessionId = AnswerInt(part(first + 1, second).c_str());
+    SafeStrCopy(key.orderRef, part(second + 1, second + 1 + std::strlen(second + 1)).c_str(), 12);
   } else {
     key.frontId = BKDRHash(f.GetAt(frontField));
     key.sessionId = BKDRHash(f.GetAt(sessionField));

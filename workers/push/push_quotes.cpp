@@ -28,7 +28,8 @@ bool HandleQuotePush(SPushContext& c) {
   const SRecordKey key = ParseRecordKey(f, 32, 9, 10, 8);
   const std::string askRef = RefOfKeyText(f.GetAt(54));
   const std::string bidRef = RefOfKeyText(f.GetAt(53));
-  dm.UpdateOrderRef('1', key.frontId, key.sessionId, key.orderRef, askRef.c_str(), bidRef.c_str());
+  dm.UpdateOrderRef('1', key.frontId, key.sessionId, key.orderRef, askRef.c_str(), bidRef.c_str(), nullptr,
+                    /*fromPush=*/true);
   const char submitStatus = Code(f, 11, c.record.FunctionNo == kPushQuoteAction ? ECodeMap::kSubmitStatusCancelToApi : ECodeMap::kSubmitStatusInsertToApi);
 
   const CVarneObluQuoteField probe = KeyProbe(key, &CVarneObluQuoteField::QuoteRef);

@@ -116,7 +116,7 @@ struct SOrderUpdate {
 template <typename More, typename Fill>
 bool KeepOrder(SPushContext& c, const OrderKey& key, int notifySequence, const SOrderUpdate& u, More more,
                Fill fill) {
-  c.dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "");
+  c.dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "", nullptr, /*fromPush=*/true);
   const bool plainFrontPush = !c.dm.IsSequencedPush() && c.record.RequestID != kPushLocal;
   bool repeatsLocalNotice = false;
   const auto update = [&](CVarneObluOrderField& order) {
@@ -253,7 +253,7 @@ bool HandleTradePush(SPushContext& c) {
   bool known = false;
   if (c.record.RequestID == kPushServer || sequenced) {
     const OrderKey key = ParseOrderKey(f, 48, 8, 36, 10);
-    dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "");
+    dm.UpdateOrderRef('0', key.frontId, key.sessionId, key.orderRef, "", "", nullptr, /*fromPush=*/true);
     known = dm.GetOrderTable()->Find(KeyProbe(key, &CVarneObluOrderField::OrderRef), &order);
   } else {
     char sysId[21];

@@ -156,6 +156,11 @@ void CTraderReqQryThread::Post(const SQZFMsgField& record) {
   PostRecord(host()->GetQueue(kQueueQueryRsp), kQueueQueryRsp, record, kQueueWaitMs, "query request");
 }
 
+char* CTraderReqQryThread::Reply() {
+  reply_[0] = '\0';
+  return reply_.data();
+}
+
 void CTraderReqQryThread::PostError(const SQZFMsgField& record, int code, const char* text) {
   SQZFMsgField answer = record;
   std::memset(&answer.RspInfo, 0, sizeof(answer.RspInfo));
@@ -167,12 +172,11 @@ void CTraderReqQryThread::PostError(const SQZFMsgField& record, int code, const 
 }
 
 int CTraderReqQryThread::Exchange(Query& q, const std::string& request) {
-  // The library writes answers of up to kCommReplySize bytes; the
-  // record's text keeps what fits.
-  std::vector<char> reply(kCommReplySize, '\0');
-  const int rc = host()->Channel().Send(q.channel, request.c_str(), reply.data());
+  // The record's text keeps what fits of the answer.
+  char* reply = Reply();
+  const int rc = host()->Channel().Send(q.channel, request.c_str(), reply);
   reply[kCommReplySize - 1] = '\0';
-  SetRecordText(q.record, reply.data());
+  SetRecordText(q.record, reply);
   return rc;
 }
 
@@ -182,11 +186,11 @@ int CTraderReqQryThread::Fetch(Query& q, int count,
   std::string fetch = std::string("R|||0|") + header.c_str() + "|";
   ITradeChannel& channel = host()->Channel();
   const int queryChannel = q.channel;
-  const SyncSend send = [&channel, queryChannel](const char* request, char* answer, int size) {
-    std::vector<char> reply(kCommReplySize, '\0');
-    const int rc = channel.Send(queryChannel, request, reply.data());
+  const SyncSend send = [this, &channel, queryChannel](const char* request, char* answer, int size) {
+    char* reply = Reply();
+    const int rc = channel.Send(queryChannel, request, reply);
     reply[kCommReplySize - 1] = '\0';
-    SafeStrCopy(answer, reply.data(), static_cast<std::size_t>(size) - 1);
+    SafeStrCopy(answer, reply, static_cast<std::size_t>(size) - 1);
     return rc;
   };
   const int rc = FetchRecords(send, fetch.c_str(), count,
@@ -251,10 +255,10 @@ void CTraderReqQryThread::DefaultQuery(Query& q) {
     // interface's account too: read before its answer, never stale).
     const CHeader header(q.dm);
     std::string request = std::string("R||0|6052|") + header.c_str() + "|";
-    std::vector<char> reply(kCommReplySize, '\0');
-    if (host()->Channel().Send(q.channel, request.c_str(), reply.data()) == 0) {
+    char* reply = Reply();
+    if (host()->Channel().Send(q.channel, request.c_str(), reply) == 0) {
       reply[kCommReplySize - 1] = '\0';
-      q.dm.ApplyAccountExtraAnswer(reply.data());
+      q.dm.ApplyAccountExtraAnswer(reply);
     }
     qz::platform::SecureZero(&request[0], request.size());
   }

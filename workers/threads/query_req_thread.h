@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "workers/core/answer_line.h"
 #include "workers/core/deferred_records.h"
@@ -105,6 +106,10 @@ class CTraderReqQryThread : public CTraderQueueThread {
   // steps: all, combinations, products).
   bool LoadInstrumentsIfDue(Query& q, const char* const texts[3], bool codeOfAll = true);
 
+  // The answer buffer of every exchange, made once: the library writes
+  // answers of up to kCommReplySize bytes (used by this thread only).
+  char* Reply();
+
   // One balance poll: what keeps it going between its passes. Keyed by
   // instance and serial.
   struct SPoll {
@@ -114,4 +119,5 @@ class CTraderReqQryThread : public CTraderQueueThread {
   std::map<int, Handler> handlers_;  // constant after construction
   CDeferredRecords deferred_;        // this thread's own
   std::map<std::pair<int, std::string>, SPoll> polls_;  // this thread's own
+  std::vector<char> reply_ = std::vector<char>(kCommReplySize, '\0');
 };

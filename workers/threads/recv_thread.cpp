@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/api_log.h"
 #include "session/fields/answer_numbers.h"
 #include "session/queues/queue_post.h"
 
@@ -66,6 +67,7 @@ void CTraderRecvThread::Run() {
     int channel = 0;  // the receive terminates what it writes; the lines are read within length
     int length = 0;
     const int rc = host()->Channel().ReceivePush(&channel, buffer.data(), &length, kQueuePopWaitMs);
+    ApiLog().FlushIfDue();
     if (rc != 0) {
       // Nothing within the wait (QZI_TIMEOUT), or an error the library reported at
       // once: then wait here, so that a library that is down is not polled

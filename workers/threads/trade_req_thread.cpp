@@ -47,11 +47,14 @@ void CTraderReqTradeThread::Handle(SQZFMsgField& record) {
 }
 
 int CTraderReqTradeThread::Exchange(SQZFMsgField& record, int channel) {
-  const std::string request = RequestOf(record);
-  std::vector<char> reply(kCommReplySize, '\0');
-  const int rc = host()->Channel().Send(channel, request.c_str(), reply.data());
-  reply[kCommReplySize - 1] = '\0';
-  SetRecordText(record, reply.data());
+  char request[kRequestTextMax + 1];
+  const std::size_t length = strnlen(record.Text, kRequestTextMax);
+  std::memcpy(request, record.Text, length);
+  request[length] = '\0';
+  reply_[0] = '\0';
+  const int rc = host()->Channel().Send(channel, request, reply_.data());
+  reply_[kCommReplySize - 1] = '\0';
+  SetRecordText(record, reply_.data());
   return rc;
 }
 

@@ -9,6 +9,7 @@
 // kNotSynchronisedText followed by the step's name, and state 3.
 #pragma once
 #include <map>
+#include <vector>
 
 #include "workers/core/answer_line.h"
 #include "workers/threads/worker_thread.h"
@@ -48,4 +49,6 @@ class CTraderReqTradeThread : public CTraderQueueThread {
   void PostAnswer(const SQZFMsgField& record);
 
   std::map<int, Handler> handlers_;  // constant after construction
+  // The answer buffer of every exchange, made once (used by this thread only).
+  std::vector<char> reply_ = std::vector<char>(kCommReplySize, '\0');
 };

@@ -27,8 +27,10 @@ void CTraderQueueThread::Run() {
       SleepMs(waitMs > 0 ? waitMs : 1);
       continue;
     }
-    if (!queue->Pop(record, waitMs)) continue;
-    Guarded(&record, [&] { Handle(record); });
+    if (queue->Pop(record, waitMs)) Guarded(&record, [&] { Handle(record); });
+    // The workers pass by often, also when traffic has stopped: they write
+    // the process log's batched lines once these have waited long enough.
+    ApiLog().FlushIfDue();
   }
 }
 

@@ -16,6 +16,16 @@ std::uint64_t MonotonicNs() {
   return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(ts.tv_nsec);
 }
 
+namespace {
+std::uint64_t Ns(const timespec& ts) {
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(ts.tv_nsec);
+}
+}  // namespace
+
+std::uint64_t ThreadCpuNs() { return Ns(Now(CLOCK_THREAD_CPUTIME_ID)); }
+
+std::uint64_t ProcessCpuNs() { return Ns(Now(CLOCK_PROCESS_CPUTIME_ID)); }
+
 std::uint64_t MonotonicMs() { return MonotonicNs() / 1000000ull; }
 
 std::uint32_t TickCount() {

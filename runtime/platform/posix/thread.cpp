@@ -5,12 +5,38 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 namespace qz::platform {
 
-std::uint32_t CurrentThreadId() { return static_cast<std::uint32_t>(syscall(SYS_gettid)); }
+std::uint32_t CurrentThreadId() {
+  // Asked for on every lock of the callback gates and the release drain:
+  // one system call per thread, not per call.
+  thread_local std::uint32_t id = 0;
+  if (id == 0) id = static_cast<std::uint32_t>(syscall(SYS_gettid));
+  return id;
+}
+
+bool LoadPerCore(double* perCore) {
+  double load[1];
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  if (perCore == nullptr || online <= 0 || getloadavg(load, 1) != 1) return false;
+  *perCore = load[0] / static_cast<double>(online);
+  return true;
+}
+
+int UsableCoreCount() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<int>(online) : 1;
+}
 
 void SleepMs(std::int64_t ms) {
   if (ms <= 0) {

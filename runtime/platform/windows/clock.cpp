@@ -26,6 +26,29 @@ std::uint64_t MonotonicNs() {
   return count / frequency * 1000000000ull + count % frequency * 1000000000ull / frequency;
 }
 
+namespace {
+
+// A FILETIME span counts 100-nanosecond units.
+std::uint64_t Ns(const FILETIME& t) {
+  return ((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 100ull;
+}
+
+}  // namespace
+
+// Kernel and user time together; the system counts them in clock ticks, so
+// short spans read coarsely.
+std::uint64_t ThreadCpuNs() {
+  FILETIME created, exited, kernel, user;
+  if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+  return Ns(kernel) + Ns(user);
+}
+
+std::uint64_t ProcessCpuNs() {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+  return Ns(kernel) + Ns(user);
+}
+
 std::uint64_t MonotonicMs() { return MonotonicNs() / 1000000ull; }
 
 std::uint32_t TickCount() { return static_cast<std::uint32_t>(GetTickCount()); }

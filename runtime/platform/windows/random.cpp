@@ -20,4 +20,7 @@ bool RandomBytes(void* buffer, std::size_t size) {
   return true;
 }
 
+// Windows makes no process by fork.
+unsigned ForkCount() { return 0; }
+
 }  // namespace qz::platform

@@ -30,7 +30,56 @@ void NameThread(HANDLE thread, const char* name) {
 
 }  // namespace
 
+// A read of the thread's own block, no system call: nothing to remember.
 std::uint32_t CurrentThreadId() { return static_cast<std::uint32_t>(GetCurrentThreadId()); }
+
+int UsableCoreCount() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    int n = 0;
+    for (DWORD_PTR mask = process; mask != 0; mask &= mask - 1) ++n;
+    return n;
+  }
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
+}
+
+namespace {
+
+std::uint64_t Ticks(const FILETIME& t) {
+  return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
+}  // namespace
+
+bool LoadPerCore(double* perCore) {
+  // Windows keeps no run-queue average. What stands for it is the share of
+  // all processors' time that was not idle since the previous call (since
+  // the system started, on the first): 1.0 when every processor was busy
+  // throughout, as a load average reaches 1.0 per processor when every one
+  // is kept busy. The system's times already add up all processors.
+  static SRWLOCK lock = SRWLOCK_INIT;
+  static std::uint64_t lastIdle = 0;
+  static std::uint64_t lastTotal = 0;
+  FILETIME idleTime, kernelTime, userTime;
+  if (perCore == nullptr || !GetSystemTimes(&idleTime, &kernelTime, &userTime)) return false;
+  const std::uint64_t idle = Ticks(idleTime);
+  const std::uint64_t total = Ticks(kernelTime) + Ticks(userTime);  // kernel time includes the idle time
+  AcquireSRWLockExclusive(&lock);
+  const std::uint64_t idleSpan = idle - lastIdle;
+  const std::uint64_t totalSpan = total - lastTotal;
+  const bool moved = total > lastTotal && idle >= lastIdle && totalSpan >= idleSpan;
+  if (moved) {
+    lastIdle = idle;
+    lastTotal = total;
+  }
+  ReleaseSRWLockExclusive(&lock);
+  if (!moved) return false;
+  *perCore = static_cast<double>(totalSpan - idleSpan) / static_cast<double>(totalSpan);
+  return true;
+}
 
 void SleepMs(std::int64_t ms) {
   if (ms <= 0) {

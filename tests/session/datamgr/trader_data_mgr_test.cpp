@@ -8,9 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/api_log.h"
+#include "session/datamgr/trader_data_mgr.h"
 #include "session/queues/request_record.h"
 #include "session/topics/topic_files.h"
-#include "session/datamgr/trader_data_mgr.h"
+#include "tests/runtime/log_reader.h"
+#include "tests/runtime/scratch_dir.h"
 
 namespace {
 
@@ -80,6 +83,28 @@ TEST_F(DataMgrTest, OrderReferencesGrowOnAFreshSession) {
   EXPECT_EQ(data_.GetMaxOrderRef(), "1");
   EXPECT_EQ(data_.UpdateOrderRef('0', 20, 10, "0", nullptr, nullptr), kOrderRefAssigned);
   EXPECT_EQ(data_.GetMaxOrderRef(), "2");
+}
+
+// A request's check is always logged; a push's only when it raised the
+// maximum (its own order's reference, which the request counted, is not
+// logged a second time).
+TEST_F(DataMgrTest, OrderReferenceChecksOfPushesAreLoggedOnlyWhenTheyRaiseTheMaximum) {
+  ScratchDir dir;
+  ASSERT_TRUE(ApiLog().Open(dir.path().c_str(), "QZTradeAPI", 0, 3));
+  const std::string path = ApiLog().FilePath();
+  SetMax("5");
+  EXPECT_EQ(data_.UpdateOrderRef('0', 20, 10, "0", "", ""), kOrderRefAssigned);  // the request: 6
+  EXPECT_EQ(data_.UpdateOrderRef('0', 20, 10, "6", "", "", nullptr, true), kOrderRefRefused);  // its push
+  EXPECT_EQ(data_.UpdateOrderRef('0', 20, 10, "9", "", "", nullptr, true), kOrderRefCallers);  // an order unseen
+  EXPECT_EQ(data_.UpdateOrderRef('0', 20, 10, "4", "", ""), kOrderRefRefused);        // a refused request
+  ApiLog().Close();
+  std::vector<std::string> logged;
+  for (const std::string& text : ReadLog(path).Texts()) {
+    if (text.find("Update OrderRef") != std::string::npos) logged.push_back(text);
+  }
+  EXPECT_EQ(logged, (std::vector<std::string>{"[3]Update OrderRef:5#0#0#0", "[3]Update OrderRef:6#9#0#0",
+                                              "[3]Update OrderRef:9#4#0#0"}));
+  EXPECT_EQ(data_.GetMaxOrderRef(), "9");
 }
 
 TEST_F(DataMgrTest, OtherSessionChangesNothing) {
