@@ -493,6 +493,7 @@ std::string OrderBook::EnterUnseen(const std::string& user, const std::string& i
   o.entry.Line = Join(fields) + "|";
   o.entry.Session = session;
   o.entry.Function = 6021;
+  o.entryFields = SplitStripped(o.entry.Line);
   char sysId[24];
   std::snprintf(sysId, sizeof sysId, "SYS%08d", state_->nextOrder);
   o.sysId = sysId;
