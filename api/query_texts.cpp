@@ -25,7 +25,7 @@ class CQueryValues {
   explicit CQueryValues(CTraderDataMgr& data) : data_(data), login_(data) {}
 
   const SQZFLoginInfoField& Login() const { return login_.Get(); }
-  std::string TradingDay() const { return BoundedText(data_.GetTradingDay()->TradingDay); }
+  std::string TradingDay() const { return BoundedText(data_.GetLoginTimes().TradingDay); }
 
   // The exchange named by the record's exchange code.
   SExchangeTexts ByExchange(const std::string& exchangeId, bool withClient = false, char hedge = '1') {

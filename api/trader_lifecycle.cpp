@@ -61,7 +61,7 @@ int CTraderApiImpl::Join() { return 0; }
 
 const char* CTraderApiImpl::GetTradingDay() {
   const char* day = dataMgr_->GetConnectState() == kSessionSynchronised
-                        ? dataMgr_->GetTradingDay()->TradingDay
+                        ? dataMgr_->TradingDayText()
                         : kNotLoggedInText;
   CTraderLog::GetTradingDay_Log(day);
   return day;

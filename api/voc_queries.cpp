@@ -209,7 +209,7 @@ int CVocApiImpl::RateQuery(const CQZQryInstrCommRateField* rate, const CQZQryIns
   const char* tail = functionNo == kFnQryQZETFOptionInstrCommRate ? "1|1" : "1|a";
   FormatRequestText(record, "R||%d|%d|%s|%.*s|%s|%.*s|%s|%s|%s|%s|%s|", nRequestID,
                     functionNo == kFnQryQZInstrumentMarginRate ? 6130 : 6129, broker.c_str(), QZ_TEXT(l.ProductInfo),
-                    investor.c_str(), QZ_TEXT(l.Password), BoundedText(ctx_.Data().GetTradingDay()->TradingDay).c_str(),
+                    investor.c_str(), QZ_TEXT(l.Password), BoundedText(ctx_.Data().GetLoginTimes().TradingDay).c_str(),
                     exchange.ExchangeNo.c_str(), exchange.MarketCode.c_str(), instrument.c_str(), tail);
   return ctx_.QueueQuery(record, name);
 }

@@ -178,6 +178,12 @@ SQZFLoginTimeField CTraderDataMgr::GetLoginTimes() const {
   return loginTime_;
 }
 
+const char* CTraderDataMgr::TradingDayText() {
+  CSectionGuard guard(sessionLock_);
+  const char* day = loginTime_.TradingDay;
+  return tradingDays_.emplace(day, strnlen(day, sizeof(loginTime_.TradingDay))).first->c_str();
+}
+
 // --- order references ------------------------------------------------------
 
 int CTraderDataMgr::UpdateOrderRef(char kind, int frontId, int sessionId, const char* ref1,

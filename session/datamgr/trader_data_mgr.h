@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -207,10 +208,14 @@ class CTraderDataMgr {
   void SetAccountPassword(const char* password);
 
   // --- blocks of the session ----------------------------------------------
-  // The login-time block itself, for the interface's GetTradingDay (which
-  // hands the program a pointer) and for tests; the library's own threads
-  // go through SetLoginTimes and GetLoginTimes.
+  // The login-time block itself, for tests that set its values; the
+  // library's own threads go through SetLoginTimes and GetLoginTimes.
   SQZFLoginTimeField* GetTradingDay() { return &loginTime_; }
+  // The trading day as the interface hands it to the program: a pointer the
+  // program may keep, so the text behind it never changes - a re-login that
+  // brings another day gives another text (each distinct day is kept once,
+  // for the life of the data manager).
+  const char* TradingDayText();
   // The account-extra value as the last 6052 answer left it (read and
   // written under the account lock: the query threads share it).
   double GetAccountExtraValue() const;
@@ -348,6 +353,7 @@ class CTraderDataMgr {
 
   SQZFLoginInfoField loginInfo_ QZ_GUARDED_BY(loginLock_);
   SQZFLoginTimeField loginTime_ QZ_GUARDED_BY(sessionLock_);
+  std::set<std::string> tradingDays_ QZ_GUARDED_BY(sessionLock_);  // handed out by TradingDayText
   char secureLoginPath_[256] QZ_GUARDED_BY(secureLoginLock_) = {};
   int secureLoginPolicy_ QZ_GUARDED_BY(secureLoginLock_) = -1;
   bool secureComponent_ QZ_GUARDED_BY(secureLoginLock_) = false;

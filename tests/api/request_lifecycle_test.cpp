@@ -1,7 +1,9 @@
 // Start of the connection, the trading day, registrations, subscriptions and
 // full queues.
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/api/request_fixture.h"
@@ -74,6 +76,31 @@ TEST_F(RequestLifecycleTest, TradingDayOnlyWhenSynchronised) {
     data()->SetConnectState(state);
     EXPECT_STREQ(api_->GetTradingDay(), "客户端还没有登录") << "state " << state;
   }
+}
+
+// The program may keep the pointer it was given: a re-login that brings the
+// next day gives a new text and leaves the old one as it was, also while the
+// program reads it on its own thread.
+TEST_F(RequestLifecycleTest, TradingDayTextKeptByTheProgramIsNeverRewritten) {
+  SQZFLoginTimeField times = data()->GetLoginTimes();
+  Set(times.TradingDay, "20240105");
+  data()->SetLoginTimes(times);
+  const char* first = api_->GetTradingDay();
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    while (!done.load()) EXPECT_STREQ(first, "20240105");
+  });
+  for (const char* day : {"20240108", "20240109"}) {
+    Set(times.TradingDay, day);
+    data()->SetLoginTimes(times);
+    EXPECT_STREQ(api_->GetTradingDay(), day);
+  }
+  done.store(true);
+  reader.join();
+  EXPECT_STREQ(first, "20240105");
+  Set(times.TradingDay, "20240105");
+  data()->SetLoginTimes(times);
+  EXPECT_EQ(first, api_->GetTradingDay());  // the same day, the same text
 }
 
 TEST_F(RequestLifecycleTest, RegistrationsAndSubscriptionsReachTheSession) {
