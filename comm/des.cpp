@@ -268,8 +268,19 @@ void CryptEcb(const SDesKeySchedule& schedule, uint8_t* data, int blocks) {
   }
 }
 
-// Total left turn of the key halves before each round.
-constexpr int kKeyTurns[16] = {1, 2, 4, 6, 8, 10, 12, 14, 15, 17, 19, 21, 23, 25, 27, 28};
+// Total left turn of the key halves before each round: the running sum of
+// the per-round shifts.
+struct SKeyTurns {
+  int turn[16] = {};
+  constexpr SKeyTurns() {
+    int total = 0;
+    for (int round = 0; round < 16; ++round) {
+      total += kKeyShifts[round];
+      turn[round] = total;
+    }
+  }
+};
+constexpr SKeyTurns kKeyTurns;
 
 SDesKeySchedule g_schedule;  // GUARDED_BY(DesLock())
 
@@ -286,7 +297,7 @@ void DesBuildSchedule(const uint8_t key[8], SDesKeySchedule* schedule) {
   const uint64_t dd = (d << 28) | d;
 #pragma GCC unroll 16
   for (int round = 0; round < 16; ++round) {
-    const int s = 28 - kKeyTurns[round];
+    const int s = 28 - kKeyTurns.turn[round];
     const uint32_t ct = static_cast<uint32_t>(cc >> s);  // the turned half in the low 28 bits
     const uint32_t dt = static_cast<uint32_t>(dd >> s);
     const uint32_t high = kTables.keyC[0][(ct >> 21) & 0x7F] | kTables.keyC[1][(ct >> 14) & 0x7F] |
