@@ -56,14 +56,14 @@ constexpr uint8_t kSBoxes[8][64] = {
      7,  11, 4,  1, 9,  12, 14, 2,  0,  6,  10, 13, 15, 3,  5,  8,
      2,  1,  14, 7, 4,  10, 8,  13, 15, 12, 9,  0,  3,  5,  6,  11}};
 
-// Tables derived once from the standard's tables, so that the per-block work
-// is table look-ups and shifts:
+// Tables derived at compile time from the standard's tables, so that the
+// per-block work is table look-ups and shifts:
 //  - each S-box merged with the round permutation P and turned by one bit
 //    (the halves are kept turned left by one bit during the rounds, which
-//    puts every S-box's six expansion bits inside one byte of a word);
-//  - the key schedule's second permutation on 7-bit pieces of the 56 bits
-//    left by the first, each landing on its bits of the two merged round-key
-//    words (below).
+//    puts every S-box's six expansion bits inside one byte of a word), and
+//    indexed by that whole byte;
+//  - the key schedule's first permutation on the key's nibbles, and its
+//    second on 7-bit pieces of the two 28-bit halves.
 //
 // The merged round key of one round is two words: the six key bits of
 // S-boxes 1, 3, 5 and 7 in the low six bits of the bytes of the first (S1
@@ -73,32 +73,53 @@ constexpr uint8_t kSBoxes[8][64] = {
 // itself those of 2, 4, 6 and 8: a round is two XORs with its key words and
 // eight look-ups.
 struct SDesTables {
-  uint32_t sp[8][64];
-  // Key schedule: the first key permutation byte by byte (56 bits, its bit 1
-  // at 2^55), and the second on 7-bit pieces of those 56 bits into the two
-  // merged words (the first in the high half).
-  uint64_t keyPerm1[8][256];
-  uint64_t keyPerm2[8][128];
+  uint32_t sp[8][256] = {};
+  // First key permutation: key byte i's high nibble (keyHigh[i]) and its
+  // next three bits (keyLow[i], the parity bit dropped), each giving its
+  // bits of the 56 (bit 1 of the result at 2^55).
+  uint64_t keyHigh[8][16] = {};
+  uint64_t keyLow[8][8] = {};
+  // Second key permutation: piece p of the turned C half (p = 0 its top
+  // seven bits) gives the key bits of S-boxes 1 to 4, as the high halves of
+  // the two merged words (first word's in the high 16 bits); piece p of D
+  // gives those of S-boxes 5 to 8, as the low halves, alike.
+  uint32_t keyC[4][128] = {};
+  uint32_t keyD[4][128] = {};
 
-  SDesTables() {
-    std::memset(keyPerm1, 0, sizeof keyPerm1);
+  constexpr SDesTables() {
     for (int o = 0; o < 56; ++o) {
       const int src = kKeyPerm1[o] - 1;  // 0..63, from the most significant bit
-      for (int v = 0; v < 256; ++v) {
-        if (v & (0x80 >> (src % 8))) keyPerm1[src / 8][v] |= uint64_t{1} << (55 - o);
+      const int bit = 7 - src % 8;       // within the key byte
+      const uint64_t to = uint64_t{1} << (55 - o);
+      for (int v = 0; v < 16; ++v) {
+        if (bit >= 4 && (v & (1 << (bit - 4)))) keyHigh[src / 8][v] |= to;
+      }
+      for (int v = 0; v < 8; ++v) {
+        if (bit >= 1 && bit < 4 && (v & (1 << (bit - 1)))) keyLow[src / 8][v] |= to;
       }
     }
-    std::memset(keyPerm2, 0, sizeof keyPerm2);
     for (int o = 0; o < 48; ++o) {
-      const int src = kKeyPerm2[o] - 1;  // 0..55
+      const int src = kKeyPerm2[o] - 1;  // 0..55: C is 0..27, D 28..55
       const int box = o / 6;             // 0..7: S1..S8
+      // Bit of the merged 64-bit pair (first word high) as laid out above.
       const int shift = 24 - 8 * (box / 2) + (5 - o % 6) + (box % 2 == 0 ? 32 : 0);
+      // The same bit folded into the 32-bit entry of its half's table.
+      const int word = shift >= 32 ? 1 : 0;
+      const int inWord = shift % 32;  // 16..31 for C's boxes, 0..15 for D's
+      const int folded = (inWord % 16) + (word == 1 ? 16 : 0);
+      const int half = src % 28;
+      const int piece = half / 7;
       for (int v = 0; v < 128; ++v) {
-        if (v & (0x40 >> (src % 7))) keyPerm2[src / 7][v] |= uint64_t{1} << shift;
+        if (!(v & (0x40 >> (half % 7)))) continue;
+        if (src < 28) {
+          keyC[piece][v] |= uint32_t{1} << folded;
+        } else {
+          keyD[piece][v] |= uint32_t{1} << folded;
+        }
       }
     }
     for (int box = 0; box < 8; ++box) {
-      for (int in = 0; in < 64; ++in) {
+      for (int in = 0; in < 256; ++in) {
         int row = ((in >> 4) & 2) | (in & 1);
         int col = (in >> 1) & 15;
         uint32_t s = static_cast<uint32_t>(kSBoxes[box][row * 16 + col]) << (28 - 4 * box);
@@ -112,10 +133,7 @@ struct SDesTables {
   }
 };
 
-const SDesTables& Tables() {
-  static const SDesTables tables;
-  return tables;
-}
+constexpr SDesTables kTables;
 
 inline uint32_t Load32BE(const uint8_t* p) {
   return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
@@ -162,55 +180,132 @@ inline void FinalPermutation(uint32_t& l, uint32_t& r) {
   for (int i = 4; i >= 0; --i) Swap(l, r, kSwapNetwork[i]);
 }
 
-inline uint32_t RoundFunction(const uint32_t sp[8][64], uint32_t r, const uint32_t* k) {
-  const uint32_t a = RotR(r, 4) ^ k[0];
-  const uint32_t b = r ^ k[1];
-  return sp[0][(a >> 24) & 0x3F] | sp[2][(a >> 16) & 0x3F] | sp[4][(a >> 8) & 0x3F] | sp[6][a & 0x3F] |
-         sp[1][(b >> 24) & 0x3F] | sp[3][(b >> 16) & 0x3F] | sp[5][(b >> 8) & 0x3F] | sp[7][b & 0x3F];
+// One round's function f (P included) of the turned half `r`. Each index is
+// a whole byte of a key-mixed word (the tables repeat over the byte's two
+// bits that are not the S-box's), so no masking is needed.
+//
+// The eight table words have no bit in common, so OR, XOR and addition
+// all join them alike; joining them with a mix of the three keeps the
+// compiler from chaining all eight one after the other (it regroups only
+// runs of one operation), so the round's result is ready three steps after
+// the look-ups instead of eight.
+inline uint32_t RoundFunction(uint32_t r, uint32_t k0, uint32_t k1) {
+  const uint32_t(&sp)[8][256] = kTables.sp;
+  const uint32_t a = RotR(r, 4) ^ k0;
+  const uint32_t b = r ^ k1;
+  const uint32_t odd = (sp[0][a >> 24] | sp[2][(a >> 16) & 0xFF]) + (sp[4][(a >> 8) & 0xFF] | sp[6][a & 0xFF]);
+  const uint32_t even = (sp[1][b >> 24] | sp[3][(b >> 16) & 0xFF]) + (sp[5][(b >> 8) & 0xFF] | sp[7][b & 0xFF]);
+  return odd ^ even;
+}
+
+// N independent blocks in place, their rounds interleaved: a block's round
+// waits on its own previous round only, so the look-ups of the N blocks
+// overlap instead of one block's chain of 16 dependent rounds setting the
+// pace.
+template <bool kDecrypt, int N>
+inline void CryptBlocks(const SDesKeySchedule& schedule, uint8_t* data) {
+  uint32_t l[N], r[N];
+#pragma GCC unroll 4
+  for (int n = 0; n < N; ++n) {
+    l[n] = Load32BE(data + 8 * n);
+    r[n] = Load32BE(data + 8 * n + 4);
+    InitialPermutation(l[n], r[n]);
+    l[n] = RotL(l[n], 1);
+    r[n] = RotL(r[n], 1);
+  }
+  // Two rounds per step, so that the halves keep their names: the first
+  // round's result goes to l, the second's to r.
+  const auto step = [&](int i) {
+    const uint32_t* k = schedule.words;
+    const int first = kDecrypt ? 15 - i : i;
+    const int second = kDecrypt ? 14 - i : i + 1;
+    const uint32_t k0 = k[2 * first], k1 = k[2 * first + 1];
+    const uint32_t k2 = k[2 * second], k3 = k[2 * second + 1];
+#pragma GCC unroll 4
+    for (int n = 0; n < N; ++n) l[n] ^= RoundFunction(r[n], k0, k1);
+#pragma GCC unroll 4
+    for (int n = 0; n < N; ++n) r[n] ^= RoundFunction(l[n], k2, k3);
+  };
+  // One block's rounds are unrolled whole; several blocks' are not, which
+  // keeps the code small enough to stay in the instruction cache.
+  if constexpr (N == 1) {
+#pragma GCC unroll 8
+    for (int i = 0; i < 16; i += 2) step(i);
+  } else {
+#pragma GCC unroll 1
+    for (int i = 0; i < 16; i += 2) step(i);
+  }
+#pragma GCC unroll 4
+  for (int n = 0; n < N; ++n) {
+    // The halves leave exchanged: the last round does not swap them.
+    uint32_t left = RotR(r[n], 1);
+    uint32_t right = RotR(l[n], 1);
+    FinalPermutation(left, right);
+    Store32BE(data + 8 * n, left);
+    Store32BE(data + 8 * n + 4, right);
+  }
 }
 
 template <bool kDecrypt>
 void Crypt(const SDesKeySchedule& schedule, const uint8_t in[8], uint8_t out[8]) {
-  const SDesTables& t = Tables();
-  uint32_t l = Load32BE(in);
-  uint32_t r = Load32BE(in + 4);
-  InitialPermutation(l, r);
-  l = RotL(l, 1);
-  r = RotL(r, 1);
-#pragma GCC unroll 16
-  for (int i = 0; i < 16; ++i) {
-    const uint32_t next = l ^ RoundFunction(t.sp, r, schedule.words + 2 * (kDecrypt ? 15 - i : i));
-    l = r;
-    r = next;
-  }
-  // The halves leave exchanged: the last round does not swap them.
-  uint32_t left = RotR(r, 1);
-  uint32_t right = RotR(l, 1);
-  FinalPermutation(left, right);
-  Store32BE(out, left);
-  Store32BE(out + 4, right);
+  uint8_t block[8];
+  std::memcpy(block, in, sizeof block);
+  CryptBlocks<kDecrypt, 1>(schedule, block);
+  std::memcpy(out, block, sizeof block);
 }
+
+// Electronic code book: four blocks per pass, the rest (one to three) in
+// one shorter pass.
+template <bool kDecrypt>
+void CryptEcb(const SDesKeySchedule& schedule, uint8_t* data, int blocks) {
+  int i = 0;
+  for (; i + 4 <= blocks; i += 4) CryptBlocks<kDecrypt, 4>(schedule, data + 8 * i);
+  switch (blocks - i) {
+    case 3: CryptBlocks<kDecrypt, 3>(schedule, data + 8 * i); break;
+    case 2: CryptBlocks<kDecrypt, 2>(schedule, data + 8 * i); break;
+    case 1: CryptBlocks<kDecrypt, 1>(schedule, data + 8 * i); break;
+    default: break;
+  }
+}
+
+// Total left turn of the key halves before each round: the running sum of
+// the per-round shifts.
+struct SKeyTurns {
+  int turn[16] = {};
+  constexpr SKeyTurns() {
+    int total = 0;
+    for (int round = 0; round < 16; ++round) {
+      total += kKeyShifts[round];
+      turn[round] = total;
+    }
+  }
+};
+constexpr SKeyTurns kKeyTurns;
 
 SDesKeySchedule g_schedule;  // GUARDED_BY(DesLock())
 
 }  // namespace
 
 void DesBuildSchedule(const uint8_t key[8], SDesKeySchedule* schedule) {
-  const SDesTables& t = Tables();
   uint64_t cd = 0;
-  for (int i = 0; i < 8; ++i) cd |= t.keyPerm1[i][key[i]];
-  // The two 28-bit halves after the first key permutation (parity dropped).
-  uint32_t c = static_cast<uint32_t>(cd >> 28) & 0x0FFFFFFF;
-  uint32_t d = static_cast<uint32_t>(cd) & 0x0FFFFFFF;
+  for (int i = 0; i < 8; ++i) cd |= kTables.keyHigh[i][key[i] >> 4] | kTables.keyLow[i][(key[i] >> 1) & 7];
+  // The two 28-bit halves after the first key permutation (parity dropped),
+  // each doubled so that a turn by t is one shift: bits 28 - t .. 55 - t.
+  const uint64_t c = (cd >> 28) & 0x0FFFFFFF;
+  const uint64_t d = cd & 0x0FFFFFFF;
+  const uint64_t cc = (c << 28) | c;
+  const uint64_t dd = (d << 28) | d;
+#pragma GCC unroll 16
   for (int round = 0; round < 16; ++round) {
-    const int shift = kKeyShifts[round];
-    c = ((c << shift) | (c >> (28 - shift))) & 0x0FFFFFFF;
-    d = ((d << shift) | (d >> (28 - shift))) & 0x0FFFFFFF;
-    const uint64_t joined = (static_cast<uint64_t>(c) << 28) | d;  // 56 bits, bit 1 at 2^55
-    uint64_t words = 0;
-    for (int k = 0; k < 8; ++k) words |= t.keyPerm2[k][(joined >> (49 - 7 * k)) & 0x7F];
-    schedule->words[2 * round] = static_cast<uint32_t>(words >> 32);
-    schedule->words[2 * round + 1] = static_cast<uint32_t>(words);
+    const int s = 28 - kKeyTurns.turn[round];
+    const uint32_t ct = static_cast<uint32_t>(cc >> s);  // the turned half in the low 28 bits
+    const uint32_t dt = static_cast<uint32_t>(dd >> s);
+    const uint32_t high = kTables.keyC[0][(ct >> 21) & 0x7F] | kTables.keyC[1][(ct >> 14) & 0x7F] |
+                          kTables.keyC[2][(ct >> 7) & 0x7F] | kTables.keyC[3][ct & 0x7F];
+    const uint32_t low = kTables.keyD[0][(dt >> 21) & 0x7F] | kTables.keyD[1][(dt >> 14) & 0x7F] |
+                         kTables.keyD[2][(dt >> 7) & 0x7F] | kTables.keyD[3][dt & 0x7F];
+    schedule->words[2 * round] = (high & 0xFFFF0000u) | (low >> 16);
+    schedule->words[2 * round + 1] = (high << 16) | (low & 0xFFFFu);
   }
 }
 
@@ -223,11 +318,11 @@ void DesDecryptBlockWith(const SDesKeySchedule& schedule, const uint8_t in[8], u
 }
 
 void DesEncryptEcbWith(const SDesKeySchedule& schedule, uint8_t* data, int blocks) {
-  for (int i = 0; i < blocks; ++i) Crypt<false>(schedule, data + 8 * i, data + 8 * i);
+  CryptEcb<false>(schedule, data, blocks);
 }
 
 void DesDecryptEcbWith(const SDesKeySchedule& schedule, uint8_t* data, int blocks) {
-  for (int i = 0; i < blocks; ++i) Crypt<true>(schedule, data + 8 * i, data + 8 * i);
+  CryptEcb<true>(schedule, data, blocks);
 }
 
 const SDesKeySchedule& CDesKeyCache::For(const uint8_t key[8]) {
@@ -245,7 +340,6 @@ CMUTEX& DesLock() {
 }
 
 int DesInit(int /*mode*/) {
-  Tables();  // build the derived tables now rather than on the first package
   CPMUTEX guard(DesLock());
   std::memset(&g_schedule, 0, sizeof g_schedule);
   return 0;

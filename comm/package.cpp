@@ -34,8 +34,6 @@ void XorWords(uint8_t* buffer, int length, uint32_t word) {
 
 // Largest content kept while unpacking a compressed body.
 constexpr int kUnpackWorkSize = kMaxBodyLength - 2;
-// Largest compression result PackPackage accepts into its own area.
-constexpr int kPackWorkSize = kMaxBodyLength;
 
 std::atomic<uint32_t> g_packageCounter{0};
 
@@ -105,8 +103,9 @@ uint16_t ComputeHeadCrc(const SPackageHeadField& head) {
 
 void SealPackageHead(SPackageHeadField* head) { head->HeadCrc = ComputeHeadCrc(*head); }
 
-int CheckPackageHeadCode(const SPackageHeadField& head) {
-  if (ComputeHeadCrc(head) != head.HeadCrc) return kPackageBadHeadCrc;
+namespace {
+// Every check but the CRC's, in the order CheckPackageHeadCode reports them.
+int CheckHeadFields(const SPackageHeadField& head) {
   switch (head.Type) {
     case 1: case 2: case 3: case 4: case 0x81: case 0x82: case 0x83: case 0x84: break;
     default: return kPackageBadType;
@@ -119,6 +118,12 @@ int CheckPackageHeadCode(const SPackageHeadField& head) {
   if ((head.PlainLength == 0) != (head.BodyLength == 0)) return kPackageLengthsDisagree;
   if (head.CipherKind > kCipherMaxKind) return kPackageBadCipher;
   return kPackageOk;
+}
+}  // namespace
+
+int CheckPackageHeadCode(const SPackageHeadField& head) {
+  if (ComputeHeadCrc(head) != head.HeadCrc) return kPackageBadHeadCrc;
+  return CheckHeadFields(head);
 }
 
 bool CheckPackageHead(const SPackageHeadField& head) { return CheckPackageHeadCode(head) == kPackageOk; }
@@ -190,8 +195,8 @@ bool PackPackage(SPackageKey sendKey, const char* data, int length,
     if (outCapacity < kPackageHeadSize) return Fail(error, kPackageOutputTooSmall);
     head->PlainLength = 0;
     head->BodyLength = 0;
+    if (int rc = CheckHeadFields(*head); rc != kPackageOk) return Fail(error, rc);
     SealPackageHead(head);
-    if (int rc = CheckPackageHeadCode(*head); rc != kPackageOk) return Fail(error, rc);
     EncodePackageHead(*head, out);
     *outLength = kPackageHeadSize;
     if (error != nullptr) *error = kPackageOk;
@@ -206,30 +211,35 @@ bool PackPackage(SPackageKey sendKey, const char* data, int length,
   }
   uint8_t* body = out + kPackageHeadSize;
   uint8_t newKey[kPackageKeyTextLength];
-  if (k == kPackageKeyTextLength) {
-    if (!MakePackageKey(newKey)) return Fail(error, kPackageNoRandom);
-    std::memcpy(body + kBodyKeyOffset, newKey, k);
-  }
-  std::memcpy(body + kBodyKeyOffset + k, data, static_cast<size_t>(length));
+  if (k == kPackageKeyTextLength && !MakePackageKey(newKey)) return Fail(error, kPackageNoRandom);
 
   int bodyLength = content + 2;
   head->PlainLength = static_cast<uint16_t>(bodyLength);
+  // Key and data side by side: in the body itself, or, for compression, in
+  // a work area from which the compressor writes straight into the body.
+  const auto placeContent = [&](uint8_t* to) {
+    if (k == kPackageKeyTextLength) std::memcpy(to, newKey, k);
+    std::memcpy(to + k, data, static_cast<size_t>(length));
+  };
   if (head->Compressed == 1) {
-    uint8_t packed[kPackWorkSize];
-    int r = CompressBody(1, body + kBodyKeyOffset, content, packed, sizeof packed);
+    uint8_t plain[kMaxPlainLength];
+    placeContent(plain);
+    int r = CompressBody(1, plain, content, body + kBodyKeyOffset, outCapacity - kPackageHeadSize - kBodyKeyOffset);
     // Only a body that actually shrinks goes out compressed.
     if (r > 0 && r + 2 < bodyLength) {
-      std::memcpy(body + kBodyKeyOffset, packed, static_cast<size_t>(r));
       bodyLength = r + 2;
     } else {
       head->Compressed = 0;
+      std::memcpy(body + kBodyKeyOffset, plain, static_cast<size_t>(content));
     }
+  } else {
+    placeContent(body + kBodyKeyOffset);
   }
   head->BodyLength = static_cast<uint16_t>(bodyLength);
   Store16(body + kBodyCrcOffset, Crc16(body + kBodyKeyOffset, bodyLength - 2));
 
+  if (int rc = CheckHeadFields(*head); rc != kPackageOk) return Fail(error, rc);
   SealPackageHead(head);
-  if (int rc = CheckPackageHeadCode(*head); rc != kPackageOk) return Fail(error, rc);
   int padded = EncryptBody(head->CipherKind, sendKey.Block, body, bodyLength,
                            outCapacity - kPackageHeadSize, head->Sequence, sendKey.Schedule);
   if (padded < 0) return Fail(error, kPackageOutputTooSmall);

@@ -112,11 +112,12 @@ TEST(CodecDes, MatchesOpensslOnRandomKeysAndBlocks) {
 // The body cipher's ECB over any count of blocks gives OpenSSL's bytes (where
 // the target has OpenSSL for the tests; elsewhere those of the single-block
 // cipher, which the check vector pins), and deciphering gives the plain text
-// back.
+// back. The ECB loop works on several blocks per pass: the counts cover
+// whole passes and every remainder after them.
 TEST(CodecDes, EcbOverManyBlocksMatchesOpensslBothWays) {
   std::mt19937_64 rng(7);
   for (int i = 0; i < 600; ++i) {
-    const int blocks = 1 + i % 13;
+    const int blocks = 1 + i % 37;
     uint8_t key[8];
     const uint64_t k = rng();
     std::memcpy(key, &k, 8);
