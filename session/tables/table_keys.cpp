@@ -2,23 +2,23 @@
 
 #include <charconv>
 #include <cstring>
-#include <utility>
 
 namespace qztable {
 namespace {
 
 // A key as printf would print it into kMaxKeyLength characters, built
-// directly: every record stored or looked up makes one or two.
+// directly in a buffer of its own: every record stored or looked up makes
+// one or two, and the text is allocated once, at its length (a short key
+// not at all).
 class CKey {
  public:
-  CKey() { key_.reserve(kMaxKeyLength); }
   CKey& Text(FieldText t) {
     if (!ended_) {
       // "%.*s": up to the length, or a NUL before it (no length: the NUL).
       const std::size_t limit = t.length >= 0 ? static_cast<std::size_t>(t.length) : std::strlen(t.text);
       std::size_t n = 0;
       while (n < limit && t.text[n] != '\0') ++n;
-      key_.append(t.text, n);
+      Put(t.text, n);
     }
     return *this;
   }
@@ -26,22 +26,27 @@ class CKey {
   // A NUL character ends the key, as it ends a printed text.
   CKey& Char(char c) {
     if (c == '\0') ended_ = true;
-    if (!ended_) key_.push_back(c);
+    if (!ended_) Put(&c, 1);
     return *this;
   }
   CKey& Int(int value) {
     char digits[16];
     const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
-    if (!ended_) key_.append(digits, static_cast<std::size_t>(r.ptr - digits));
+    if (!ended_) Put(digits, static_cast<std::size_t>(r.ptr - digits));
     return *this;
   }
-  std::string Done() {
-    if (key_.size() > kMaxKeyLength) key_.resize(kMaxKeyLength);
-    return std::move(key_);
-  }
+  std::string Done() const { return std::string(key_, length_); }
 
  private:
-  std::string key_;
+  // What lies beyond kMaxKeyLength is cut.
+  void Put(const char* text, std::size_t n) {
+    const std::size_t take = n < kMaxKeyLength - length_ ? n : kMaxKeyLength - length_;
+    std::memcpy(key_ + length_, text, take);
+    length_ += take;
+  }
+
+  char key_[kMaxKeyLength];
+  std::size_t length_ = 0;
   bool ended_ = false;
 };
 

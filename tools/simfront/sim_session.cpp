@@ -13,6 +13,8 @@ namespace simfront {
 
 namespace {
 bool IsLoginFunction(int function) { return function == 6011 || function == 5501 || function == 61; }
+// Packed pushes held back at most this many bytes while controls drain.
+constexpr std::size_t kPushFlushBytes = 16 * 1024;
 }  // namespace
 
 Session::Session(int number, NetHandle handle, const Scenario& scenario, Front& front, bool silent)
@@ -326,6 +328,9 @@ void Session::Run() {
           SendPackage(kPackageServerData, control.push.data(), static_cast<int>(control.push.size()), 0);
         }
         if (handle_ == kNetInvalidHandle) break;
+        // A long run of pushes leaves in pieces while more are being made,
+        // as a broker's stream does, rather than all at once at its end.
+        if (out_.size() >= kPushFlushBytes && !Flush()) break;
       }
     }
     if (handle_ == kNetInvalidHandle) break;
