@@ -763,6 +763,7 @@ int CSpxSocket::Request(int function, const char* text, char* reply, int replySi
     if (GetState() != kStateLoggedIn) return QZI_NOT_CONNECTED;
     if (SendData(text) < 1) return QZI_SEND_ERROR;
     sent = true;
+    AnswerAwaited(function != 0);
     const std::uint32_t sequence = lastSequence_.load();
     if (function != 0) {
       requestSequence_ = sequence;
@@ -803,6 +804,14 @@ int CSpxSocket::Request(int function, const char* text, char* reply, int replySi
       if (const int rc2 = send(); rc2 != 0) return rc2;
     }
   }
+}
+
+void CSpxSocket::AnswerAwaited(bool pushesFollow) {
+  // The answer comes through the receive thread: woken now when it sleeps,
+  // it watches the line while the front works. A request (not a fetch) may
+  // also bring pushes.
+  if (lineSpin_.Expect() && receiverAsleep_.load()) receiveWake_.Raise();
+  if (pushesFollow && settings_.PushQueue != nullptr) settings_.PushQueue->Expect();
 }
 
 bool CSpxSocket::Reconnect() {
