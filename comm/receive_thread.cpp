@@ -13,7 +13,7 @@ constexpr int kReadChunk = 8192;
 }  // namespace
 
 CReceiveThread::CReceiveThread(CSpxSocket& connection)
-    : ZTThread("ReceiveThread"), conn_(connection), number_(connection.Number()), wake_(connection.receiveWake_) {}
+    : ZTThread("ReceiveThread"), conn_(connection), number_(connection.Number()), wake_(*connection.receiveWake_.load()) {}
 
 CReceiveThread::~CReceiveThread() { Join(); }
 

@@ -463,6 +463,10 @@ bool CSpxSocket::CheckLoginCommand(const char* command) {
 int CSpxSocket::StartConnect() {
   CSectionGuard guard(threadLock_);
   if (GetState() != kStateStopped) return QZI_ALREADY_STARTED;
+  if (!receiveWakeOwned_) {
+    receiveWakeOwned_ = std::make_unique<qz::platform::WakeSignal>();
+    receiveWake_.store(receiveWakeOwned_.get());
+  }
   if (!receiveThread_) receiveThread_ = std::make_unique<CReceiveThread>(*this);
   if (!receiveThread_->Start()) {
     receiveThread_.reset();
@@ -810,7 +814,9 @@ void CSpxSocket::AnswerAwaited(bool pushesFollow) {
   // The answer comes through the receive thread: woken now when it sleeps,
   // it watches the line while the front works. A request (not a fetch) may
   // also bring pushes.
-  if (lineSpin_.Expect() && receiverAsleep_.load()) receiveWake_.Raise();
+  if (lineSpin_.Expect() && receiverAsleep_.load()) {
+    if (qz::platform::WakeSignal* wake = receiveWake_.load()) wake->Raise();
+  }
   if (pushesFollow && settings_.PushQueue != nullptr) settings_.PushQueue->Expect();
 }
 

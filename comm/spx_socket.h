@@ -197,9 +197,12 @@ class CSpxSocket : public CSSocket {
 
   // The receive thread's wake-up signal and its spin on the line: kept by
   // the connection, which outlives every receive thread it makes, so that a
-  // sender may announce its answer (AnswerAwaited) at any time.
+  // sender may announce its answer (AnswerAwaited) at any time. The signal
+  // (a descriptor) is made with the first receive thread, under
+  // threadLock_, and never replaced.
   void AnswerAwaited(bool pushesFollow);
-  qz::platform::WakeSignal receiveWake_;
+  std::unique_ptr<qz::platform::WakeSignal> receiveWakeOwned_;
+  std::atomic<qz::platform::WakeSignal*> receiveWake_{nullptr};
   qz::CSpinWaiter lineSpin_;
   std::atomic<bool> receiverAsleep_{false};  // the receive thread sleeps on the line
 
