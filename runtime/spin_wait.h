@@ -113,7 +113,9 @@ bool CSpinWaiter::Spin(Ready&& ready, std::int64_t timeoutMs, std::uint64_t star
   // few microseconds each on a virtual machine, so "far" is well above what
   // four of them take, and well below a scheduler's time slice.
   constexpr std::uint64_t kOffCoreNs = 50'000;
-  std::uint64_t last = startNs;
+  // From now, not from startNs: a waiter woken by an announcement spins
+  // again late in its wait.
+  std::uint64_t last = qz::platform::MonotonicNs();
   for (unsigned turn = 1;; ++turn) {
     if (ready()) {
       Leave();
