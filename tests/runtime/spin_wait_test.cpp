@@ -81,6 +81,8 @@ TEST_F(SpinWaitTest, SpinEndsAsSoonAsTheItemIsThere) {
 // announcement that is not kept within the budget stops that, until
 // announced items come quickly again.
 TEST_F(SpinWaitTest, AnnouncementsAreBelievedWhileTheyAreKept) {
+  // A budget that a slow (instrumented) build's own steps stay well within.
+  qz::SetSpinBudgetUs(100'000);
   qz::CSpinWaiter w;
   w.Waited(100'000 * kUs, true);  // idle: no spinning by its waits
   ASSERT_EQ(w.AllowedNs(100), 0u);
