@@ -17,8 +17,9 @@
 //                      last one's first OnRtnOrder
 //   TradePushes        fills pushed by the front: pushes per second reaching
 //                      OnRtnTrade
-//   IdleLibrary        the process's CPU time per second while a logged-in
-//                      library has nothing to do
+//   IdleLibrary        the CPU time per second while a logged-in library has
+//                      nothing to do: the process's, and its own threads'
+//                      with their wake-ups
 // QZ_BENCH_ORDERS sets the number of orders (and fills) per run; 2000 by
 // default, e.g. QZ_BENCH_ORDERS=10000 for the full figure.
 #include <benchmark/benchmark.h>
@@ -306,9 +307,48 @@ void TradePushes(benchmark::State& state) {
 }
 BENCHMARK(TradePushes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// CPU time (ns) and sleeps (voluntary context switches) of the library's
+// own threads so far: every thread of the process but the program's and the
+// simulated front's. Read from Linux's per-thread statistics.
+struct ThreadUse {
+  std::uint64_t cpuNs = 0;
+  std::uint64_t sleeps = 0;
+};
+ThreadUse LibraryThreadUse() {
+  ThreadUse use;
+  const std::string self = std::to_string(qz::platform::CurrentThreadId());
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    const std::string dir = task.path().string();
+    if (task.path().filename() == self) continue;
+    std::string name;
+    if (std::FILE* f = std::fopen((dir + "/comm").c_str(), "r")) {
+      char text[64] = {};
+      if (std::fgets(text, sizeof text, f) != nullptr) name = text;
+      std::fclose(f);
+    }
+    if (name.rfind("sim", 0) == 0 || name.rfind("echo", 0) == 0) continue;
+    if (std::FILE* f = std::fopen((dir + "/schedstat").c_str(), "r")) {
+      unsigned long long ns = 0;
+      if (std::fscanf(f, "%llu", &ns) == 1) use.cpuNs += ns;
+      std::fclose(f);
+    }
+    if (std::FILE* f = std::fopen((dir + "/status").c_str(), "r")) {
+      char line[128];
+      unsigned long long n = 0;
+      while (std::fgets(line, sizeof line, f) != nullptr) {
+        if (std::sscanf(line, "voluntary_ctxt_switches: %llu", &n) == 1) use.sleeps += n;
+      }
+      std::fclose(f);
+    }
+  }
+  return use;
+}
+
 // A logged-in library with nothing to do, after orders have kept its
-// threads busy: the CPU the whole process uses while it idles, per second
-// (the front and the program sleep meanwhile).
+// threads busy, per second: the CPU the whole process uses while it idles
+// (cpu_ms_per_s: the front's threads and timers included; the program
+// sleeps), and the library's own threads' share (lib_cpu_ms_per_s) and
+// sleeps (lib_wakes_per_s: each is a wake-up).
 void IdleLibrary(benchmark::State& state) {
   for (auto _ : state) {
     Session session;
@@ -317,9 +357,13 @@ void IdleLibrary(benchmark::State& state) {
     qz::platform::SleepMs(500);
     const std::uint64_t wall = qz::platform::MonotonicNs();
     const std::uint64_t cpu = qz::platform::ProcessCpuNs();
+    const ThreadUse before = LibraryThreadUse();
     qz::platform::SleepMs(2000);
+    const ThreadUse after = LibraryThreadUse();
     const double seconds = static_cast<double>(qz::platform::MonotonicNs() - wall) / 1e9;
     state.counters["cpu_ms_per_s"] = static_cast<double>(qz::platform::ProcessCpuNs() - cpu) / 1e6 / seconds;
+    state.counters["lib_cpu_ms_per_s"] = static_cast<double>(after.cpuNs - before.cpuNs) / 1e6 / seconds;
+    state.counters["lib_wakes_per_s"] = static_cast<double>(after.sleeps - before.sleeps) / seconds;
   }
 }
 BENCHMARK(IdleLibrary)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

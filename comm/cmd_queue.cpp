@@ -34,8 +34,10 @@ template <typename Ready>
 int CCmdQueue::WaitLocked(Ready ready, qz::platform::Event* abort1, qz::platform::Event* abort2,
                           std::int64_t timeoutMs, bool abortsAnnounced, std::uint64_t startNs, bool readyFirst) {
   const std::uint64_t start = startNs / 1000000;
+  const std::uint64_t announced = announcements_;
   for (;;) {
     if (readyFirst && ready()) return kOk;
+    if (readyFirst && announcements_ != announced) return kNudged;
     if (IsSet(abort1)) return kAbort1;
     if (IsSet(abort2)) return kAbort2;
     if (ready()) return kOk;
@@ -88,14 +90,20 @@ int CCmdQueue::Take(std::uint32_t* tag, char* buffer, int bufferSize, int* lengt
                     qz::platform::Event* abort2, std::int64_t timeoutMs, bool lineOnly, bool abortsAnnounced) {
   const std::uint64_t start = qz::platform::MonotonicNs();
   const bool waiting = count_.load(std::memory_order_acquire) > 0;
-  const bool caught = waiting || takeSpin_.Spin([this] { return count_.load(std::memory_order_acquire) > 0; },
-                                                timeoutMs, start);
+  bool caught = waiting;
   qz::platform::MutexHold hold(mutex_);  // by scope: the split of an entry may throw
-  // An entry that is there is taken even when an abort event was signalled
-  // after it came: an answer that arrived just before its line dropped
-  // still answers its request.
-  const int rc = WaitLocked([&]() QZ_REQUIRES(mutex_) { return !entries_.empty(); }, abort1, abort2, timeoutMs,
-                            abortsAnnounced, start, /*readyFirst=*/true);
+  int rc = kNudged;
+  while (rc == kNudged) {
+    if (!caught) {
+      qz::platform::MutexRelease release(mutex_);
+      caught = takeSpin_.Spin([this] { return count_.load(std::memory_order_acquire) > 0; }, timeoutMs, start);
+    }
+    // An entry that is there is taken even when an abort event was signalled
+    // after it came: an answer that arrived just before its line dropped
+    // still answers its request.
+    rc = WaitLocked([&]() QZ_REQUIRES(mutex_) { return !entries_.empty(); }, abort1, abort2, timeoutMs,
+                    abortsAnnounced, start, /*readyFirst=*/true);
+  }
   if (waiting) {
     takeSpin_.Waited(0, false);
   } else if (!caught) {
@@ -152,6 +160,14 @@ void CCmdQueue::Clear() {
   qz::platform::MutexHold hold(mutex_);
   entries_.clear();
   ChangedLocked();
+}
+
+void CCmdQueue::Expect() {
+  if (!takeSpin_.Expect()) return;
+  qz::platform::MutexHold hold(mutex_);
+  if (sleepers_ == 0) return;
+  ++announcements_;
+  changed_.Broadcast();
 }
 
 void CCmdQueue::WakeWaiters() {

@@ -63,6 +63,11 @@ class CCmdQueue {
   // abort events again; called by whoever sets such an event.
   void WakeWaiters();
 
+  // Announces that an entry is on its way (see CSpinWaiter::Expect): a taker
+  // asleep is woken to spin for it, and sleeps on for what is left of its
+  // time-out when it does not come. Queues nothing.
+  void Expect();
+
   const char* Name() const { return name_; }
   int Capacity() const { return capacity_; }
 
@@ -75,10 +80,12 @@ class CCmdQueue {
            qz::platform::Event* abort2, std::int64_t timeoutMs, bool lineOnly, bool abortsAnnounced);
   // Waits until ready() or an abort or timeoutMs after startNs
   // (MonotonicNs); with readyFirst, ready() is looked at before the abort
-  // events.
+  // events
   template <typename Ready>
+  // (a taker's wait) and gives kNudged when an announcement woke it.
   int WaitLocked(Ready ready, qz::platform::Event* abort1, qz::platform::Event* abort2, std::int64_t timeoutMs,
                  bool abortsAnnounced, std::uint64_t startNs, bool readyFirst = false) QZ_REQUIRES(mutex_);
+  static constexpr int kNudged = 1;
   int Limit() const;
   // Wakes the sleepers, when there are any.
   void ChangedLocked() QZ_REQUIRES(mutex_);
@@ -92,6 +99,7 @@ class CCmdQueue {
   qz::platform::CondVar changed_;  // signalled on a change of entries_ while anyone sleeps
   std::deque<Entry> entries_ QZ_GUARDED_BY(mutex_);
   int sleepers_ QZ_GUARDED_BY(mutex_) = 0;  // waiters inside changed_
+  std::uint64_t announcements_ QZ_GUARDED_BY(mutex_) = 0;  // Expect calls that woke sleepers
   std::atomic<int> count_{0};               // entries_.size(), readable without the lock
   qz::CSpinWaiter takeSpin_;                // the takers' side
 };

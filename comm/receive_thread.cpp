@@ -13,7 +13,7 @@ constexpr int kReadChunk = 8192;
 }  // namespace
 
 CReceiveThread::CReceiveThread(CSpxSocket& connection)
-    : ZTThread("ReceiveThread"), conn_(connection), number_(connection.Number()) {}
+    : ZTThread("ReceiveThread"), conn_(connection), number_(connection.Number()), wake_(*connection.receiveWake_.load()) {}
 
 CReceiveThread::~CReceiveThread() { Join(); }
 
@@ -238,12 +238,28 @@ int CReceiveThread::WaitForLine(int* osError) {
   const int tickMs = conn_.Settings().TickMs;
   const std::uint64_t start = qz::platform::MonotonicNs();
   int events = 0;
-  // While packages come quickly, look at the line without sleeping first.
-  if (spin_.Spin([&] { return (events = PollWithWake(fd, wake_, 0, osError)) != 0; }, tickMs, start)) return events;
+  // While packages come quickly, or an answer is awaited, look at the line
+  // without sleeping first.
+  qz::CSpinWaiter& spin = conn_.lineSpin_;
+  const auto ready = [&] {
+    events = PollWithWake(fd, wake_, 0, osError);
+    if (events != qz::platform::kPollWake) return events != 0;
+    // A late announcement's wake-up is no reason to stop; a command is.
+    if (CommandPending()) return true;
+    wake_.Drain();
+    return CommandPending();
+  };
+  if (spin.Spin(ready, tickMs, start)) return events;
   const std::uint64_t spentMs = (qz::platform::MonotonicNs() - start) / 1000000;
   const int left = tickMs < 0 ? tickMs : (spentMs >= static_cast<std::uint64_t>(tickMs) ? 0 : tickMs - static_cast<int>(spentMs));
+  conn_.receiverAsleep_.store(true);
   events = PollWithWake(fd, wake_, left, osError);
-  spin_.Waited(qz::platform::MonotonicNs() - start, events == 0);
+  conn_.receiverAsleep_.store(false);
+  // A wake-up alone (a command, or an answer announced) ends no wait for
+  // the line: the next one spins for the announced answer.
+  if (events == 0 || (events & ~qz::platform::kPollWake) != 0) {
+    spin.Waited(qz::platform::MonotonicNs() - start, events == 0);
+  }
   return events;
 }
 

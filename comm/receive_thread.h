@@ -62,7 +62,7 @@ class CReceiveThread : public ZTThread {
 
   CSpxSocket& conn_;
   const int number_;
-  qz::platform::WakeSignal wake_;
+  qz::platform::WakeSignal& wake_;  // the connection's
   CSectionLock notifyLock_;  // one command in flight
   qz::platform::Mutex commandMutex_;
   qz::platform::CondVar commandTaken_;
@@ -75,7 +75,6 @@ class CReceiveThread : public ZTThread {
   qz::platform::Event commandWaiting_{/*manualReset=*/true, /*initiallySet=*/false};
 
   int mode_ = kCommandIdle;
-  qz::CSpinWaiter spin_;
   // Heartbeat bookkeeping, in ticks.
   int missed_ = 0;
   int idle_ = 0;

@@ -463,6 +463,10 @@ bool CSpxSocket::CheckLoginCommand(const char* command) {
 int CSpxSocket::StartConnect() {
   CSectionGuard guard(threadLock_);
   if (GetState() != kStateStopped) return QZI_ALREADY_STARTED;
+  if (!receiveWakeOwned_) {
+    receiveWakeOwned_ = std::make_unique<qz::platform::WakeSignal>();
+    receiveWake_.store(receiveWakeOwned_.get());
+  }
   if (!receiveThread_) receiveThread_ = std::make_unique<CReceiveThread>(*this);
   if (!receiveThread_->Start()) {
     receiveThread_.reset();
@@ -763,6 +767,7 @@ int CSpxSocket::Request(int function, const char* text, char* reply, int replySi
     if (GetState() != kStateLoggedIn) return QZI_NOT_CONNECTED;
     if (SendData(text) < 1) return QZI_SEND_ERROR;
     sent = true;
+    AnswerAwaited(function != 0);
     const std::uint32_t sequence = lastSequence_.load();
     if (function != 0) {
       requestSequence_ = sequence;
@@ -803,6 +808,16 @@ int CSpxSocket::Request(int function, const char* text, char* reply, int replySi
       if (const int rc2 = send(); rc2 != 0) return rc2;
     }
   }
+}
+
+void CSpxSocket::AnswerAwaited(bool pushesFollow) {
+  // The answer comes through the receive thread: woken now when it sleeps,
+  // it watches the line while the front works. A request (not a fetch) may
+  // also bring pushes.
+  if (lineSpin_.Expect() && receiverAsleep_.load()) {
+    if (qz::platform::WakeSignal* wake = receiveWake_.load()) wake->Raise();
+  }
+  if (pushesFollow && settings_.PushQueue != nullptr) settings_.PushQueue->Expect();
 }
 
 bool CSpxSocket::Reconnect() {

@@ -29,6 +29,8 @@
 #include "comm/socket.h"
 #include "runtime/locks.h"
 #include "runtime/platform/sync.h"
+#include "runtime/platform/wake_poll.h"
+#include "runtime/spin_wait.h"
 
 class CReceiveThread;
 
@@ -192,6 +194,17 @@ class CSpxSocket : public CSSocket {
   char loginValue_[20] = {};     // settings
   std::uint8_t initKey_[kInitialKeySize] = {};  // settings
   char reloginToken_[80] = {};   // settings
+
+  // The receive thread's wake-up signal and its spin on the line: kept by
+  // the connection, which outlives every receive thread it makes, so that a
+  // sender may announce its answer (AnswerAwaited) at any time. The signal
+  // (a descriptor) is made with the first receive thread, under
+  // threadLock_, and never replaced.
+  void AnswerAwaited(bool pushesFollow);
+  std::unique_ptr<qz::platform::WakeSignal> receiveWakeOwned_;
+  std::atomic<qz::platform::WakeSignal*> receiveWake_{nullptr};
+  qz::CSpinWaiter lineSpin_;
+  std::atomic<bool> receiverAsleep_{false};  // the receive thread sleeps on the line
 
   CSectionLock threadLock_;  // receiveThread_: made, replaced and used by the caller side under it
   std::unique_ptr<CReceiveThread> receiveThread_;

@@ -107,6 +107,10 @@ class CEventRingQueue : public CSharedCircularBuffer<T> {
     return items_.Post() == CSyncSemaphore::kPosted;
   }
 
+  // Announces that a record is on its way: a consumer asleep is woken to
+  // spin for it (see CSyncSemaphore::Expect). Queues nothing.
+  void Expect() { items_.Expect(); }
+
   // Waits up to timeoutMs for a record (0 polls; negative fails at once) and
   // copies it out. False on time-out or error; the record is then untouched.
   bool Pop(T& record, int timeoutMs) {

@@ -58,6 +58,49 @@ std::uint64_t CSpinWaiter::AllowedNs(std::int64_t timeoutMs) const {
   return budget;
 }
 
+std::uint64_t CSpinWaiter::SpinUntilNs(std::int64_t timeoutMs, std::uint64_t startNs) const {
+  const int budgetUs = SpinBudgetUs();
+  if (budgetUs <= 0 || timeoutMs == 0) return 0;
+  const std::uint64_t budget = static_cast<std::uint64_t>(budgetUs) * 1000;
+  std::uint64_t until = 0;
+  if (recentNs_.load(std::memory_order_relaxed) < budget) until = startNs + budget;
+  const std::uint64_t announced = expectedAtNs_.load(std::memory_order_relaxed);
+  if (announced != 0 && announcedNs_.load(std::memory_order_relaxed) < budget && announced + budget > until) {
+    until = announced + budget;
+  }
+  // The spin is part of the wait and never outlasts its time-out.
+  if (until != 0 && timeoutMs > 0) {
+    const std::uint64_t end = startNs + static_cast<std::uint64_t>(timeoutMs) * 1000000;
+    if (end < until) until = end;
+  }
+  return until;
+}
+
+bool CSpinWaiter::Expect() {
+  const int budgetUs = SpinBudgetUs();
+  if (budgetUs <= 0) return false;
+  const std::uint64_t budget = static_cast<std::uint64_t>(budgetUs) * 1000;
+  const std::uint64_t now = qz::platform::MonotonicNs();
+  const std::uint64_t pending = expectedAtNs_.load(std::memory_order_relaxed);
+  // A pending announcement stands while it is young: its item is the one to
+  // come first. One older than the budget was not kept.
+  if (pending == 0 || now > pending + budget) {
+    if (pending != 0) Arrived(0);
+    expectedAtNs_.store(now, std::memory_order_relaxed);
+  }
+  return announcedNs_.load(std::memory_order_relaxed) < budget;
+}
+
+void CSpinWaiter::Arrived(std::uint64_t nowNs) {
+  const std::uint64_t announced = expectedAtNs_.exchange(0, std::memory_order_relaxed);
+  if (announced == 0) return;
+  const std::uint64_t cap = LongWaitNs(static_cast<std::uint64_t>(SpinBudgetUs()) * 1000);
+  const std::uint64_t took = nowNs == 0 || nowNs < announced || nowNs - announced > cap ? cap : nowNs - announced;
+  const std::uint64_t before = announcedNs_.load(std::memory_order_relaxed);
+  const std::uint64_t from = before > cap ? cap : before;
+  announcedNs_.store((from + took) / 2, std::memory_order_relaxed);
+}
+
 bool CSpinWaiter::Enter() {
   if (!CoresToSpare()) return false;
   const int limit = SpinnerLimit();
@@ -84,6 +127,7 @@ void CSpinWaiter::Waited(std::uint64_t waitedNs, bool timedOut) {
   // A time-out means the waiter's traffic has stopped: no spinning until it
   // shows again.
   recentNs_.store(timedOut ? cap : (3 * from + sample) / 4, std::memory_order_relaxed);
+  Arrived(timedOut ? 0 : qz::platform::MonotonicNs());
 }
 
 }  // namespace qz

@@ -47,16 +47,44 @@ int CSyncSemaphore::Wait(int timeoutMs) {
   }
   if (timeoutMs == 0) return kTimedOut;
   const std::uint64_t start = qz::platform::MonotonicNs();
-  if (spin_.Spin([this] { return TryTake(); }, timeoutMs, start)) return kTaken;
-  // Count this waiter against the semaphore; a unit that came meanwhile is
-  // taken by that alone.
-  if (count_.fetch_sub(1, std::memory_order_acquire) > 0) {
-    spin_.Waited(qz::platform::MonotonicNs() - start, false);
-    return kTaken;
+  for (;;) {
+    if (spin_.Spin([this] { return TryTake(); }, timeoutMs, start)) return kTaken;
+    // Count this waiter against the semaphore; a unit that came meanwhile is
+    // taken by that alone.
+    if (count_.fetch_sub(1, std::memory_order_acquire) > 0) {
+      spin_.Waited(qz::platform::MonotonicNs() - start, false);
+      return kTaken;
+    }
+    const int rc = Sleep(timeoutMs, start);
+    if (rc == kNudged) continue;  // spin for the announced unit, then sleep on
+    spin_.Waited(qz::platform::MonotonicNs() - start, rc == kTimedOut);
+    return rc;
   }
-  const int rc = Sleep(timeoutMs, start);
-  spin_.Waited(qz::platform::MonotonicNs() - start, rc == kTimedOut);
-  return rc;
+}
+
+bool CSyncSemaphore::TakeNudge() {
+  int now = nudges_.load(std::memory_order_relaxed);
+  while (now > 0) {
+    if (nudges_.compare_exchange_weak(now, now - 1, std::memory_order_acquire, std::memory_order_relaxed)) return true;
+  }
+  return false;
+}
+
+bool CSyncSemaphore::GiveClaimBack() {
+  int now = count_.load(std::memory_order_relaxed);
+  while (now < 0) {
+    if (count_.compare_exchange_weak(now, now + 1, std::memory_order_relaxed)) return true;
+  }
+  return false;
+}
+
+int CSyncSemaphore::TakeOwedWake() {
+  for (;;) {
+    if (sleepers_->Wait(qz::platform::kInfinite) != qz::platform::WaitResult::kSignalled) return kWaitError;
+    // Wake-ups are alike: one that an announcement made is passed over, the
+    // post's own is still there.
+    if (!TakeNudge()) return kTaken;
+  }
 }
 
 int CSyncSemaphore::Sleep(int timeoutMs, std::uint64_t startNs) {
@@ -64,7 +92,11 @@ int CSyncSemaphore::Sleep(int timeoutMs, std::uint64_t startNs) {
   const std::int64_t left = spentMs >= static_cast<std::uint64_t>(timeoutMs) ? 0 : timeoutMs - static_cast<std::int64_t>(spentMs);
   switch (sleepers_->Wait(left)) {
     case qz::platform::WaitResult::kSignalled:
-      return kTaken;
+      if (!TakeNudge()) return kTaken;
+      // An announcement's: as on a time-out, give the claim back, unless a
+      // post has meanwhile counted this waiter as woken.
+      if (GiveClaimBack()) return kNudged;
+      return TakeOwedWake();
     case qz::platform::WaitResult::kTimeout:
       break;
     default:
@@ -74,11 +106,18 @@ int CSyncSemaphore::Sleep(int timeoutMs, std::uint64_t startNs) {
   }
   // Give the claim back; when the count is no longer negative a post has
   // already counted this waiter as woken, and its wake-up is on the way.
-  int now = count_.load(std::memory_order_relaxed);
-  while (now < 0) {
-    if (count_.compare_exchange_weak(now, now + 1, std::memory_order_relaxed)) return kTimedOut;
-  }
-  return sleepers_->Wait(qz::platform::kInfinite) == qz::platform::WaitResult::kSignalled ? kTaken : kWaitError;
+  if (GiveClaimBack()) return kTimedOut;
+  return TakeOwedWake();
+}
+
+void CSyncSemaphore::Expect() {
+  if (!sleepers_ || broken_.load(std::memory_order_acquire)) return;
+  if (!spin_.Expect()) return;
+  // Only a sleeper needs waking, and one announcement's wake-up at a time.
+  if (count_.load(std::memory_order_acquire) >= 0) return;
+  int none = 0;
+  if (!nudges_.compare_exchange_strong(none, 1, std::memory_order_release, std::memory_order_relaxed)) return;
+  if (sleepers_->Post() != qz::platform::Semaphore::PostResult::kPosted) nudges_.fetch_sub(1, std::memory_order_relaxed);
 }
 
 int CSyncSemaphore::Post() {

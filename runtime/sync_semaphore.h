@@ -9,7 +9,9 @@
 // them and a post that finds it at 0 or above makes no system call. Before
 // it sleeps a waiter may spin on the count for a short time (see
 // runtime/spin_wait.h): a spinning waiter is no sleeper, so the post that
-// hands it its unit skips the wake-up.
+// hands it its unit skips the wake-up. An announcement (Expect) wakes a
+// sleeper without a unit: it gives its claim back, spins, and sleeps again
+// for what is left of its time-out.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -48,6 +50,11 @@ class CSyncSemaphore {
   // kPostError (no semaphore; any other failure leaves it unusable for good).
   int Post();
 
+  // Announces that a unit is on its way (see CSpinWaiter::Expect): a waiter
+  // asleep is woken to spin for it, unless spinning would not take it.
+  // Counts nothing and never makes a Wait return without a unit.
+  void Expect();
+
   int GetMaximum() const { return maximum_; }
   const char* GetName() const { return name_; }
 
@@ -58,11 +65,21 @@ class CSyncSemaphore {
   // this waiter); on a time-out gives its claim back, unless a post has
   // meanwhile been made for it, which it then takes.
   int Sleep(int timeoutMs, std::uint64_t startNs);
+  // A sleeper's claim given back (true), or false when a post has already
+  // counted it as woken.
+  bool GiveClaimBack();
+  // The wake-up a post owes this waiter, passing over announcements' ones.
+  int TakeOwedWake();
+  // True when the wake-up just taken was an announcement's.
+  bool TakeNudge();
+  static constexpr int kNudged = -1;  // Sleep: woken by an announcement, claim given back
 
   // The kernel half: counts the wake-ups owed to sleepers.
   std::unique_ptr<qz::platform::Semaphore> sleepers_;  // null when creation failed
   std::atomic<int> count_;
   std::atomic<bool> broken_{false};  // set by a failed post
+  // Wake-ups in sleepers_ made by Expect rather than by a post: at most one.
+  std::atomic<int> nudges_{0};
   qz::CSpinWaiter spin_;
   char name_[64];
   int maximum_;

@@ -7,6 +7,7 @@
 
 #include "comm/cmd_queue.h"
 #include "comm/qzi_log.h"
+#include "runtime/platform/clock.h"
 #include "runtime/platform/sync.h"
 #include "runtime/platform/thread.h"
 
@@ -120,6 +121,50 @@ TEST_F(CmdQueueTest, AnAnnouncedAbortWakesAWaiterAtOnce) {
   q.WakeWaiters();
   waiter.thread.Join();
   EXPECT_EQ(CCmdQueue::kAbort1, waiter.result);
+}
+
+// An announced entry wakes a sleeping taker to spin for it; no entry comes
+// of it, and the wait still ends at its time-out, or with the entry that
+// follows.
+TEST_F(CmdQueueTest, AnAnnouncementWakesATakerWithoutGivingItAnything) {
+  CCmdQueue q("announced", 4);
+  struct Taker {
+    CCmdQueue* queue = nullptr;
+    std::int64_t timeoutMs = 0;
+    int result = 1;
+    std::string text;
+    qz::platform::Thread thread;
+    static void Body(void* self) {
+      auto* t = static_cast<Taker*>(self);
+      char buffer[16];
+      int length = 0;
+      std::uint32_t tag = 0;
+      t->result = t->queue->Pop(&tag, buffer, sizeof buffer, &length, nullptr, nullptr, t->timeoutMs);
+      if (t->result == 0) t->text.assign(buffer, static_cast<std::size_t>(length));
+    }
+  };
+  Taker timed;
+  timed.queue = &q;
+  timed.timeoutMs = 150;
+  const std::uint64_t start = qz::platform::MonotonicMs();
+  ASSERT_TRUE(timed.thread.Start(&Taker::Body, &timed, "taker"));
+  qz::platform::SleepMs(20);
+  q.Expect();
+  timed.thread.Join();
+  EXPECT_EQ(CCmdQueue::kTimeout, timed.result);
+  EXPECT_GE(qz::platform::MonotonicMs() - start, 140u);
+
+  Taker unbounded;
+  unbounded.queue = &q;
+  unbounded.timeoutMs = -1;
+  ASSERT_TRUE(unbounded.thread.Start(&Taker::Body, &unbounded, "taker"));
+  qz::platform::SleepMs(20);
+  q.Expect();
+  qz::platform::SleepMs(5);
+  ASSERT_EQ(0, q.Push(7, "late", 4, nullptr, nullptr, 0));
+  unbounded.thread.Join();
+  EXPECT_EQ(0, unbounded.result);
+  EXPECT_EQ("late", unbounded.text);
 }
 
 }  // namespace

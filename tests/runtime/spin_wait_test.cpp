@@ -77,4 +77,32 @@ TEST_F(SpinWaitTest, SpinEndsAsSoonAsTheItemIsThere) {
   EXPECT_FALSE(w.Spin([] { return false; }, 100, qz::platform::MonotonicNs()));
 }
 
+// An announced item lets a waiter whose waits were long spin for it; an
+// announcement that is not kept within the budget stops that, until
+// announced items come quickly again.
+TEST_F(SpinWaitTest, AnnouncementsAreBelievedWhileTheyAreKept) {
+  // A budget that a slow (instrumented) build's own steps stay well within.
+  qz::SetSpinBudgetUs(100'000);
+  qz::CSpinWaiter w;
+  w.Waited(100'000 * kUs, true);  // idle: no spinning by its waits
+  ASSERT_EQ(w.AllowedNs(100), 0u);
+  EXPECT_TRUE(w.Expect());
+  int looks = 0;
+  const bool caught = w.Spin([&] { return ++looks >= 3; }, 100, qz::platform::MonotonicNs());
+  if (caught) {
+    EXPECT_EQ(looks, 3);  // the cores may be short: then no spin at all
+  }
+  EXPECT_TRUE(w.Expect());
+  w.Waited(100'000 * kUs, true);  // the announced item never came
+  EXPECT_FALSE(w.Expect());
+  looks = 0;
+  EXPECT_FALSE(w.Spin([&] { return ++looks > 1000; }, 100, qz::platform::MonotonicNs()));
+  EXPECT_EQ(looks, 0);
+  for (int i = 0; i < 3; ++i) {
+    w.Expect();
+    w.Waited(2 * kUs, false);
+  }
+  EXPECT_TRUE(w.Expect());
+}
+
 }  // namespace

@@ -53,29 +53,35 @@ TEST(SyncSemaphore, PostFromAnotherThreadWakesWaiter) {
 
 namespace {
 
+// Posts `posts` units, pausing every `pauseEvery` of them, while `waiters`
+// threads keep waiting 1 ms at a time; the number of units they took.
+int TakeRacingPosts(CSyncSemaphore& s, int posts, int waiters, int pauseEvery) {
+  std::atomic<int> taken{0};
+  std::atomic<bool> done{false};
+  std::vector<std::thread> threads;
+  for (int w = 0; w < waiters; ++w) {
+    threads.emplace_back([&] {
+      while (!done.load() || taken.load() < posts) {
+        if (s.Wait(1) == CSyncSemaphore::kTaken) taken.fetch_add(1);
+      }
+    });
+  }
+  for (int i = 0; i < posts; ++i) {
+    while (s.Post() != CSyncSemaphore::kPosted) std::this_thread::yield();
+    if (i % pauseEvery == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  done.store(true);
+  for (std::thread& t : threads) t.join();
+  return taken.load();
+}
+
 // Waiters that keep timing out while posts arrive must neither lose a unit
 // nor take one twice: every post is taken exactly once, and the count ends
 // where it started.
 TEST(SyncSemaphore, TimedOutWaitsRacingPostsLoseAndDoubleNothing) {
   constexpr int kPosts = 20000;
   CSyncSemaphore s(nullptr, 0, CSyncSemaphore::kMaxCount);
-  std::atomic<int> taken{0};
-  std::atomic<bool> done{false};
-  std::vector<std::thread> waiters;
-  for (int w = 0; w < 3; ++w) {
-    waiters.emplace_back([&] {
-      while (!done.load() || taken.load() < kPosts) {
-        if (s.Wait(1) == CSyncSemaphore::kTaken) taken.fetch_add(1);
-      }
-    });
-  }
-  for (int i = 0; i < kPosts; ++i) {
-    while (s.Post() != CSyncSemaphore::kPosted) std::this_thread::yield();
-    if (i % 64 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  done.store(true);
-  for (std::thread& t : waiters) t.join();
-  EXPECT_EQ(taken.load(), kPosts);
+  EXPECT_EQ(TakeRacingPosts(s, kPosts, 3, 64), kPosts);
   EXPECT_EQ(s.Wait(0), CSyncSemaphore::kTimedOut);
 }
 
@@ -90,6 +96,30 @@ TEST(SyncSemaphore, SpinningWaiterStillTimesOut) {
   EXPECT_EQ(s.Wait(1), CSyncSemaphore::kTimedOut);
   EXPECT_EQ(s.Post(), CSyncSemaphore::kPosted);
   EXPECT_EQ(s.Wait(0), CSyncSemaphore::kTaken);
+}
+
+// An announcement wakes a sleeper to spin but hands out nothing: a wait
+// that gets none keeps its whole time-out, and with posts and
+// announcements racing every post is taken exactly once.
+TEST(SyncSemaphore, AnnouncementsNeverHandOutAUnit) {
+  CSyncSemaphore s(nullptr, 0, CSyncSemaphore::kMaxCount);
+  std::atomic<bool> announcing{true};
+  std::thread announcer([&] {
+    while (announcing.load()) {
+      s.Expect();
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(s.Wait(150), CSyncSemaphore::kTimedOut);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
+
+  constexpr int kPosts = 5000;
+  const int taken = TakeRacingPosts(s, kPosts, 2, 16);
+  announcing.store(false);
+  announcer.join();
+  EXPECT_EQ(taken, kPosts);
+  EXPECT_EQ(s.Wait(0), CSyncSemaphore::kTimedOut);
 }
 
 }  // namespace

@@ -64,6 +64,9 @@ void CTraderReqTradeThread::PostAnswer(const SQZFMsgField& record) {
 
 void CTraderReqTradeThread::SendDefault(CWorkerSession& /*session*/, SQZFMsgField& record, int channel) {
   record.IsLast = 1;
+  // A trade request's notifications follow its answer: the push thread is
+  // told, so that it is awake and watching when they come.
+  if (CMsgQueue* pushes = host()->GetQueue(kQueuePush)) pushes->Expect();
   const int rc = Exchange(record, channel);
   if (rc != 0) {
     SetSendError(host()->Channel(), record, rc);
