@@ -80,9 +80,8 @@ class CCmdQueue {
            qz::platform::Event* abort2, std::int64_t timeoutMs, bool lineOnly, bool abortsAnnounced);
   // Waits until ready() or an abort or timeoutMs after startNs
   // (MonotonicNs); with readyFirst, ready() is looked at before the abort
-  // events
+  // events (a taker's wait) and kNudged is given when an announcement woke it.
   template <typename Ready>
-  // (a taker's wait) and gives kNudged when an announcement woke it.
   int WaitLocked(Ready ready, qz::platform::Event* abort1, qz::platform::Event* abort2, std::int64_t timeoutMs,
                  bool abortsAnnounced, std::uint64_t startNs, bool readyFirst = false) QZ_REQUIRES(mutex_);
   static constexpr int kNudged = 1;

@@ -62,8 +62,8 @@ std::uint64_t CSpinWaiter::SpinUntilNs(std::int64_t timeoutMs, std::uint64_t sta
   const int budgetUs = SpinBudgetUs();
   if (budgetUs <= 0 || timeoutMs == 0) return 0;
   const std::uint64_t budget = static_cast<std::uint64_t>(budgetUs) * 1000;
-  std::uint64_t until = 0;
-  if (recentNs_.load(std::memory_order_relaxed) < budget) until = startNs + budget;
+  const std::uint64_t byRecentWaits = AllowedNs(timeoutMs);
+  std::uint64_t until = byRecentWaits != 0 ? startNs + byRecentWaits : 0;
   const std::uint64_t announced = expectedAtNs_.load(std::memory_order_relaxed);
   if (announced != 0 && announcedNs_.load(std::memory_order_relaxed) < budget && announced + budget > until) {
     until = announced + budget;
